@@ -1,0 +1,94 @@
+// Layouts of the board's files that the system reads besides the user
+// files and menus, with writers for making them (the demo board, tests):
+//
+//  - SYSINFO.BBS: 168-byte record 0: total calls (int32), last caller
+//    (string[35]), 128 bytes kept as read.
+//  - LANGUAGE.RA: 466-byte records: language name (string[20]) at 0, menu
+//    directory (string[60]) at 83, text directory (string[60]) at 144; the
+//    rest is kept as read.
+//  - CONFIG.RA: only its first 6331-byte record counts, and of that only the
+//    directory text (string[60]) at offset 812; the image is carried whole.
+//  - EXITINFO.BBS: one 2363-byte record carrying the caller's user record at
+//    241 and the caller's record number in USERS.BBS (int16) at 1299; the
+//    image is carried whole.
+//  - DORINFO1.DEF: DOS text of the door's caller, port and rate.
+//
+// All numbers little-endian; texts keep the bytes behind their length.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "users/record_bytes.h"
+#include "users/user_record.h"
+
+namespace kav {
+
+inline constexpr size_t kSysInfoSize = 168;
+inline constexpr size_t kLanguageRecordSize = 466;
+
+struct SysInfoRecord {
+  int32_t TotalCalls = 0;     //  0
+  FixedText<35> LastCaller;   //  4
+  ByteBlock<128> Rest{};      // 40: not interpreted
+  bool operator==(const SysInfoRecord&) const = default;
+};
+
+// `image` must hold at least kSysInfoSize bytes.
+SysInfoRecord DecodeSysInfo(std::string_view image);
+std::string EncodeSysInfo(const SysInfoRecord& record);
+
+struct LanguageRecord {
+  FixedText<20> Name;             //   0: an empty name is not listed
+  ByteBlock<62> Reserved21{};     //  21
+  FixedText<60> MenuDirectory;    //  83
+  FixedText<60> TextDirectory;    // 144
+  ByteBlock<261> Reserved205{};   // 205
+  bool operator==(const LanguageRecord&) const = default;
+};
+
+// `image` must hold at least kLanguageRecordSize bytes.
+LanguageRecord DecodeLanguageRecord(std::string_view image);
+std::string EncodeLanguageRecord(const LanguageRecord& record);
+// The whole records of a LANGUAGE.RA file, in order.
+std::vector<LanguageRecord> DecodeLanguageFile(std::string_view bytes);
+
+// A CONFIG.RA record of zeros holding `directory` at the directory offset.
+std::string MakeConfigRa(std::string_view directory);
+// The directory text of a CONFIG.RA image of at least kConfigRaSize bytes,
+// as stored (no "\" added).
+std::string ConfigRaDirectory(std::string_view image);
+
+// An EXITINFO.BBS record of zeros carrying `caller` and its record number.
+std::string MakeExitInfo(const UserRecord& caller, int16_t caller_record_number);
+// The pieces of an image of at least kExitInfoSize bytes.
+UserRecord ExitInfoUser(std::string_view image);
+int16_t ExitInfoCallerRecordNumber(std::string_view image);
+// Changes only bytes 241 to 1256 of the image.
+void SetExitInfoUser(std::string& image, const UserRecord& caller);
+
+// What a board writes into DORINFO1.DEF for one caller.
+struct DoorFileFields {
+  std::string bbs_name;
+  std::string sysop_first_name;
+  std::string sysop_last_name;
+  int port = 1;  // the N of "COMN"; 0 for a local caller
+  int line_rate = 2400;
+  std::string caller_first_name;
+  std::string caller_last_name;
+  std::string caller_location;
+  int graphics = 1;  // 0 plain, 1 ANSI, 2 plain/Avatar, 3 ANSI/Avatar
+  int security = 0;
+  int minutes_left = 60;
+};
+
+// The 12 lines of the file: board name, sysop's first and last name, "COMn",
+// "<rate> BAUD,N,8,1", "0", caller's first and last name, location,
+// graphics mode, security level, minutes left.
+std::vector<std::string> DoorFileLines(const DoorFileFields& fields);
+// The lines as DOS text (each ended by CR LF).
+std::string DoorFileText(const DoorFileFields& fields);
+
+}  // namespace kav

@@ -1,0 +1,113 @@
+#include "core/board_records.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kav {
+namespace {
+
+std::string RandomImage(size_t size, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::string image(size, '\0');
+  for (char& c : image) c = static_cast<char>(engine() & 0xFF);
+  return image;
+}
+
+TEST(SysInfoTest, LayoutAndRoundTrip) {
+  const std::string random = RandomImage(kSysInfoSize, 1);
+  EXPECT_EQ(EncodeSysInfo(DecodeSysInfo(random)), random);
+
+  SysInfoRecord record = DecodeSysInfo(random);
+  record.TotalCalls = 9999999;  // 0x0098967F
+  record.LastCaller.Set("Jane Doe");
+  const std::string image = EncodeSysInfo(record);
+  ASSERT_EQ(image.size(), kSysInfoSize);
+  EXPECT_EQ(image.substr(0, 4), std::string("\x7F\x96\x98\x00", 4));
+  EXPECT_EQ(image.substr(4, 9), "\x08Jane Doe");
+  EXPECT_EQ(image.substr(13), random.substr(13));  // bytes behind the name and 40-167 kept
+
+  std::string empty_caller = image;
+  empty_caller[4] = '\0';
+  EXPECT_EQ(DecodeSysInfo(empty_caller).LastCaller.text(), "");
+}
+
+TEST(LanguageTest, LayoutAndRoundTrip) {
+  const std::string random = RandomImage(kLanguageRecordSize, 2);
+  EXPECT_EQ(EncodeLanguageRecord(DecodeLanguageRecord(random)), random);
+
+  LanguageRecord record;
+  record.Name.Set("English");
+  record.MenuDirectory.Set("C:\\RA\\MENUS\\");
+  record.TextDirectory.Set("C:\\RA\\TEXT\\");
+  const std::string image = EncodeLanguageRecord(record);
+  ASSERT_EQ(image.size(), kLanguageRecordSize);
+  EXPECT_EQ(image.substr(0, 8), "\x07" "English");
+  EXPECT_EQ(image.substr(83, 13), "\x0C" "C:\\RA\\MENUS\\");
+  EXPECT_EQ(image.substr(144, 12), "\x0B" "C:\\RA\\TEXT\\");
+
+  const std::vector<LanguageRecord> file = DecodeLanguageFile(image + random + "tail");
+  ASSERT_EQ(file.size(), 2u);
+  EXPECT_EQ(file[0], record);
+  EXPECT_EQ(EncodeLanguageRecord(file[1]), random);
+}
+
+TEST(ConfigRaTest, DirectoryAtItsOffset) {
+  const std::string image = MakeConfigRa("C:\\RA");
+  ASSERT_EQ(image.size(), kConfigRaSize);
+  EXPECT_EQ(image.substr(812, 6), "\x05" "C:\\RA");
+  EXPECT_EQ(ConfigRaDirectory(image), "C:\\RA");
+  std::string odd = RandomImage(kConfigRaSize, 3);
+  odd[812] = '\xFF';  // a length above the capacity reads as 60
+  EXPECT_EQ(ConfigRaDirectory(odd), odd.substr(813, 60));
+}
+
+TEST(ExitInfoTest, CallerRecordAndNumber) {
+  UserRecord caller;
+  caller.Name.Set("Jane Doe");
+  caller.Security = 100;
+  const std::string image = MakeExitInfo(caller, 12);
+  ASSERT_EQ(image.size(), kExitInfoSize);
+  EXPECT_EQ(image.substr(241, kUserRecordSize), EncodeUserRecord(caller));
+  EXPECT_EQ(image.substr(1299, 2), std::string("\x0C\x00", 2));
+  EXPECT_EQ(ExitInfoUser(image), caller);
+  EXPECT_EQ(ExitInfoCallerRecordNumber(image), 12);
+
+  std::string random = RandomImage(kExitInfoSize, 4);
+  random[1299] = '\xFF';
+  random[1300] = '\xFF';
+  EXPECT_EQ(ExitInfoCallerRecordNumber(random), -1);
+  std::string changed = random;
+  SetExitInfoUser(changed, caller);
+  EXPECT_EQ(changed.substr(0, 241), random.substr(0, 241));
+  EXPECT_EQ(changed.substr(1257), random.substr(1257));
+  EXPECT_EQ(ExitInfoUser(changed), caller);
+}
+
+TEST(DoorFileTest, TwelveLinesInTheBoardsOrder) {
+  DoorFileFields fields;
+  fields.bbs_name = "The Demo Board";
+  fields.sysop_first_name = "Orvel";
+  fields.sysop_last_name = "Dansky";
+  fields.port = 1;
+  fields.line_rate = 2400;
+  fields.caller_first_name = "Jane";
+  fields.caller_last_name = "Doe";
+  fields.caller_location = "Boston, MA";
+  fields.graphics = 1;
+  fields.security = 100;
+  fields.minutes_left = 45;
+  const std::vector<std::string> lines = DoorFileLines(fields);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[3], "COM1");
+  EXPECT_EQ(lines[4], "2400 BAUD,N,8,1");
+  EXPECT_EQ(lines[6], "Jane");
+  EXPECT_EQ(lines[7], "Doe");
+  EXPECT_EQ(lines[9], "1");
+  EXPECT_EQ(DoorFileText(fields).substr(0, 16), "The Demo Board\r\n");
+  const std::string text = DoorFileText(fields);
+  EXPECT_EQ(text.substr(text.size() - 4), "45\r\n");
+}
+
+}  // namespace
+}  // namespace kav

@@ -1,0 +1,144 @@
+// Start-up: the steps from the command line to the dispatched activity, in
+// the order the board and the sysop rely on.
+#include "core/kav_edit.h"
+
+#include "core/activities.h"
+#include "core/board_context.h"
+#include "platform/ending.h"
+#include "platform/file_layer.h"
+#include "platform/local_console.h"
+#include "terminal/text.h"
+
+namespace kav {
+namespace {
+
+std::string RunModeFrom(const std::vector<std::string>& arguments) {
+  std::string mode = "BOTH";
+  for (const std::string& argument : arguments) {
+    std::string upper = UpperString(argument);
+    if (upper == "/USER") mode = "USER";
+    if (upper == "/MENU") mode = "MENU";
+    if (upper == "/LOG") mode = "LOG";
+    if (upper == "/TEXT") mode = "TEXT";
+  }
+  return mode;
+}
+
+}  // namespace
+
+std::string ProgramVersionLine() { return "Kav-Edit version 1.0 for Linux"; }
+
+KavEdit::KavEdit(Platform& platform)
+    : platform_(platform), terminal_(platform), log_(platform.files, platform.clock, ProgramVersionLine()) {}
+
+int KavEdit::Run(const std::vector<std::string>& arguments) {
+  try {
+    StartUp(arguments);
+  } catch (const ProgramEnding& ending) {
+    if (!ending.report().empty()) {
+      platform_.console.DirectWrite("\r\n" + ending.report() + "\r\n");
+    }
+    platform_.console.Present();
+    return ending.exit_code();
+  }
+}
+
+void KavEdit::ShowUsage() {
+  LocalConsole& console = platform_.console;
+  console.ClearScreen();
+  const std::string pad(8, ' ');
+  for (const std::string& line : {std::string("Parameters"), std::string(10, '\xC4'), std::string(),
+                                  pad + "Kav-Edit /C - Load configuration setup",
+                                  pad + "Kav-Edit /L - Load program in local mode with sysops name",
+                                  pad + "Kav-Edit /User - Force User Editor, No menu",
+                                  pad + "Kav-Edit /Menu - Force Menu Editor, No menu",
+                                  pad + "Kav-Edit /Log  - Force Log Viewer,  No menu",
+                                  pad + "Kav-Edit /Text - Textfile Viewer,   No menu",
+                                  pad + "Kav-Edit /L /Menu - Local menu editor",
+                                  pad + "Kav-Edit /L /User - Local user editor",
+                                  pad + "Kav-Edit /L /Log  - Local log viewer",
+                                  pad + "Kav-Edit /L /Text - Local textfile viewer"}) {
+    console.DirectWriteLine(line);
+  }
+}
+
+void KavEdit::StartUp(const std::vector<std::string>& arguments) {
+  FileLayer& files = platform_.files;
+  terminal_.StartIdleWatch();
+  run_.LocalMode = false;
+  terminal_.EraseUnlockedMarker();
+  run_.switches = ReadControlFile(files);
+
+  const std::string first = arguments.empty() ? std::string() : UpperString(arguments[0]);
+  if (first == "?" || first == "/?" || first == "-?") {
+    ShowUsage();
+    EndProgram(0);
+  }
+  if (!files.Exists(kConfigFileName)) CreateDefaultConfig(files);
+  terminal_.SetTerminal(0, true, false);
+  config_ = LoadConfig(files);
+
+  if (first == "/C") {
+    terminal_.SetTerminal(0, terminal_.state().ansi, false);
+    ConfigurationMenu(*this);
+    EndProgram(0);
+  }
+
+  run_.UserName = config_.SysopName;
+  if (first != "/L") ReadDoorFile(terminal_, log_, run_, config_.ConfigPath);
+  CheckBbsConfig(terminal_, config_.ConfigPath);
+  log_.OpenActivityLog(run_.UserName);
+  if (first == "/L") {
+    log_.LogLine("Local mode entered");
+    run_.line_rate = 0;
+    terminal_.set_line_rate(0);
+    run_.UserName = config_.SysopName;
+    run_.LocalMode = true;
+    terminal_.SetTerminal(0, terminal_.state().ansi, terminal_.state().no_echo);
+  }
+
+  if (!run_.LocalMode) {
+    std::string exit_info = config_.ConfigPath + "exitinfo.bbs";
+    if (!files.Exists(exit_info)) {
+      terminal_.WriteLinePaced("Path: " + UpperString(exit_info));
+      terminal_.WriteLinePaced("Error: Exitinfo.BBS does not exist in specified path!");
+      terminal_.EraseUnlockedMarker();
+      EndProgram(0);
+    }
+    exchange_record_ = ReadExitInfo(terminal_, config_.ConfigPath);
+  }
+
+  std::string users = config_.UsersPath + "users.bbs";
+  if (!files.Exists(users)) {
+    terminal_.WriteLinePaced("Path: " + UpperString(users));
+    terminal_.WriteLinePaced("Error: Users.BBS does not exist in specified path!");
+    log_.LogLine("USERS.BBS missing");
+    terminal_.EraseUnlockedMarker();
+    EndProgram(0);
+  }
+
+  terminal_.SetTerminal(terminal_.state().port, terminal_.state().ansi, false);
+  run_.run_mode = RunModeFrom(arguments);
+  if (run_.run_mode == "MENU") log_.LogLine("Menu editor forced");
+  if (run_.run_mode == "USER") log_.LogLine("User editor forced");
+  if (run_.run_mode == "LOG") log_.LogLine("Log Viewer forced");
+  if (run_.run_mode == "TEXT") log_.LogLine("Textfile viewer forced");
+
+  if ((run_.run_mode == "BOTH" || run_.run_mode == "USER") && run_.switches[kFeatureUserEditor]) {
+    LoadUserEditor(*this);
+  }
+  ShowBanner();
+  Dispatch();
+}
+
+void KavEdit::Dispatch() {
+  const std::string& mode = run_.run_mode;
+  if (mode == "BOTH") MainMenu();
+  if (mode == "USER") UserEditorEntry(*this);
+  if (mode == "MENU") MenuEditor(*this);
+  if (mode == "TEXT") TextFileViewer(*this);
+  if (mode == "LOG") BoardLogViewer(*this);
+  ExitSequence(true);
+}
+
+}  // namespace kav

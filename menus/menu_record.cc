@@ -1,0 +1,101 @@
+#include "menus/menu_record.h"
+
+namespace kav {
+namespace {
+
+template <typename Io, typename Record>
+void VisitMenuRecord(Io& io, Record& r) {
+  io.Field(r.ActionType, 0);
+  io.Field(r.MinSecurity, 1);
+  io.Field(r.MaxSecurity, 3);
+  io.Field(r.FlagsOff, 5);
+  io.Field(r.FlagsOn, 9);
+  io.Field(r.TimeLeft, 13);
+  io.Field(r.TimeUsed, 15);
+  io.Field(r.Age, 17);
+  io.Field(r.Terminal, 18);
+  io.Field(r.MinSpeed, 19);
+  io.Field(r.MaxSpeed, 23);
+  io.Field(r.CreditNeeded, 27);
+  io.Field(r.FlatCost, 31);
+  io.Field(r.TimeCost, 35);
+  io.Field(r.Nodes, 39);
+  io.Field(r.Groups, 71);
+  io.Field(r.StartTime, 103);
+  io.Field(r.StopTime, 117);
+  io.Field(r.Display, 131);
+  io.Field(r.HotKey, 267);
+  io.Field(r.Data, 276);
+  io.Field(r.Foreground, 412);
+  io.Field(r.Background, 413);
+  io.Field(r.Reserved, 414);
+}
+
+}  // namespace
+
+MenuRecord DecodeMenuRecord(std::string_view image) {
+  MenuRecord record;
+  ByteReader reader(image.substr(0, kMenuRecordSize));
+  VisitMenuRecord(reader, record);
+  return record;
+}
+
+std::string EncodeMenuRecord(const MenuRecord& record) {
+  std::string image;
+  image.reserve(kMenuRecordSize);
+  ByteWriter writer(image);
+  VisitMenuRecord(writer, record);
+  return image;
+}
+
+void BlankMenuLine(MenuRecord& record) {
+  record.ActionType = 0;
+  record.MinSecurity = record.MaxSecurity = 0;
+  record.FlagsOff = {};
+  record.FlagsOn = {};
+  record.TimeLeft = record.TimeUsed = 0;
+  record.Age = 0;
+  record.Terminal = 3;
+  record.MinSpeed = record.MaxSpeed = record.CreditNeeded = record.FlatCost = record.TimeCost = 0;
+  record.Nodes.fill(0xFF);
+  record.Groups.fill(0xFF);
+  record.StartTime.fill(0);
+  record.StopTime.fill(1439);
+  record.Display.Set("");
+  record.HotKey.Set("");
+  record.Data.Set("");
+  record.Foreground = 15;
+  record.Background = 0;
+}
+
+MenuFile DecodeMenuFile(std::string_view bytes) {
+  MenuFile file;
+  const int64_t count = MenuRecordCount(static_cast<int64_t>(bytes.size()));
+  if (count == 0) {
+    BlankMenuLine(file.prompt);
+    return file;
+  }
+  file.prompt = DecodeMenuRecord(bytes);
+  for (int64_t k = 1; k < count; ++k) {
+    file.lines.push_back(DecodeMenuRecord(bytes.substr(static_cast<size_t>(k) * kMenuRecordSize)));
+  }
+  return file;
+}
+
+std::string EncodeMenuFile(const MenuFile& file) {
+  std::string bytes = EncodeMenuRecord(file.prompt);
+  for (const MenuRecord& line : file.lines) bytes += EncodeMenuRecord(line);
+  return bytes;
+}
+
+MenuFile NewMenuFile() {
+  MenuFile file;
+  BlankMenuLine(file.prompt);
+  file.prompt.Display.Set("Select:");
+  MenuRecord line;
+  BlankMenuLine(line);
+  file.lines.push_back(line);
+  return file;
+}
+
+}  // namespace kav

@@ -1,0 +1,427 @@
+#include "platform/file_layer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+#include "platform/dos_path.h"
+#include "platform/ending.h"
+
+namespace kav {
+namespace {
+
+std::string What(const char* operation, std::string_view dos_name) {
+  return std::string(operation) + " " + std::string(dos_name);
+}
+
+bool HasWildcard(std::string_view dos_name) {
+  return dos_name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::vector<std::string> ListHostDirectory(const std::string& host_dir) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(host_dir.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+bool IsOrdinaryFile(const std::string& host_path, struct stat* info) {
+  return stat(host_path.c_str(), info) == 0 && S_ISREG(info->st_mode);
+}
+
+bool IsAccessRefusal(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
+// Closes the descriptor on every way out; Release() hands it over for an
+// explicit, reported close.
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  FdGuard(const FdGuard&) = delete;
+  FdGuard& operator=(const FdGuard&) = delete;
+  ~FdGuard() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// One write call (retried only when a signal broke in before any byte went):
+// a short write is the DOS "write incomplete" error, as a full disk was.
+void WriteOnce(int fd, std::string_view bytes, int64_t offset, const std::string& what) {
+  if (bytes.empty()) return;
+  ssize_t written;
+  do {
+    written = offset < 0 ? write(fd, bytes.data(), bytes.size())
+                         : pwrite(fd, bytes.data(), bytes.size(), offset);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) FailRuntime(errno, what);
+  if (static_cast<size_t>(written) != bytes.size()) FailRuntime(kErrorWriteFailed, what);
+}
+
+// Reads up to `size` bytes from `offset` (or the current position when
+// offset < 0), stopping early only at the end of the file.
+std::string ReadUpTo(int fd, int64_t offset, size_t size, const std::string& what) {
+  std::string bytes;
+  bytes.resize(size);
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = offset < 0 ? read(fd, bytes.data() + got, size - got)
+                           : pread(fd, bytes.data() + got, size - got,
+                                   offset + static_cast<int64_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FailRuntime(errno, what);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+// A record file on the host: one descriptor for the file's life, opened for
+// reading and writing when the host allows, else for reading with the
+// refusal kept for the first write.
+class HostRecordFile : public RecordFile {
+ public:
+  HostRecordFile(const FileLayer& layer, int fd, std::string host_path, std::string dos_name,
+                 size_t record_size, int write_refusal)
+      : layer_(layer),
+        fd_(fd),
+        host_path_(std::move(host_path)),
+        dos_name_(std::move(dos_name)),
+        record_size_(record_size),
+        write_refusal_(write_refusal) {}
+  ~HostRecordFile() override { close(fd_); }
+
+  int64_t RecordCount() override {
+    if (record_size_ == 0) return 0;
+    return SizeInBytes() / static_cast<int64_t>(record_size_);
+  }
+
+  std::string Read(int64_t index) override {
+    std::string what = What("read", dos_name_);
+    if (int error = layer_.Fault(FileOp::kRead, host_path_)) FailRuntime(error, what);
+    if (index < 0 || (record_size_ != 0 && index > INT64_MAX / static_cast<int64_t>(record_size_))) {
+      FailRuntime(kErrorReadPastEnd, what);
+    }
+    std::string record = ReadUpTo(fd_, index * static_cast<int64_t>(record_size_), record_size_, what);
+    if (record.size() != record_size_) FailRuntime(kErrorReadPastEnd, what);
+    return record;
+  }
+
+  void Write(int64_t index, std::string_view record) override {
+    std::string what = What("write", dos_name_);
+    if (int error = layer_.Fault(FileOp::kWrite, host_path_)) FailRuntime(error, what);
+    if (write_refusal_ != 0) FailRuntime(write_refusal_, what);
+    if (index < 0 || (record_size_ != 0 && index > INT64_MAX / static_cast<int64_t>(record_size_))) {
+      FailRuntime(EINVAL, what);
+    }
+    WriteOnce(fd_, record, index * static_cast<int64_t>(record_size_), what);
+  }
+
+  std::string ReadBytes(int64_t offset, size_t size) override {
+    std::string what = What("read", dos_name_);
+    if (int error = layer_.Fault(FileOp::kRead, host_path_)) FailRuntime(error, what);
+    if (offset < 0) FailRuntime(EINVAL, what);
+    return ReadUpTo(fd_, offset, size, what);
+  }
+
+  int64_t SizeInBytes() override {
+    struct stat info;
+    if (fstat(fd_, &info) != 0) FailRuntime(errno, What("read", dos_name_));
+    return static_cast<int64_t>(info.st_size);
+  }
+
+ private:
+  const FileLayer& layer_;
+  int fd_;
+  std::string host_path_;
+  std::string dos_name_;
+  size_t record_size_;
+  int write_refusal_;
+};
+
+FileLayer::FileLayer(std::string working_directory, const Environment& environment)
+    : working_directory_(std::move(working_directory)), environment_(environment) {}
+
+FileLayer::~FileLayer() = default;
+
+int FileLayer::Fault(FileOp op, const std::string& host_path) const {
+  return fault_hook_ ? fault_hook_(op, host_path) : 0;
+}
+
+std::optional<std::string> FileLayer::Resolve(std::string_view dos_name) const {
+  return ResolveDosName(dos_name, working_directory_, environment_, ListHostDirectory);
+}
+
+std::string FileLayer::ResolveOrFail(std::string_view dos_name, const char* operation) const {
+  std::optional<std::string> host = Resolve(dos_name);
+  // An unmapped drive is as absent as a missing directory.
+  if (!host) FailRuntime(ENOENT, What(operation, dos_name));
+  return *host;
+}
+
+int FileLayer::OpenHost(const std::string& host_path, int flags, int* error) const {
+  *error = Fault((flags & O_CREAT) != 0 ? FileOp::kCreate : FileOp::kOpen, host_path);
+  if (*error != 0) return -1;
+  int fd;
+  do {
+    fd = open(host_path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
+  // Only a read-only open gets this far with a directory; it is no file.
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    *error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    *error = EISDIR;
+  }
+  if (*error != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int FileLayer::OpenOrFail(std::string_view dos_name, const std::string& host_path, int flags) const {
+  int error = 0;
+  int fd = OpenHost(host_path, flags, &error);
+  if (fd < 0) FailRuntime(error, What((flags & O_CREAT) != 0 ? "create" : "open", dos_name));
+  return fd;
+}
+
+void FileLayer::CloseOrFail(int fd, std::string_view dos_name, const std::string& host_path) const {
+  std::string what = What("close", dos_name);
+  if (int error = Fault(FileOp::kClose, host_path)) {
+    close(fd);
+    FailRuntime(error, what);
+  }
+  // Linux releases the descriptor even when close reports an error, so
+  // there is nothing to retry.
+  if (close(fd) != 0 && errno != EINTR) FailRuntime(errno, what);
+}
+
+bool FileLayer::Exists(std::string_view dos_name) const { return SizeOf(dos_name).has_value(); }
+
+std::optional<int64_t> FileLayer::SizeOf(std::string_view dos_name) const {
+  if (dos_name.empty() || HasWildcard(dos_name)) return std::nullopt;
+  std::optional<std::string> host = Resolve(dos_name);
+  struct stat info;
+  if (!host || !IsOrdinaryFile(*host, &info)) return std::nullopt;
+  return static_cast<int64_t>(info.st_size);
+}
+
+std::string FileLayer::ReadAll(std::string_view dos_name) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_RDONLY));
+  std::string what = What("read", dos_name);
+  if (int error = Fault(FileOp::kRead, host)) FailRuntime(error, what);
+  std::string bytes;
+  for (;;) {
+    std::string chunk = ReadUpTo(fd.get(), -1, 65536, what);
+    if (chunk.empty()) break;
+    bytes += chunk;
+  }
+  CloseOrFail(fd.Release(), dos_name, host);
+  return bytes;
+}
+
+std::string FileLayer::ReadAt(std::string_view dos_name, int64_t offset, size_t size) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_RDONLY));
+  std::string what = What("read", dos_name);
+  if (int error = Fault(FileOp::kRead, host)) FailRuntime(error, what);
+  if (offset < 0) FailRuntime(kErrorReadPastEnd, what);
+  std::string bytes = ReadUpTo(fd.get(), offset, size, what);
+  if (bytes.size() != size) FailRuntime(kErrorReadPastEnd, what);
+  CloseOrFail(fd.Release(), dos_name, host);
+  return bytes;
+}
+
+std::vector<std::string> FileLayer::ReadTextLines(std::string_view dos_name, size_t max_lines,
+                                                  size_t max_line) {
+  return SplitDosLines(ReadAll(dos_name), max_lines, max_line);
+}
+
+void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
+  std::string what = What("write", dos_name);
+  if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
+  if (offset < 0) FailRuntime(EINVAL, what);
+  WriteOnce(fd.get(), bytes, offset, what);
+  CloseOrFail(fd.Release(), dos_name, host);
+}
+
+void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) {
+  std::string host = ResolveOrFail(dos_name, "create");
+  std::string temp = host + ".kav-tmp-" + std::to_string(getpid());
+  std::string what_create = What("create", dos_name);
+  if (int error = Fault(FileOp::kCreate, host)) FailRuntime(error, what_create);
+  int raw_fd;
+  do {
+    raw_fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (raw_fd < 0 && errno == EINTR);
+  if (raw_fd < 0) FailRuntime(errno, what_create);
+  FdGuard fd(raw_fd);
+  // Whatever stops the replace, the old file stays and the temporary goes.
+  struct TempRemover {
+    const std::string& path;
+    bool armed = true;
+    ~TempRemover() {
+      if (armed) unlink(path.c_str());
+    }
+  } remover{temp};
+
+  // The new file takes over the old one's permissions, not the umask's.
+  struct stat old_info;
+  if (IsOrdinaryFile(host, &old_info)) fchmod(fd.get(), old_info.st_mode & 07777);
+
+  std::string what_write = What("write", dos_name);
+  if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what_write);
+  WriteOnce(fd.get(), bytes, -1, what_write);
+  // Flushed before the rename, so that a crash leaves the old or the new
+  // file, never an empty one under the old name.
+  if (fsync(fd.get()) != 0) FailRuntime(errno, what_write);
+  CloseOrFail(fd.Release(), dos_name, host);
+
+  std::string what_rename = What("rename", dos_name);
+  if (int error = Fault(FileOp::kRename, host)) FailRuntime(error, what_rename);
+  if (rename(temp.c_str(), host.c_str()) != 0) FailRuntime(errno, what_rename);
+  remover.armed = false;
+
+  // Makes the rename itself durable; a failure here loses nothing that is
+  // not already on disk, so it is not reported.
+  size_t slash = host.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+  int dir_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    fsync(dir_fd);
+    close(dir_fd);
+  }
+}
+
+void FileLayer::Append(std::string_view dos_name, std::string_view bytes) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY | O_APPEND));
+  std::string what = What("write", dos_name);
+  if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
+  WriteOnce(fd.get(), bytes, -1, what);
+  CloseOrFail(fd.Release(), dos_name, host);
+}
+
+void FileLayer::CreateEmpty(std::string_view dos_name) {
+  std::string host = ResolveOrFail(dos_name, "create");
+  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY | O_CREAT | O_TRUNC));
+  CloseOrFail(fd.Release(), dos_name, host);
+}
+
+void FileLayer::Erase(std::string_view dos_name) {
+  std::string host = ResolveOrFail(dos_name, "erase");
+  std::string what = What("erase", dos_name);
+  if (int error = Fault(FileOp::kErase, host)) FailRuntime(error, what);
+  if (unlink(host.c_str()) != 0) FailRuntime(errno, what);
+}
+
+bool FileLayer::EraseIfExists(std::string_view dos_name) {
+  if (!Exists(dos_name)) return false;
+  Erase(dos_name);
+  return true;
+}
+
+std::vector<std::string> FileLayer::FindFiles(std::string_view dos_pattern) const {
+  size_t start = (dos_pattern.size() >= 2 && dos_pattern[1] == ':') ? 2 : 0;
+  size_t separator = dos_pattern.find_last_of("\\/");
+  size_t split = (separator == std::string_view::npos || separator < start) ? start : separator + 1;
+  std::string_view pattern = dos_pattern.substr(split);
+  std::vector<std::string> found;
+  if (pattern.empty()) return found;
+  std::optional<std::string> directory = Resolve(dos_pattern.substr(0, split));
+  if (!directory) return found;
+  for (const std::string& entry : ListHostDirectory(*directory)) {
+    if (entry == "." || entry == "..") continue;
+    std::optional<std::string> dos = DosFormOfHostName(entry);
+    struct stat info;
+    if (!dos || !MatchDosPattern(pattern, *dos)) continue;
+    if (!IsOrdinaryFile(JoinHostPath(*directory, entry), &info)) continue;
+    found.push_back(std::move(*dos));
+  }
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
+    bool less = std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [&](char x, char y) { return upper(x) < upper(y); });
+    if (less) return true;
+    if (!DosNamesEqual(a, b)) return false;
+    return a < b;
+  });
+  return found;
+}
+
+std::unique_ptr<RecordFile> FileLayer::OpenRecordFile(std::string_view dos_name,
+                                                      size_t record_size) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  int write_refusal = 0;
+  int fd = OpenHost(host, O_RDWR, &write_refusal);
+  // Read-only access is enough to look at the records; the refusal is
+  // reported only when a record is written.
+  if (fd < 0 && IsAccessRefusal(write_refusal)) {
+    fd = OpenOrFail(dos_name, host, O_RDONLY);
+  } else if (fd < 0) {
+    FailRuntime(write_refusal, What("open", dos_name));
+  } else {
+    write_refusal = 0;
+  }
+  return std::make_unique<HostRecordFile>(*this, fd, std::move(host), std::string(dos_name),
+                                          record_size, write_refusal);
+}
+
+std::string JoinDosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::vector<std::string> SplitDosLines(std::string_view text, size_t max_lines, size_t max_line) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool pending = false;  // characters after the last line end
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\x1a') break;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(std::move(line));
+      line.clear();
+      pending = false;
+      if (max_lines != 0 && lines.size() == max_lines) return lines;
+      continue;
+    }
+    pending = true;
+    if (line.size() < max_line) line += c;
+  }
+  if (pending) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace kav

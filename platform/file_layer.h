@@ -1,0 +1,144 @@
+// The one way every board and system file is read and written.
+//
+// Names come in as the board and the configuration spell them: DOS names in
+// CP437, "\" or "/" between the parts, an optional drive letter. A bare name
+// is in the working directory. Each part is matched against the host's
+// directory without regard to case (the host's UTF-8 names compared in their
+// CP437 form); a part that matches nothing keeps the spelling given, which is
+// the name a new file gets. A drive letter maps to the host folder named by
+// KAVEDIT_DRIVE_<letter>; a drive without a mapping does not exist. A rooted
+// name without a drive ("\RA\USERS.BBS") is rooted at the host's "/".
+//
+// Failures never return: an operation that fails ends the run with the
+// run-time error report (FailRuntime): the host's errno where the host
+// refused, 100 for a read past the end or a short record, 101 for a write
+// that did not complete. The report names the operation and the file as
+// given, e.g. "Runtime error 2 at open C:\RA\USERS.BBS".
+//
+// A whole file is replaced by writing a temporary file beside it and
+// renaming it over the old one, so a reader never sees half a file. Record
+// writes go in place (the board may have the file open).
+//
+// Tests make any operation fail through the fault hook.
+//
+// Host operations and the hook: each operation below asks the hook once per
+// step it takes on the host, with the host path of the file named (for a
+// whole-file replace the target's path, not that of its temporary file):
+// ReadAll/ReadAt/ReadTextLines kOpen, kRead, kClose; WriteAt/Append kOpen,
+// kWrite, kClose; ReplaceWhole kCreate, kWrite, kClose, kRename; CreateEmpty
+// kCreate, kClose; Erase kErase; OpenRecordFile kOpen (once more when it
+// falls back to reading only); RecordFile Read/ReadBytes kRead, Write
+// kWrite. Lookups (Resolve, Exists, SizeOf, FindFiles) and size queries
+// (RecordCount, SizeInBytes) do not ask. The reports name the step: "open",
+// "create", "read", "write" (also a failed flush), "close", "rename",
+// "erase"; a name on an unmapped drive fails its first step with error 2.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kav {
+
+class Environment;
+
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kClose, kErase, kRename };
+
+// Returns 0 to let the operation run, or an errno to make it fail.
+using FileFaultHook = std::function<int(FileOp op, const std::string& host_path)>;
+
+// A file kept open for record reads and writes (USERS.BBS while the user
+// editor runs, the file a viewer pages through).
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  // Whole records in the file (its size divided by the record size).
+  virtual int64_t RecordCount() = 0;
+  // Record `index`; a short or missing record is run-time error 100.
+  virtual std::string Read(int64_t index) = 0;
+  // Writes one record in place (one seek, one write); `record` is one
+  // record's bytes. A file the host let open only for reading fails here
+  // with the host's refusal.
+  virtual void Write(int64_t index, std::string_view record) = 0;
+  // Bytes from `offset`, at most `size`; fewer at the end of the file.
+  virtual std::string ReadBytes(int64_t offset, size_t size) = 0;
+  virtual int64_t SizeInBytes() = 0;
+};
+
+class FileLayer {
+ public:
+  FileLayer(std::string working_directory, const Environment& environment);
+  ~FileLayer();
+
+  // The host path a DOS name stands for, or nullopt when its drive is not mapped.
+  std::optional<std::string> Resolve(std::string_view dos_name) const;
+
+  // True for an ordinary file (not a directory). An empty name, or one with
+  // "*" or "?", never exists.
+  bool Exists(std::string_view dos_name) const;
+  // The file's size in bytes, or nullopt when it does not exist.
+  std::optional<int64_t> SizeOf(std::string_view dos_name) const;
+
+  std::string ReadAll(std::string_view dos_name);
+  // `size` bytes at `offset`; fewer is run-time error 100.
+  std::string ReadAt(std::string_view dos_name, int64_t offset, size_t size);
+  // DOS text: lines ended by CR LF (a lone LF or CR also ends one), each cut
+  // to `max_line` characters, Ctrl-Z ends the text; at most `max_lines`
+  // lines (0: all). A last line without a line end counts.
+  std::vector<std::string> ReadTextLines(std::string_view dos_name, size_t max_lines = 0,
+                                         size_t max_line = 255);
+
+  // Writes `bytes` at `offset` of an existing file, in place.
+  void WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes);
+  // Replaces the whole file (creating it when missing) through a temporary
+  // file beside it ("<name>.kav-tmp-<pid>"), flushed to disk before the
+  // rename; an existing file keeps the spelling of its name and its
+  // permissions. On a failure the old file is untouched and the temporary
+  // file is gone.
+  void ReplaceWhole(std::string_view dos_name, std::string_view bytes);
+  // Appends to an existing file; a missing file is run-time error 2.
+  void Append(std::string_view dos_name, std::string_view bytes);
+  // Creates an empty file (or empties an existing one).
+  void CreateEmpty(std::string_view dos_name);
+  void Erase(std::string_view dos_name);
+  // Erases the file when Exists() says it is there; true when it was.
+  bool EraseIfExists(std::string_view dos_name);
+
+  // Names (CP437, as stored on the host) of the ordinary files in the
+  // pattern's directory whose names match its last part ("*" and "?", case
+  // ignored, "X.*" also takes X; see MatchDosPattern), sorted without regard
+  // to case. Host names without a CP437 form are left out.
+  std::vector<std::string> FindFiles(std::string_view dos_pattern) const;
+
+  std::unique_ptr<RecordFile> OpenRecordFile(std::string_view dos_name, size_t record_size);
+
+  void set_fault_hook(FileFaultHook hook) { fault_hook_ = std::move(hook); }
+  const std::string& working_directory() const { return working_directory_; }
+
+ private:
+  friend class HostRecordFile;
+  int Fault(FileOp op, const std::string& host_path) const;
+  std::string ResolveOrFail(std::string_view dos_name, const char* operation) const;
+  // A descriptor (O_CLOEXEC), or -1 with the errno (hook's or host's) in
+  // *error; a directory is refused with EISDIR.
+  int OpenHost(const std::string& host_path, int flags, int* error) const;
+  int OpenOrFail(std::string_view dos_name, const std::string& host_path, int flags) const;
+  void CloseOrFail(int fd, std::string_view dos_name, const std::string& host_path) const;
+
+  std::string working_directory_;
+  const Environment& environment_;
+  FileFaultHook fault_hook_;
+};
+
+// Joins lines into DOS text, each ended by CR LF.
+std::string JoinDosLines(const std::vector<std::string>& lines);
+
+// The lines of DOS text by the rules of ReadTextLines.
+std::vector<std::string> SplitDosLines(std::string_view text, size_t max_lines = 0,
+                                       size_t max_line = 255);
+
+}  // namespace kav

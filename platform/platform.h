@@ -1,0 +1,27 @@
+// Everything outside the program that a run of it reaches, in one place: the
+// real machine in the programs' main, fakes in the tests.
+#pragma once
+
+namespace kav {
+
+class Clock;
+class LocalConsole;
+class LocalKeyboard;
+class InputWaiter;
+class SerialPortOpener;
+class FileLayer;
+class CommandShell;
+class Environment;
+
+struct Platform {
+  Clock& clock;
+  LocalConsole& console;
+  LocalKeyboard& keyboard;  // yields nothing when the program runs without a terminal
+  InputWaiter& waiter;
+  SerialPortOpener& serial;
+  FileLayer& files;
+  CommandShell& shell;
+  const Environment& environment;
+};
+
+}  // namespace kav

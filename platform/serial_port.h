@@ -1,0 +1,38 @@
+// A caller's serial line, as the board left it: the operations the program
+// needs of its serial driver.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace kav {
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // The carrier-detect line: the caller is still connected.
+  virtual bool Carrier() = 0;
+  // A received character can be read at once.
+  virtual bool CharReady() = 0;
+  // The next received character; callers ask CharReady() first.
+  virtual uint8_t ReadChar() = 0;
+  // Returns when the driver has taken every byte.
+  virtual void Send(std::string_view bytes) = 0;
+  virtual void PurgeInput() = 0;
+  virtual void PurgeOutput() = 0;
+  virtual void SetDtr(bool raised) = 0;
+  // Sets the line from a FOSSIL line-control byte (rate, parity, stop and data bits).
+  virtual void SetLineControl(uint8_t control) = 0;
+  // The descriptor a wait can watch for received characters, or -1.
+  virtual int PollFd() const { return -1; }
+};
+
+class SerialPortOpener {
+ public:
+  virtual ~SerialPortOpener() = default;
+  // COM `number` (1 for COM1); nullptr when there is no driver for it.
+  virtual std::unique_ptr<SerialPort> Open(int number) = 0;
+};
+
+}  // namespace kav

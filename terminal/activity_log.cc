@@ -1,0 +1,35 @@
+#include "terminal/activity_log.h"
+
+#include "platform/clock.h"
+#include "platform/file_layer.h"
+#include "terminal/text.h"
+
+namespace kav {
+namespace {
+constexpr char kRule[] = "\xC4\xC4";  // two CP437 horizontal lines
+}
+
+ActivityLog::ActivityLog(FileLayer& files, Clock& clock, std::string version_line)
+    : files_(files), clock_(clock), version_line_(std::move(version_line)) {}
+
+void ActivityLog::CreateIfMissing() {
+  if (files_.Exists(kActivityLogName)) return;
+  WallTime now = clock_.Now();
+  files_.ReplaceWhole(kActivityLogName,
+                      JoinDosLines({version_line_, "Log created " + DateString(now) + " at " + TimeString(now)}));
+}
+
+void ActivityLog::OpenActivityLog(std::string_view user_name) {
+  CreateIfMissing();
+  WallTime now = clock_.Now();
+  std::string start = std::string(kRule) + " " + std::string(user_name) + " " + kRule + " Online " +
+                      DateString(now) + " At " + TimeString(now);
+  files_.Append(kActivityLogName, JoinDosLines({"", start}));
+}
+
+void ActivityLog::LogLine(std::string_view text) {
+  CreateIfMissing();
+  files_.Append(kActivityLogName, JoinDosLines({TimeString(clock_.Now()) + " : " + std::string(text)}));
+}
+
+}  // namespace kav

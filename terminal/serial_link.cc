@@ -1,0 +1,95 @@
+#include "terminal/serial_link.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+
+namespace kav {
+
+SerialLink::SerialLink(SerialPortOpener& opener, Clock& clock) : opener_(opener), clock_(clock) {}
+SerialLink::~SerialLink() = default;
+
+bool SerialLink::LinkInit(uint16_t port) {
+  if (port == 0) return true;
+  port_ = opener_.Open(port);
+  return port_ != nullptr;
+}
+
+uint8_t SerialLink::LineControlByte(uint16_t rate, int data_bits, char parity, int stop_bits) {
+  int rate_code = 0;
+  switch (rate) {
+    case 150: rate_code = 1; break;
+    case 300: rate_code = 2; break;
+    case 600: rate_code = 3; break;
+    case 1200: rate_code = 4; break;
+    case 2400: rate_code = 5; break;
+    case 4800: rate_code = 6; break;
+    case 9600: rate_code = 7; break;
+    default: rate_code = 0; break;
+  }
+  int parity_code = 0;
+  if (parity == 'O' || parity == 'o') parity_code = 1;
+  if (parity == 'E' || parity == 'e') parity_code = 3;
+  int data_code = (data_bits >= 5 && data_bits <= 8) ? data_bits - 5 : 0;
+  return static_cast<uint8_t>((rate_code << 5) | (parity_code << 3) | (stop_bits == 2 ? 4 : 0) | data_code);
+}
+
+void SerialLink::LinkSetParams(uint16_t port, uint16_t rate, int data_bits, char parity, int stop_bits) {
+  if (rate == 0) return;
+  if (SerialPort* line = For(port)) line->SetLineControl(LineControlByte(rate, data_bits, parity, stop_bits));
+}
+
+void SerialLink::LinkSetDtr(uint16_t port, bool raised) {
+  if (SerialPort* line = For(port)) line->SetDtr(raised);
+}
+
+bool SerialLink::LinkCarrier(uint16_t port) {
+  SerialPort* line = For(port);
+  return line != nullptr && line->Carrier();
+}
+
+bool SerialLink::LinkCharReady(uint16_t port) {
+  SerialPort* line = For(port);
+  return line != nullptr && line->CharReady();
+}
+
+void SerialLink::LinkPurgeInput(uint16_t port) {
+  if (SerialPort* line = For(port)) line->PurgeInput();
+}
+
+void SerialLink::LinkPurgeOutput(uint16_t port) {
+  if (SerialPort* line = For(port)) line->PurgeOutput();
+}
+
+void SerialLink::LinkSendChar(uint16_t port, char c) { LinkSendString(port, std::string_view(&c, 1)); }
+
+void SerialLink::LinkSendString(uint16_t port, std::string_view text) {
+  if (text.empty()) return;
+  if (SerialPort* line = For(port)) line->Send(text);
+}
+
+void SerialLink::LinkSendLine(uint16_t port, std::string_view text) {
+  LinkSendString(port, std::string(text) + "\r\n");
+}
+
+uint8_t SerialLink::LinkReadChar(uint16_t port) {
+  SerialPort* line = For(port);
+  return line == nullptr ? 0 : line->ReadChar();
+}
+
+bool SerialLink::LinkHangUp(uint16_t port) {
+  if (For(port) == nullptr) return true;
+  LinkSetDtr(port, false);
+  clock_.Sleep(600);
+  LinkSetDtr(port, true);
+  for (int attempt = 0; attempt < 3 && LinkCarrier(port); ++attempt) {
+    LinkSendString(port, "+++");
+    clock_.Sleep(3000);
+    LinkSendLine(port, "ATH0");
+    clock_.Sleep(3000);
+  }
+  return !LinkCarrier(port);
+}
+
+}  // namespace kav

@@ -1,0 +1,126 @@
+// The terminal layer: everything the main program shows goes to the caller
+// (when a caller is on line) and then to the local screen; every wait for a
+// key takes keys from both sides, watches the caller's carrier and the
+// inactivity, and carries out the sysop's hot keys.
+//
+// Terminal state: the port number (0: no serial port), the ANSI flag (the
+// caller's terminal understands ANSI; when clear, escape sequences are taken
+// out of every text on both sides) and the no-echo flag (WaitKey does not
+// show the key). The line rate paces WriteLinePaced.
+//
+// Idle watch: the clock's HH:MM when last looked at and the count of its
+// changes since the last key; the second change ends the run.
+//
+// Endings (carrier loss, inactivity, hang-up) throw ProgramEnding with exit
+// code 0 after erasing the users-unlocked marker.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "terminal/serial_link.h"
+
+namespace kav {
+
+// CP437 names of the two marker files of the working directory.
+inline constexpr char kUnlockedMarkerName[] = "\xFE\xFA\xFE\xFA\xFE\xFA\xFE\xFA.\xFE\xFA\xFE";
+inline constexpr char kRedrawMarkerName[] = "kaved\xFA\xFE\xFA.\xFE\xFA\xFE";
+
+inline constexpr char ESC = '\x1B';
+
+struct TerminalState {
+  uint16_t port = 0;
+  bool ansi = true;
+  bool no_echo = false;
+};
+
+// Text without its escape sequences: each ESC and what follows it up to and
+// including the first of m H A B C D J K s u; an unfinished one takes the
+// rest of the text.
+std::string StripAnsi(std::string_view text);
+
+// The pause after a paced line at the given line rate, in milliseconds.
+int PacingDelayMs(uint16_t line_rate);
+
+class Terminal {
+ public:
+  explicit Terminal(Platform& platform);
+
+  Platform& platform() { return platform_; }
+  SerialLink& link() { return link_; }
+  LocalConsole& console() { return platform_.console; }
+
+  // --- Output to both sides ---
+  void SetTerminal(uint16_t port, bool ansi, bool no_echo);
+  const TerminalState& state() const { return state_; }
+  void set_line_rate(uint16_t rate) { line_rate_ = rate; }
+  uint16_t line_rate() const { return line_rate_; }
+
+  void LocalWrite(std::string_view text);
+  void LocalWriteLine(std::string_view text);
+  void WriteBoth(uint16_t port, bool ansi, std::string_view text);
+  void WriteLineBoth(uint16_t port, bool ansi, std::string_view text);
+  void WriteLinePaced(uint16_t port, bool ansi, std::string_view text);
+  // The same with the terminal state's port number and ANSI flag.
+  void WriteBoth(std::string_view text) { WriteBoth(state_.port, state_.ansi, text); }
+  void WriteLineBoth(std::string_view text) { WriteLineBoth(state_.port, state_.ansi, text); }
+  void WriteLinePaced(std::string_view text) { WriteLinePaced(state_.port, state_.ansi, text); }
+  void ClearBoth();
+  void GotoBoth(int column, int row, bool ansi);
+  void GotoBoth(int column, int row) { GotoBoth(column, row, state_.ansi); }
+  // One character on the local screen through the ANSI driver.
+  void LocalPutChar(char c);
+
+  // --- Key input and the caller watch ---
+  void StartIdleWatch();
+  void ResetIdle() { idle_counter_ = 0; }
+  // Ends the run on the second change of the clock's minute since the last key.
+  void CheckIdle();
+  // One key from either side, upper-cased, echoed at row 24, column 8 unless
+  // the no-echo flag is set (or the key is Ctrl-L, Ctrl-A or Escape).
+  char WaitKey();
+  // "Press Enter To Continue ..." until Enter from either side.
+  void PressEnter();
+
+  // --- The sysop's hot keys ---
+  void SysopChat();
+  void SysopShell();
+  [[noreturn]] void HangUpAndExit();
+  // Carries out an extended local key: the three hot keys act, others do nothing.
+  void HandleExtendedKey(uint8_t scan_code);
+
+  // --- Shared by every waiting loop ---
+  // Blocks until a key may be there from either side, at most until the
+  // clock's minute changes (so the idle watch sees it).
+  void WaitForInput();
+  // Blocks without the idle watch's deadline (for waits that have none).
+  void WaitForInputUntimed();
+  // Lets the local screen catch up, then sleeps.
+  void Pause(int milliseconds);
+  // The carrier-loss ending of WaitKey and the field editors: "Carrier Lost!"
+  // (after a line end when `line_end_first`), two seconds, the local screen
+  // cleared, exit code 0.
+  [[noreturn]] void EndOnCarrierLoss(bool line_end_first);
+  // Erases the users-unlocked marker if it is there.
+  void EraseUnlockedMarker();
+  // True (and the marker erased) when a chat or shell asked the screen to redraw.
+  bool TakeRedrawMarker();
+  void CreateRedrawMarker();
+
+  // Local keys only; the key and the caller's character of this pass.
+  bool LocalKeyReady() { return platform_.keyboard.KeyReady(); }
+  KeyEvent ReadLocalKey() { return platform_.keyboard.ReadKey(); }
+
+ private:
+  Platform& platform_;
+  SerialLink link_;
+  TerminalState state_;
+  uint16_t line_rate_ = 0;
+  std::string idle_time_;
+  int idle_counter_ = 0;
+};
+
+}  // namespace kav

@@ -1,0 +1,300 @@
+// Screen output and key input of the terminal layer, seen on both screens.
+#include "terminal/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "testing/session.h"
+
+namespace kav {
+namespace {
+
+using testing::RowAt;
+using testing::ScreenHas;
+using testing::Session;
+using testing::TestBoard;
+
+// Runs `body` and returns the exit code it ended with (-1: it returned).
+template <typename Body>
+int EndingOf(Body body) {
+  try {
+    body();
+  } catch (const ProgramEnding& ending) {
+    return ending.exit_code();
+  }
+  return -1;
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  TerminalTest() : session_(board_), terminal_(session_.platform()) {}
+  // A caller on COM1.
+  void Door(uint16_t rate = 0) {
+    ASSERT_TRUE(terminal_.link().LinkInit(1));
+    terminal_.SetTerminal(1, true, false);
+    terminal_.set_line_rate(rate);
+  }
+  TestBoard board_;
+  Session session_;
+  Terminal terminal_;
+};
+
+TEST(StripAnsiTest, RemovesEachSequenceUpToItsFinalLetter) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"\x1B[31;1mHello \x1B[0mworld", "Hello world"},
+      {"plain", "plain"},
+      {"a\x1B[2Jb\x1B[10;5Hc\x1B[Kd\x1B[se\x1B[uf", "abcdef"},
+      {"tail\x1B[12;3", "tail"},
+      {"x\x1B[5Cy\x1B[Az", "xyz"},
+      {"\x1B\x1B[mq", "q"},
+      {"keep \x1B[1;1xH rest", "keep  rest"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StripAnsi(c.in), c.out) << c.in;
+}
+
+TEST(PacingTest, DelayByLineRate) {
+  struct Case {
+    uint16_t rate;
+    int ms;
+  } cases[] = {{300, 250}, {1200, 150}, {1270, 150}, {2400, 75}, {4800, 50},
+               {9600, 25}, {0, 0},      {1440, 0},   {1920, 0},  {14400, 0}};
+  for (const Case& c : cases) EXPECT_EQ(PacingDelayMs(c.rate), c.ms) << c.rate;
+}
+
+TEST_F(TerminalTest, WithoutAnsiBothSidesGetThePlainText) {
+  Door();
+  terminal_.SetTerminal(1, false, false);
+  terminal_.WriteBoth("\x1B[31;1mHello \x1B[0mworld");
+  EXPECT_EQ(session_.link().sent(), "Hello world");
+  EXPECT_EQ(RowAt(session_.local(), 1), "Hello world");
+  EXPECT_EQ(Foreground(session_.local().At(1, 1).attr), kLightGrey);
+
+  terminal_.GotoBoth(10, 5, false);
+  EXPECT_EQ(session_.link().sent(), "Hello world") << "a stripped cursor move writes nothing";
+  EXPECT_EQ(session_.local().cursor_column(), 12);
+}
+
+TEST_F(TerminalTest, LocalOnlyWithPortZeroAndSequencesCarriedOut) {
+  terminal_.SetTerminal(0, true, false);
+  terminal_.WriteBoth("\x1B[5;10H\x1B[31;1mRed");
+  EXPECT_EQ(session_.link().sent(), "");
+  EXPECT_EQ(testing::TextAt(session_.local(), 5, 10, 3), "Red");
+  EXPECT_EQ(Foreground(session_.local().At(5, 10).attr), kLightRed);
+}
+
+TEST_F(TerminalTest, CallerGetsEachTextInOneWriteAndLinesWithCrLf) {
+  Door();
+  terminal_.WriteBoth("\x1B[1;1Habc");
+  terminal_.WriteLineBoth("line");
+  ASSERT_EQ(session_.link().writes().size(), 2u);
+  EXPECT_EQ(session_.link().writes()[0], "\x1B[1;1Habc");
+  EXPECT_EQ(session_.link().writes()[1], "line\r\n");
+  EXPECT_EQ(RowAt(session_.caller(), 1), "abcline");
+  EXPECT_EQ(RowAt(session_.local(), 1), "abcline");
+  EXPECT_EQ(session_.local().cursor_row(), 2);
+}
+
+TEST_F(TerminalTest, PacedLinesPauseOnlyWithACallerAtAKnownRate) {
+  terminal_.set_line_rate(2400);
+  terminal_.WriteLinePaced("local");
+  EXPECT_TRUE(session_.clock().sleeps().empty());
+  Door(2400);
+  terminal_.WriteLinePaced("one");
+  terminal_.WriteLinePaced("two");
+  EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{75, 75}));
+  terminal_.set_line_rate(1440);
+  terminal_.WriteLinePaced("fast");
+  EXPECT_EQ(session_.clock().sleeps().size(), 2u);
+}
+
+TEST_F(TerminalTest, ClearBothSendsResetAndClearOnlyWithAnsi) {
+  Door();
+  terminal_.WriteBoth("junk");
+  terminal_.ClearBoth();
+  EXPECT_EQ(session_.link().writes().back(), "\x1B[0m\x1B[2J");
+  EXPECT_EQ(RowAt(session_.local(), 1), "");
+  EXPECT_EQ(session_.local().cursor_row(), 1);
+  terminal_.SetTerminal(1, false, false);
+  size_t writes = session_.link().writes().size();
+  terminal_.ClearBoth();
+  EXPECT_EQ(session_.link().writes().size(), writes);
+}
+
+TEST_F(TerminalTest, WaitKeyUpperCasesAndEchoesAtRow24Column8OnBothScreens) {
+  Door();
+  session_.script().Caller("q");
+  EXPECT_EQ(terminal_.WaitKey(), 'Q');
+  EXPECT_EQ(testing::TextAt(session_.local(), 24, 8, 1), "Q");
+  EXPECT_EQ(testing::TextAt(session_.caller(), 24, 8, 1), "Q");
+  EXPECT_EQ(Foreground(session_.local().At(24, 8).attr), kWhite);
+
+  session_.script().Local("\x1B");
+  EXPECT_EQ(terminal_.WaitKey(), '\x1B');
+  EXPECT_EQ(testing::TextAt(session_.local(), 24, 8, 1), "Q") << "Escape is not echoed";
+
+  terminal_.SetTerminal(1, true, true);
+  session_.script().Local("x");
+  EXPECT_EQ(terminal_.WaitKey(), 'X');
+  EXPECT_EQ(testing::TextAt(session_.local(), 24, 8, 1), "Q") << "no-echo flag";
+}
+
+TEST_F(TerminalTest, CallersCharacterWinsOverALocalKeyOfTheSamePass) {
+  Door();
+  session_.script().Then([this] {
+    session_.link().Type("c");
+  });
+  session_.script().Local("l");
+  EXPECT_EQ(terminal_.WaitKey(), 'C');
+}
+
+TEST_F(TerminalTest, ExtendedKeysWithoutAMeaningComeBackAsABlank) {
+  session_.script().LocalExtended(72);  // cursor up
+  EXPECT_EQ(terminal_.WaitKey(), ' ');
+}
+
+TEST_F(TerminalTest, InactivityEndsTheRunAtTheSecondMinuteChange) {
+  struct Case {
+    int start_second;
+    int expected_wait_ms;  // from the last key to the ending
+  } cases[] = {{59, 61'000}, {0, 120'000}, {30, 90'000}};
+  for (const Case& c : cases) {
+    TestBoard board;
+    board.Write("system/" + Cp437ToUtf8(kUnlockedMarkerName), "");
+    Session session(board);
+    session.clock().Advance(c.start_second * 1000);  // 14:05:ss
+    Terminal terminal(session.platform());
+    terminal.StartIdleWatch();
+    int64_t before = session.clock().MonotonicMs();
+    EXPECT_EQ(EndingOf([&] { terminal.WaitKey(); }), 0);
+    int64_t waited = session.clock().MonotonicMs() - before;
+    EXPECT_GE(waited, c.expected_wait_ms - 1000) << c.start_second;
+    EXPECT_LE(waited, c.expected_wait_ms + 100) << c.start_second;
+    EXPECT_EQ(session.clock().Now().minute, 7);
+    EXPECT_FALSE(board.Has("system/" + Cp437ToUtf8(kUnlockedMarkerName)))
+        << "the users-unlocked marker is erased";
+  }
+}
+
+TEST_F(TerminalTest, InactivityMessageGoesToTheCaller) {
+  Door();
+  terminal_.StartIdleWatch();
+  EXPECT_EQ(EndingOf([&] { terminal_.WaitKey(); }), 0);
+  EXPECT_NE(session_.link().sent().find("\r\n\x1B[2J\x1B[31;1mInactivity Timeout - Returning To BBS\x1B[0m\r\n"),
+            std::string::npos);
+  EXPECT_EQ(RowAt(session_.local(), 1), "") << "the local screen is cleared";
+}
+
+TEST_F(TerminalTest, CarrierLossInWaitKeyShowsTheMessageAndEndsAfterTwoSeconds) {
+  Door();
+  session_.script().Then([this] { session_.link().set_carrier(false); });
+  session_.script().Then([this] {
+    EXPECT_TRUE(ScreenHas(session_.local(), "Carrier Lost!"));
+  });
+  EXPECT_EQ(EndingOf([&] { terminal_.WaitKey(); }), 0);
+  EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{2000}));
+}
+
+TEST_F(TerminalTest, CarrierLossInPressEnterEndsAfterOneSecond) {
+  Door();
+  session_.script().DropCarrier();
+  EXPECT_EQ(EndingOf([&] { terminal_.PressEnter(); }), 0);
+  EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{1000}));
+  EXPECT_TRUE(ScreenHas(session_.local(), "Carrier Lost ..."));
+}
+
+TEST_F(TerminalTest, PressEnterEchoesEachSideToTheOther) {
+  Door();
+  session_.script().Local("ab").Caller("xy").Caller("\r");
+  EXPECT_EQ(EndingOf([&] { terminal_.PressEnter(); }), -1);
+  EXPECT_TRUE(ScreenHas(session_.local(), "Press Enter To Continue ...xy"));
+  EXPECT_TRUE(ScreenHas(session_.caller(), "Press Enter To Continue ...ab"));
+}
+
+TEST_F(TerminalTest, PressEnterLocallyReadsALine) {
+  session_.script().Local("typed\r");
+  terminal_.PressEnter();
+  EXPECT_TRUE(ScreenHas(session_.local(), "Press Enter To Continue ...typed"));
+  EXPECT_EQ(session_.local().cursor_row(), 3);
+}
+
+TEST_F(TerminalTest, ChatInLocalModeSaysNoUserOnLineForOneSecond) {
+  session_.script().AltC();
+  session_.script().Local("k");
+  EXPECT_EQ(terminal_.WaitKey(), ' ');
+  EXPECT_TRUE(ScreenHas(session_.local(), "Sysop Has Broken Into Chat!"));
+  EXPECT_TRUE(ScreenHas(session_.local(), "SYSOP! Press Escape To Terminate Chat Mode!!"));
+  EXPECT_TRUE(ScreenHas(session_.local(), "No User On-Line!!"));
+  EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{1000}));
+  EXPECT_TRUE(session_.files().Exists(kRedrawMarkerName));
+  EXPECT_TRUE(terminal_.TakeRedrawMarker());
+  EXPECT_FALSE(session_.files().Exists(kRedrawMarkerName));
+}
+
+TEST_F(TerminalTest, ChatShowsBothSidesInTheirColoursAndOnlyLocalEscapeEndsIt) {
+  Door();
+  session_.script().AltC().Caller("hi\x1B").Local("yo").Local("\x1B");
+  EXPECT_EQ(terminal_.WaitKey(), ' ');
+  const Screen& local = session_.local();
+  const Screen& caller = session_.caller();
+  for (const Screen* screen : {&local, &caller}) {
+    EXPECT_EQ(RowAt(*screen, 3), "hiyo");
+    EXPECT_EQ(Foreground(screen->At(3, 1).attr), kWhite);
+    EXPECT_EQ(Foreground(screen->At(3, 3).attr), kLightCyan);
+    EXPECT_TRUE(ScreenHas(*screen, "Sysop Chat Mode Ended ..."));
+  }
+  EXPECT_FALSE(ScreenHas(caller, "SYSOP! Press Escape")) << "that line is for the sysop only";
+  EXPECT_EQ(session_.link().sent().find("\x1B\x1B"), std::string::npos);
+  EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{2000}));
+}
+
+TEST_F(TerminalTest, ChatBackspaceErasesOnBothScreens) {
+  Door();
+  session_.script().AltC().Caller("ab\b").Local("\x1B");
+  terminal_.WaitKey();
+  EXPECT_EQ(RowAt(session_.caller(), 3), "a");
+  EXPECT_EQ(RowAt(session_.local(), 3), "a");
+}
+
+TEST_F(TerminalTest, CarrierLossDuringChatEndsTheRun) {
+  Door();
+  session_.script().AltC().Caller("x").DropCarrier();
+  EXPECT_EQ(EndingOf([&] { terminal_.WaitKey(); }), 0);
+  EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{2000}));
+}
+
+TEST_F(TerminalTest, ShellHandsTheConsoleOverAndThanksTheCaller) {
+  Door();
+  session_.shell().during = [this] {
+    EXPECT_EQ(RowAt(session_.local(), 1), "") << "the local screen is cleared for the shell";
+  };
+  session_.script().AltJ();
+  EXPECT_EQ(terminal_.WaitKey(), ' ');
+  EXPECT_EQ(session_.shell().runs, 1);
+  EXPECT_TRUE(ScreenHas(session_.caller(), "Sysop has shelled to DOS ... Please wait ..."));
+  EXPECT_TRUE(ScreenHas(session_.caller(), "Thanks for waiting ..."));
+  EXPECT_TRUE(session_.files().Exists(kRedrawMarkerName));
+}
+
+TEST_F(TerminalTest, HangUpInLocalModeEndsAtOnce) {
+  session_.script().AltH();
+  EXPECT_EQ(EndingOf([&] { terminal_.WaitKey(); }), 0);
+  EXPECT_TRUE(session_.clock().sleeps().empty());
+}
+
+TEST_F(TerminalTest, HangUpDropsDtrAndEndsWhenTheCarrierGoes) {
+  Door();
+  session_.link().on_dtr = [this](bool raised) {
+    if (!raised) session_.link().set_carrier(false);
+  };
+  session_.script().AltH();
+  EXPECT_EQ(EndingOf([&] { terminal_.WaitKey(); }), 0);
+  EXPECT_EQ(session_.link().dtr_changes(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(session_.link().sent().find("+++"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kav

@@ -1,0 +1,126 @@
+#include "testing/session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/kav_edit.h"
+
+namespace kav::testing {
+
+namespace fs = std::filesystem;
+
+TestBoard::TestBoard() {
+  std::string pattern = (fs::temp_directory_path() / "kav-board-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  fs::create_directories(root_ + "/system");
+  fs::create_directories(root_ + "/drive_c/RA");
+}
+
+TestBoard::~TestBoard() {
+  std::error_code ignored;
+  // A test may have made a folder read-only; give it back before removing.
+  fs::permissions(root_ + "/system", fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+std::string TestBoard::Path(const std::string& relative) const { return root_ + "/" + relative; }
+
+void TestBoard::Write(const std::string& relative, const std::string& bytes) const {
+  fs::create_directories(fs::path(Path(relative)).parent_path());
+  std::ofstream out(Path(relative), std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string TestBoard::Read(const std::string& relative) const {
+  std::ifstream in(Path(relative), std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+bool TestBoard::Has(const std::string& relative) const { return fs::exists(Path(relative)); }
+
+void TestBoard::Remove(const std::string& relative) const { fs::remove(Path(relative)); }
+
+std::vector<std::string> TestBoard::Lines(const std::string& relative) const {
+  std::vector<std::string> lines;
+  std::string text = Read(relative);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+void TestBoard::WriteMinimalBoard(const std::string& sysop, int users) const {
+  std::vector<std::string> config(29);
+  config[0] = sysop;
+  config[1] = "Test Board";
+  config[2] = std::string("40417300281074290618352");
+  for (char& c : config[2]) c = static_cast<char>(c + KAVEDIT_SCRAMBLE_ADDEND);
+  config[3] = config[4] = config[5] = "C:\\RA\\";
+  for (int line = 6; line < 21; ++line) config[line] = "0";
+  std::string text;
+  for (const std::string& line : config) text += line + "\r\n";
+  Write("system/KAV-EDIT.CFG", text);
+  Write("drive_c/RA/CONFIG.RA", std::string(6331, '\0'));
+  Write("drive_c/RA/USERS.BBS", std::string(1016 * users, '\0'));
+  Write("drive_c/RA/USERSIDX.BBS", std::string(8 * users, '\0'));
+  Write("drive_c/RA/EXITINFO.BBS", std::string(2363, '\0'));
+  WriteDoorFile({"Test Board", "Sysop", "Sam", "COM1", "2400 BAUD", "0", "JOHN", "SMITH", "Town", "1", "60",
+                 "100"});
+}
+
+void TestBoard::WriteDoorFile(const std::vector<std::string>& lines) const {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  Write("drive_c/RA/DORINFO1.DEF", text);
+}
+
+Session::Session(TestBoard& board)
+    : console_(nullptr),
+      waiter_(script_, clock_, keyboard_, link_),
+      files_(std::make_unique<FileLayer>(board.Path("system"), environment_)),
+      platform_{clock_, console_, keyboard_, waiter_, serial_, *files_, shell_, environment_} {
+  environment_.Set("KAVEDIT_DRIVE_C", board.Path("drive_c"));
+  serial_.Provide(1, &link_);
+}
+
+Session::~Session() = default;
+
+int Session::RunKavEdit(const std::vector<std::string>& arguments) {
+  KavEdit program(platform_);
+  return program.Run(arguments);
+}
+
+std::string TextAt(const Screen& screen, int row, int column, int length) {
+  return screen.Text(row, column, length);
+}
+
+std::string RowAt(const Screen& screen, int row) {
+  std::string text = screen.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+bool ScreenHas(const Screen& screen, const std::string& text) {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    if (screen.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace kav::testing

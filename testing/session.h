@@ -1,0 +1,89 @@
+// A whole run of a program inside a test: a board in a temporary folder, the
+// fakes of testing/fakes.h, and the screens both people see.
+//
+// The folder holds system/ (the working directory: the system's own files)
+// and drive_c/ (drive C:, where a board keeps C:\RA\).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_layer.h"
+#include "platform/local_console.h"
+#include "platform/platform.h"
+#include "testing/fakes.h"
+
+namespace kav::testing {
+
+class TestBoard {
+ public:
+  TestBoard();
+  ~TestBoard();
+  TestBoard(const TestBoard&) = delete;
+  TestBoard& operator=(const TestBoard&) = delete;
+
+  // Host paths below the folder ("system/KAV-EDIT.CFG", "drive_c/RA/USERS.BBS").
+  std::string Path(const std::string& relative) const;
+  void Write(const std::string& relative, const std::string& bytes) const;
+  std::string Read(const std::string& relative) const;
+  bool Has(const std::string& relative) const;
+  void Remove(const std::string& relative) const;
+  std::vector<std::string> Lines(const std::string& relative) const;
+
+  // The smallest board that start-up accepts: KAV-EDIT.CFG naming sysop
+  // `sysop` and C:\RA\ for every directory, CONFIG.RA, a USERS.BBS of
+  // `users` empty records, EXITINFO.BBS and a DORINFO1.DEF for COM1.
+  void WriteMinimalBoard(const std::string& sysop = "Sysop Sam", int users = 3) const;
+  // A door file of the given lines (CR LF ended) in C:\RA\.
+  void WriteDoorFile(const std::vector<std::string>& lines) const;
+
+ private:
+  std::string root_;
+};
+
+class Session {
+ public:
+  explicit Session(TestBoard& board);
+  ~Session();
+
+  Script& script() { return script_; }
+  FakeClock& clock() { return clock_; }
+  FakeLink& link() { return link_; }
+  FakeSerialOpener& serial() { return serial_; }
+  FakeEnvironment& environment() { return environment_; }
+  FakeShell& shell() { return shell_; }
+  FileLayer& files() { return *files_; }
+  LocalConsole& console() { return console_; }
+  Platform& platform() { return platform_; }
+  FakeWaiter& waiter() { return waiter_; }
+
+  // The sysop's screen and the caller's.
+  const Screen& local() const { return console_.screen(); }
+  const Screen& caller() const { return link_.screen(); }
+
+  // Runs kav-edit with these arguments to its exit code.
+  int RunKavEdit(const std::vector<std::string>& arguments);
+
+ private:
+  Script script_;
+  FakeClock clock_;
+  FakeKeyboard keyboard_;
+  FakeLink link_;
+  FakeSerialOpener serial_;
+  FakeEnvironment environment_;
+  FakeShell shell_;
+  LocalConsole console_;
+  FakeWaiter waiter_;
+  std::unique_ptr<FileLayer> files_;
+  Platform platform_;
+};
+
+// The text at row/column (1-based) of a screen, `length` cells.
+std::string TextAt(const Screen& screen, int row, int column, int length);
+// The row without trailing blanks.
+std::string RowAt(const Screen& screen, int row);
+// True when `text` stands somewhere on the screen.
+bool ScreenHas(const Screen& screen, const std::string& text);
+
+}  // namespace kav::testing
