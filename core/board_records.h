@@ -30,9 +30,9 @@ inline constexpr size_t kSysInfoSize = 168;
 inline constexpr size_t kLanguageRecordSize = 466;
 
 struct SysInfoRecord {
-  int32_t TotalCalls = 0;     //  0
-  FixedText<35> LastCaller;   //  4
-  ByteBlock<128> Rest{};      // 40: not interpreted
+  int32_t TotalCalls = 0;    //  0
+  FixedText<35> LastCaller;  //  4
+  ByteBlock<128> Rest{};     // 40: not interpreted
   bool operator==(const SysInfoRecord&) const = default;
 };
 
@@ -41,11 +41,11 @@ SysInfoRecord DecodeSysInfo(std::string_view image);
 std::string EncodeSysInfo(const SysInfoRecord& record);
 
 struct LanguageRecord {
-  FixedText<20> Name;             //   0: an empty name is not listed
-  ByteBlock<62> Reserved21{};     //  21
-  FixedText<60> MenuDirectory;    //  83
-  FixedText<60> TextDirectory;    // 144
-  ByteBlock<261> Reserved205{};   // 205
+  FixedText<20> Name;            //   0: an empty name is not listed
+  ByteBlock<62> Reserved21{};    //  21
+  FixedText<60> MenuDirectory;   //  83
+  FixedText<60> TextDirectory;   // 144
+  ByteBlock<261> Reserved205{};  // 205
   bool operator==(const LanguageRecord&) const = default;
 };
 

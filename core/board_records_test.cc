@@ -7,6 +7,11 @@
 namespace kav {
 namespace {
 
+// A length byte followed by the text, as a text field starts in the file.
+std::string Pascal(std::string_view text) {
+  return static_cast<char>(text.size()) + std::string(text);
+}
+
 std::string RandomImage(size_t size, unsigned seed) {
   std::mt19937 engine(seed);
   std::string image(size, '\0');
@@ -24,7 +29,7 @@ TEST(SysInfoTest, LayoutAndRoundTrip) {
   const std::string image = EncodeSysInfo(record);
   ASSERT_EQ(image.size(), kSysInfoSize);
   EXPECT_EQ(image.substr(0, 4), std::string("\x7F\x96\x98\x00", 4));
-  EXPECT_EQ(image.substr(4, 9), "\x08Jane Doe");
+  EXPECT_EQ(image.substr(4, 9), Pascal("Jane Doe"));
   EXPECT_EQ(image.substr(13), random.substr(13));  // bytes behind the name and 40-167 kept
 
   std::string empty_caller = image;
@@ -42,9 +47,9 @@ TEST(LanguageTest, LayoutAndRoundTrip) {
   record.TextDirectory.Set("C:\\RA\\TEXT\\");
   const std::string image = EncodeLanguageRecord(record);
   ASSERT_EQ(image.size(), kLanguageRecordSize);
-  EXPECT_EQ(image.substr(0, 8), "\x07" "English");
-  EXPECT_EQ(image.substr(83, 13), "\x0C" "C:\\RA\\MENUS\\");
-  EXPECT_EQ(image.substr(144, 12), "\x0B" "C:\\RA\\TEXT\\");
+  EXPECT_EQ(image.substr(0, 8), Pascal("English"));
+  EXPECT_EQ(image.substr(83, 13), Pascal("C:\\RA\\MENUS\\"));
+  EXPECT_EQ(image.substr(144, 12), Pascal("C:\\RA\\TEXT\\"));
 
   const std::vector<LanguageRecord> file = DecodeLanguageFile(image + random + "tail");
   ASSERT_EQ(file.size(), 2u);
@@ -55,7 +60,7 @@ TEST(LanguageTest, LayoutAndRoundTrip) {
 TEST(ConfigRaTest, DirectoryAtItsOffset) {
   const std::string image = MakeConfigRa("C:\\RA");
   ASSERT_EQ(image.size(), kConfigRaSize);
-  EXPECT_EQ(image.substr(812, 6), "\x05" "C:\\RA");
+  EXPECT_EQ(image.substr(812, 6), Pascal("C:\\RA"));
   EXPECT_EQ(ConfigRaDirectory(image), "C:\\RA");
   std::string odd = RandomImage(kConfigRaSize, 3);
   odd[812] = '\xFF';  // a length above the capacity reads as 60

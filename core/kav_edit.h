@@ -48,7 +48,7 @@ class KavEdit {
   [[noreturn]] void StartUp(const std::vector<std::string>& arguments);
   void ShowUsage();
   void DrawMainMenu();
-  void Dispatch();
+  [[noreturn]] void Dispatch();
 
   Platform& platform_;
   Terminal terminal_;

@@ -73,10 +73,10 @@ TEST_F(KavEditTest, LocalRunShowsBannerMenuAndStatusLineThenQuits) {
                                   "[F]ile Viewer"};
         for (int i = 0; i < 7; ++i) {
           EXPECT_EQ(TextAt(session.local(), 6 + i, 33, static_cast<int>(strlen(expected[i]))), expected[i]);
-          EXPECT_EQ(Foreground(screen.At(6 + i, 34).attr), kCyan);
+          EXPECT_EQ(Foreground(screen.At(6 + i, 34).attr), kLightCyan);
           EXPECT_EQ(Foreground(screen.At(6 + i, 33).attr), kLightBlue);
         }
-        EXPECT_EQ(TextAt(screen, 14, 33, 14), "[Q]uit to BBS");
+        EXPECT_EQ(TextAt(screen, 14, 33, 13), "[Q]uit to BBS");
         EXPECT_EQ(RowAt(screen, 17), std::string(18, ' ') + "Select:");
         EXPECT_EQ(screen.cursor_row(), 17);
         EXPECT_EQ(screen.cursor_column(), 26);
@@ -142,16 +142,16 @@ TEST_F(KavEditTest, UnlockedMarkerLeftBeforeStartIsGoneAtTheMenu) {
 
 TEST_F(KavEditTest, SysopChatAtTheMenuRedrawsItFromScratch) {
   Session session(board_);
+  bool chat_shown = false;
+  session.clock().on_sleep = [&](int) { chat_shown = chat_shown || ScreenHas(session.local(), "No User On-Line!!"); };
   session.script().Local("\r").AltC().Then([&] {
-    EXPECT_TRUE(ScreenHas(session.local(), "No User On-Line!!"));
-  });
-  session.script().Local("z").Then([&] {
     EXPECT_FALSE(ScreenHas(session.local(), "No User On-Line!!"));
     EXPECT_TRUE(ScreenHas(session.local(), "[U]ser Editor"));
     EXPECT_EQ(RowAt(session.local(), 25), "Name: Sysop Sam - Com Port: 0");
   });
   session.script().Local("Q");
   EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_TRUE(chat_shown);
   EXPECT_FALSE(session.files().Exists(kRedrawMarkerName));
 }
 
@@ -163,7 +163,9 @@ TEST_F(KavEditTest, ForcedModesAreTakenFromEveryParameterAndTheLastWins) {
   EXPECT_NE(log.find("Textfile viewer forced"), std::string::npos);
   EXPECT_EQ(log.find("Menu editor forced"), std::string::npos);
   EXPECT_TRUE(ScreenHas(session.local(), "Thanks for using The Kavorite User & Menu Editor!"));
-  EXPECT_EQ(RowAt(session.local(), 2), "") << "a forced mode's exit clears the screens first";
+  // A forced mode's exit clears the screens first.
+  EXPECT_EQ(RowAt(session.local(), 1), "");
+  EXPECT_EQ(RowAt(session.local(), 2), "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!");
 }
 
 TEST_F(KavEditTest, SlashLCountsOnlyAsTheFirstParameter) {

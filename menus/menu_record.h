@@ -31,30 +31,30 @@ inline constexpr char kHotKeySpace = ' ';
 inline constexpr char kHotKeyAutoExec = 1;
 
 struct MenuRecord {
-  uint8_t ActionType = 0;       //   0: 0-74; the highlight attribute in the prompt record
-  uint16_t MinSecurity = 0;     //   1
-  uint16_t MaxSecurity = 0;     //   3
-  ByteBlock<4> FlagsOff{};      //   5: sets A-D, bit k-1 is flag k
-  ByteBlock<4> FlagsOn{};       //   9
-  uint16_t TimeLeft = 0;        //  13
-  uint16_t TimeUsed = 0;        //  15
-  uint8_t Age = 0;              //  17
-  uint8_t Terminal = 0;         //  18: 0 any, 1 ANSI only, 2 Avatar only
-  int32_t MinSpeed = 0;         //  19
-  int32_t MaxSpeed = 0;         //  23
-  int32_t CreditNeeded = 0;     //  27
-  int32_t FlatCost = 0;         //  31
-  int32_t TimeCost = 0;         //  35
-  ByteBlock<32> Nodes{};        //  39: node n is bit n % 8 of byte n / 8
-  ByteBlock<32> Groups{};       //  71: same encoding
+  uint8_t ActionType = 0;               //   0: 0-74; the highlight attribute in the prompt record
+  uint16_t MinSecurity = 0;             //   1
+  uint16_t MaxSecurity = 0;             //   3
+  ByteBlock<4> FlagsOff{};              //   5: sets A-D, bit k-1 is flag k
+  ByteBlock<4> FlagsOn{};               //   9
+  uint16_t TimeLeft = 0;                //  13
+  uint16_t TimeUsed = 0;                //  15
+  uint8_t Age = 0;                      //  17
+  uint8_t Terminal = 0;                 //  18: 0 any, 1 ANSI only, 2 Avatar only
+  int32_t MinSpeed = 0;                 //  19
+  int32_t MaxSpeed = 0;                 //  23
+  int32_t CreditNeeded = 0;             //  27
+  int32_t FlatCost = 0;                 //  31
+  int32_t TimeCost = 0;                 //  35
+  ByteBlock<32> Nodes{};                //  39: node n is bit n % 8 of byte n / 8
+  ByteBlock<32> Groups{};               //  71: same encoding
   std::array<uint16_t, 7> StartTime{};  // 103: Sunday first, minutes after midnight
   std::array<uint16_t, 7> StopTime{};   // 117
-  FixedText<135> Display;       // 131
-  FixedText<8> HotKey;          // 267
-  FixedText<135> Data;          // 276
-  uint8_t Foreground = 0;       // 412: 0-15
-  uint8_t Background = 0;       // 413: 0-7
-  ByteBlock<50> Reserved{};     // 414: not interpreted, carried through every edit
+  FixedText<135> Display;               // 131
+  FixedText<8> HotKey;                  // 267
+  FixedText<135> Data;                  // 276
+  uint8_t Foreground = 0;               // 412: 0-15
+  uint8_t Background = 0;               // 413: 0-7
+  ByteBlock<50> Reserved{};             // 414: not interpreted, carried through every edit
 
   bool operator==(const MenuRecord&) const = default;
 };
@@ -70,7 +70,9 @@ std::string EncodeMenuRecord(const MenuRecord& record);
 void BlankMenuLine(MenuRecord& record);
 
 // Whole records in a file of `size` bytes (a partial last record is not one).
-inline int64_t MenuRecordCount(int64_t size) { return size / static_cast<int64_t>(kMenuRecordSize); }
+inline int64_t MenuRecordCount(int64_t size) {
+  return size / static_cast<int64_t>(kMenuRecordSize);
+}
 
 // A whole menu file: the prompt record and the lines.
 struct MenuFile {

@@ -8,6 +8,11 @@
 namespace kav {
 namespace {
 
+// A length byte followed by the text, as a text field starts in the file.
+std::string Pascal(std::string_view text) {
+  return static_cast<char>(text.size()) + std::string(text);
+}
+
 std::string RandomImage(size_t size, unsigned seed) {
   std::mt19937 engine(seed);
   std::string image(size, '\0');
@@ -37,8 +42,16 @@ TEST(MenuRecordTest, EachFieldLandsAtItsOffsetAndTouchesNothingElse) {
       {"ActionType", 0, [](R r) { r.ActionType = 74; }, "\x4A", 1},
       {"MinSecurity", 1, [](R r) { r.MinSecurity = 0x0102; }, "\x02\x01", 2},
       {"MaxSecurity", 3, [](R r) { r.MaxSecurity = 0xFFFE; }, "\xFE\xFF", 2},
-      {"FlagsOff", 5, [](R r) { r.FlagsOff = {1, 2, 3, 4}; }, "\x01\x02\x03\x04", 4},
-      {"FlagsOn", 9, [](R r) { r.FlagsOn = {5, 6, 7, 8}; }, "\x05\x06\x07\x08", 4},
+      {"FlagsOff", 5,
+       [](R r) {
+         r.FlagsOff = {1, 2, 3, 4};
+       },
+       "\x01\x02\x03\x04", 4},
+      {"FlagsOn", 9,
+       [](R r) {
+         r.FlagsOn = {5, 6, 7, 8};
+       },
+       "\x05\x06\x07\x08", 4},
       {"TimeLeft", 13, [](R r) { r.TimeLeft = 0x0A0B; }, "\x0B\x0A", 2},
       {"TimeUsed", 15, [](R r) { r.TimeUsed = 0x0C0D; }, "\x0D\x0C", 2},
       {"Age", 17, [](R r) { r.Age = 18; }, "\x12", 1},
@@ -48,18 +61,33 @@ TEST(MenuRecordTest, EachFieldLandsAtItsOffsetAndTouchesNothingElse) {
       {"CreditNeeded", 27, [](R r) { r.CreditNeeded = 0x01020304; }, "\x04\x03\x02\x01", 4},
       {"FlatCost", 31, [](R r) { r.FlatCost = 0x05060708; }, "\x08\x07\x06\x05", 4},
       {"TimeCost", 35, [](R r) { r.TimeCost = 0x090A0B0C; }, "\x0C\x0B\x0A\x09", 4},
-      {"Nodes", 39, [](R r) { r.Nodes = {}; r.Nodes[0] = 1; r.Nodes[31] = 0x80; },
+      {"Nodes", 39,
+       [](R r) {
+         r.Nodes = {};
+         r.Nodes[0] = 1;
+         r.Nodes[31] = 0x80;
+       },
        std::string("\x01") + std::string(30, '\0') + "\x80", 32},
-      {"Groups", 71, [](R r) { r.Groups = {}; r.Groups[1] = 2; }, std::string("\x00\x02", 2), 32},
+      {"Groups", 71,
+       [](R r) {
+         r.Groups = {};
+         r.Groups[1] = 2;
+       },
+       std::string("\x00\x02", 2), 32},
       {"StartTime", 103, [](R r) { r.StartTime = {0, 1, 2, 3, 4, 5, 0x0102}; },
        std::string("\0\0\1\0\2\0\3\0\4\0\5\0\2\1", 14), 14},
       {"StopTime", 117, [](R r) { r.StopTime.fill(1439); }, std::string(7, '\0'), 14},
-      {"Display", 131, [](R r) { r.Display.Set("[M]essages"); }, "\x0A[M]essages", 136},
-      {"HotKey", 267, [](R r) { r.HotKey.Set("M"); }, "\x01M", 9},
-      {"Data", 276, [](R r) { r.Data.Set("MESSAGE"); }, "\x07MESSAGE", 136},
+      {"Display", 131, [](R r) { r.Display.Set("[M]essages"); }, Pascal("[M]essages"), 136},
+      {"HotKey", 267, [](R r) { r.HotKey.Set("M"); }, Pascal("M"), 9},
+      {"Data", 276, [](R r) { r.Data.Set("MESSAGE"); }, Pascal("MESSAGE"), 136},
       {"Foreground", 412, [](R r) { r.Foreground = 14; }, "\x0E", 1},
       {"Background", 413, [](R r) { r.Background = 1; }, "\x01", 1},
-      {"Reserved", 414, [](R r) { r.Reserved[0] = 0x77; r.Reserved[49] = 0x66; }, "\x77", 50},
+      {"Reserved", 414,
+       [](R r) {
+         r.Reserved[0] = 0x77;
+         r.Reserved[49] = 0x66;
+       },
+       "\x77", 50},
   };
   const std::string original = RandomImage(kMenuRecordSize, 9);
   size_t covered = 0;
@@ -113,7 +141,7 @@ TEST(MenuFileTest, RecordZeroIsThePrompt) {
   ASSERT_EQ(file.lines.size(), 1u);
   const std::string bytes = EncodeMenuFile(file);
   ASSERT_EQ(bytes.size(), 2 * kMenuRecordSize);
-  EXPECT_EQ(bytes.substr(131, 8), "\x07Select:");
+  EXPECT_EQ(bytes.substr(131, 8), Pascal("Select:"));
   EXPECT_EQ(bytes[kMenuRecordSize + 131], '\0');
   EXPECT_EQ(DecodeMenuFile(bytes), file);
 }

@@ -19,7 +19,8 @@ bool MatchWildcards(std::string_view pattern, std::string_view name) {
   size_t star = std::string_view::npos, star_n = 0;
   while (n < name.size()) {
     if (p < pattern.size() &&
-        (pattern[p] == '?' || (pattern[p] != '*' && UpperAscii(pattern[p]) == UpperAscii(name[n])))) {
+        (pattern[p] == '?' ||
+         (pattern[p] != '*' && UpperAscii(pattern[p]) == UpperAscii(name[n])))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

@@ -22,8 +22,8 @@ namespace kav {
 class Environment;
 
 struct DosName {
-  char drive = 0;       // 'A'..'Z', or 0 when the name has no drive
-  bool rooted = false;  // a separator came first (after the drive)
+  char drive = 0;                  // 'A'..'Z', or 0 when the name has no drive
+  bool rooted = false;             // a separator came first (after the drive)
   std::vector<std::string> parts;  // CP437, never empty strings
 };
 

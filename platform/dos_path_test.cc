@@ -82,16 +82,26 @@ TEST(MatchDosPatternTest, StarsQuestionMarksAndCase) {
     bool match;
   };
   const Case cases[] = {
-      {"*.MNU", "MAIN.MNU", true},     {"*.MNU", "main.mnu", true},
-      {"*.mnu", "MAIN.MNU", true},     {"*.MNU", "MAIN.MNUX", false},
-      {"*.MNU", "MAIN.TXT", false},    {"*.MNU", ".MNU", true},
-      {"?????.MNU", "LOGON.MNU", true}, {"?????.MNU", "MAIN.MNU", false},
-      {"M*N.*", "MAIN.MNU", true},     {"*", "ANYTHING", true},
-      {"*.*", "README", true},         {"README.*", "README", true},
-      {"README.*", "README.TXT", true}, {"READ.*", "README", false},
-      {"*A*A*", "BANANA", true},       {"*A*A*", "BANN", false},
-      {"MAIN.MNU", "MAIN.MNU", true},  {"", "", true},
-      {"", "X", false},                {"?", "", false},
+      {"*.MNU", "MAIN.MNU", true},
+      {"*.MNU", "main.mnu", true},
+      {"*.mnu", "MAIN.MNU", true},
+      {"*.MNU", "MAIN.MNUX", false},
+      {"*.MNU", "MAIN.TXT", false},
+      {"*.MNU", ".MNU", true},
+      {"?????.MNU", "LOGON.MNU", true},
+      {"?????.MNU", "MAIN.MNU", false},
+      {"M*N.*", "MAIN.MNU", true},
+      {"*", "ANYTHING", true},
+      {"*.*", "README", true},
+      {"README.*", "README", true},
+      {"README.*", "README.TXT", true},
+      {"READ.*", "README", false},
+      {"*A*A*", "BANANA", true},
+      {"*A*A*", "BANN", false},
+      {"MAIN.MNU", "MAIN.MNU", true},
+      {"", "", true},
+      {"", "X", false},
+      {"?", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchDosPattern(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
@@ -152,9 +162,9 @@ TEST_F(ResolveTest, EachPartTakesTheHostSpelling) {
 }
 
 TEST_F(ResolveTest, AMissingPartKeepsItsSpellingAndEndsTheLookup) {
-  env_.values["KAVEDIT_DRIVE_C"] = "/mnt/c/";
+  env_.values["KAVEDIT_DRIVE_C"] = "/mnt/c";
   EXPECT_EQ(Resolve("C:\\RA\\NEW\\tools\\X.BBS"), "/mnt/c/RA/NEW/tools/X.BBS");
-  EXPECT_THAT(listed_, ElementsAre("/mnt/c/", "/mnt/c/RA"));
+  EXPECT_THAT(listed_, ElementsAre("/mnt/c", "/mnt/c/RA"));
 }
 
 TEST_F(ResolveTest, UnmappedDriveStandsForNothing) {
@@ -174,7 +184,8 @@ TEST_F(ResolveTest, ANewNameIsWrittenInUtf8) {
   // The users-unlocked marker: ■·■·■·■·.■·■
   std::string marker = "\xFE\xFA\xFE\xFA\xFE\xFA\xFE\xFA.\xFE\xFA\xFE";
   std::string pair = kBlockUtf8 + kDotUtf8;
-  EXPECT_EQ(Resolve(marker), "/home/bbs/work/" + pair + pair + pair + pair + "." + pair + kBlockUtf8);
+  EXPECT_EQ(Resolve(marker),
+            "/home/bbs/work/" + pair + pair + pair + pair + "." + pair + kBlockUtf8);
 }
 
 TEST(JoinHostPathTest, NoDoubledSlash) {

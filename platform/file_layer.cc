@@ -78,9 +78,9 @@ std::string ReadUpTo(int fd, int64_t offset, size_t size, const std::string& wha
   bytes.resize(size);
   size_t got = 0;
   while (got < size) {
-    ssize_t n = offset < 0 ? read(fd, bytes.data() + got, size - got)
-                           : pread(fd, bytes.data() + got, size - got,
-                                   offset + static_cast<int64_t>(got));
+    ssize_t n = offset < 0
+                    ? read(fd, bytes.data() + got, size - got)
+                    : pread(fd, bytes.data() + got, size - got, offset + static_cast<int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FailRuntime(errno, what);
     if (n == 0) break;
@@ -115,10 +115,12 @@ class HostRecordFile : public RecordFile {
   std::string Read(int64_t index) override {
     std::string what = What("read", dos_name_);
     if (int error = layer_.Fault(FileOp::kRead, host_path_)) FailRuntime(error, what);
-    if (index < 0 || (record_size_ != 0 && index > INT64_MAX / static_cast<int64_t>(record_size_))) {
+    if (index < 0 ||
+        (record_size_ != 0 && index > INT64_MAX / static_cast<int64_t>(record_size_))) {
       FailRuntime(kErrorReadPastEnd, what);
     }
-    std::string record = ReadUpTo(fd_, index * static_cast<int64_t>(record_size_), record_size_, what);
+    std::string record =
+        ReadUpTo(fd_, index * static_cast<int64_t>(record_size_), record_size_, what);
     if (record.size() != record_size_) FailRuntime(kErrorReadPastEnd, what);
     return record;
   }
@@ -127,7 +129,8 @@ class HostRecordFile : public RecordFile {
     std::string what = What("write", dos_name_);
     if (int error = layer_.Fault(FileOp::kWrite, host_path_)) FailRuntime(error, what);
     if (write_refusal_ != 0) FailRuntime(write_refusal_, what);
-    if (index < 0 || (record_size_ != 0 && index > INT64_MAX / static_cast<int64_t>(record_size_))) {
+    if (index < 0 ||
+        (record_size_ != 0 && index > INT64_MAX / static_cast<int64_t>(record_size_))) {
       FailRuntime(EINVAL, what);
     }
     WriteOnce(fd_, record, index * static_cast<int64_t>(record_size_), what);
@@ -137,7 +140,9 @@ class HostRecordFile : public RecordFile {
     std::string what = What("read", dos_name_);
     if (int error = layer_.Fault(FileOp::kRead, host_path_)) FailRuntime(error, what);
     if (offset < 0) FailRuntime(EINVAL, what);
-    return ReadUpTo(fd_, offset, size, what);
+    // A caller may ask for "the rest"; the buffer need not be bigger than the file.
+    int64_t left = std::max<int64_t>(0, SizeInBytes() - offset);
+    return ReadUpTo(fd_, offset, std::min<size_t>(size, static_cast<size_t>(left)), what);
   }
 
   int64_t SizeInBytes() override {
@@ -200,7 +205,8 @@ int FileLayer::OpenHost(const std::string& host_path, int flags, int* error) con
   return fd;
 }
 
-int FileLayer::OpenOrFail(std::string_view dos_name, const std::string& host_path, int flags) const {
+int FileLayer::OpenOrFail(std::string_view dos_name, const std::string& host_path,
+                          int flags) const {
   int error = 0;
   int fd = OpenHost(host_path, flags, &error);
   if (fd < 0) FailRuntime(error, What((flags & O_CREAT) != 0 ? "create" : "open", dos_name));
@@ -365,9 +371,8 @@ std::vector<std::string> FileLayer::FindFiles(std::string_view dos_pattern) cons
   }
   std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
     auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
-    bool less = std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [&](char x, char y) { return upper(x) < upper(y); });
+    bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                             [&](char x, char y) { return upper(x) < upper(y); });
     if (less) return true;
     if (!DosNamesEqual(a, b)) return false;
     return a < b;

@@ -114,6 +114,9 @@ class FileLayer {
   // to case. Host names without a CP437 form are left out.
   std::vector<std::string> FindFiles(std::string_view dos_pattern) const;
 
+  // Opens for reading and writing, or for reading only when the host will
+  // not let the file be written (each Write then fails with that refusal).
+  // The file stays open until the RecordFile is destroyed.
   std::unique_ptr<RecordFile> OpenRecordFile(std::string_view dos_name, size_t record_size);
 
   void set_fault_hook(FileFaultHook hook) { fault_hook_ = std::move(hook); }

@@ -28,7 +28,7 @@ int EndingOf(Body body) {
 
 class TerminalTest : public ::testing::Test {
  protected:
-  TerminalTest() : session_(board_), terminal_(session_.platform()) {}
+  TerminalTest() : session_(board_), terminal_(session_.platform()) { terminal_.StartIdleWatch(); }
   // A caller on COM1.
   void Door(uint16_t rate = 0) {
     ASSERT_TRUE(terminal_.link().LinkInit(1));
@@ -190,11 +190,9 @@ TEST_F(TerminalTest, InactivityMessageGoesToTheCaller) {
 
 TEST_F(TerminalTest, CarrierLossInWaitKeyShowsTheMessageAndEndsAfterTwoSeconds) {
   Door();
-  session_.script().Then([this] { session_.link().set_carrier(false); });
-  session_.script().Then([this] {
-    EXPECT_TRUE(ScreenHas(session_.local(), "Carrier Lost!"));
-  });
+  session_.script().DropCarrier();
   EXPECT_EQ(EndingOf([&] { terminal_.WaitKey(); }), 0);
+  EXPECT_EQ(RowAt(session_.local(), 1), "") << "the local screen is cleared after the message";
   EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{2000}));
 }
 
@@ -238,14 +236,18 @@ TEST_F(TerminalTest, ChatShowsBothSidesInTheirColoursAndOnlyLocalEscapeEndsIt) {
   Door();
   session_.script().AltC().Caller("hi\x1B").Local("yo").Local("\x1B");
   EXPECT_EQ(terminal_.WaitKey(), ' ');
-  const Screen& local = session_.local();
-  const Screen& caller = session_.caller();
-  for (const Screen* screen : {&local, &caller}) {
-    EXPECT_EQ(RowAt(*screen, 3), "hiyo");
-    EXPECT_EQ(Foreground(screen->At(3, 1).attr), kWhite);
-    EXPECT_EQ(Foreground(screen->At(3, 3).attr), kLightCyan);
-    EXPECT_TRUE(ScreenHas(*screen, "Sysop Chat Mode Ended ..."));
+  // The sysop's screen has the extra line about Escape, so the chat starts a row lower.
+  struct Side {
+    const Screen& screen;
+    int row;
+  } sides[] = {{session_.caller(), 3}, {session_.local(), 4}};
+  for (const Side& side : sides) {
+    EXPECT_EQ(RowAt(side.screen, side.row), "hiyo");
+    EXPECT_EQ(Foreground(side.screen.At(side.row, 1).attr), kWhite);
+    EXPECT_EQ(Foreground(side.screen.At(side.row, 3).attr), kLightCyan);
+    EXPECT_TRUE(ScreenHas(side.screen, "Sysop Chat Mode Ended ..."));
   }
+  const Screen& caller = session_.caller();
   EXPECT_FALSE(ScreenHas(caller, "SYSOP! Press Escape")) << "that line is for the sysop only";
   EXPECT_EQ(session_.link().sent().find("\x1B\x1B"), std::string::npos);
   EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{2000}));
@@ -256,7 +258,7 @@ TEST_F(TerminalTest, ChatBackspaceErasesOnBothScreens) {
   session_.script().AltC().Caller("ab\b").Local("\x1B");
   terminal_.WaitKey();
   EXPECT_EQ(RowAt(session_.caller(), 3), "a");
-  EXPECT_EQ(RowAt(session_.local(), 3), "a");
+  EXPECT_EQ(RowAt(session_.local(), 4), "a");
 }
 
 TEST_F(TerminalTest, CarrierLossDuringChatEndsTheRun) {

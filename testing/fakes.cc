@@ -24,6 +24,7 @@ WallTime FakeClock::Now() {
 }
 
 void FakeClock::Sleep(int milliseconds) {
+  if (on_sleep) on_sleep(milliseconds);
   sleeps_.push_back(milliseconds);
   slept_ms_ += milliseconds;
   Advance(milliseconds);
@@ -89,23 +90,23 @@ std::optional<std::string> FakeEnvironment::Get(const std::string& name) const {
 }
 
 Script& Script::Local(std::string_view keys) {
-  steps_.push_back(Step{Step::kLocal, std::string(keys)});
+  steps_.push_back(Step{Step::kLocal, std::string(keys), 0, {}});
   return *this;
 }
 Script& Script::LocalExtended(uint8_t scan_code) {
-  steps_.push_back(Step{Step::kLocalExtended, "", scan_code});
+  steps_.push_back(Step{Step::kLocalExtended, "", scan_code, {}});
   return *this;
 }
 Script& Script::Caller(std::string_view bytes) {
-  steps_.push_back(Step{Step::kCaller, std::string(bytes)});
+  steps_.push_back(Step{Step::kCaller, std::string(bytes), 0, {}});
   return *this;
 }
 Script& Script::DropCarrier() {
-  steps_.push_back(Step{Step::kDropCarrier, ""});
+  steps_.push_back(Step{Step::kDropCarrier, "", 0, {}});
   return *this;
 }
 Script& Script::Idle(int milliseconds) {
-  steps_.push_back(Step{Step::kIdle, "", milliseconds});
+  steps_.push_back(Step{Step::kIdle, "", milliseconds, {}});
   return *this;
 }
 Script& Script::Then(std::function<void()> action) {

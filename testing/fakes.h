@@ -29,6 +29,8 @@ class FakeClock : public Clock {
   void Advance(int64_t milliseconds);
   int64_t slept_ms() const { return slept_ms_; }
   std::vector<int> sleeps() const { return sleeps_; }
+  // Called at the start of every Sleep (to look at the screens mid-pause).
+  std::function<void(int milliseconds)> on_sleep;
 
  private:
   WallTime start_;

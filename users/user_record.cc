@@ -134,7 +134,8 @@ uint32_t UpperNameChecksum(std::string_view text) {
 }
 
 IndexRecord IndexRecordFor(const UserRecord& record) {
-  return IndexRecord{UpperNameChecksum(record.Name.view()), UpperNameChecksum(record.Handle.view())};
+  return IndexRecord{UpperNameChecksum(record.Name.view()),
+                     UpperNameChecksum(record.Handle.view())};
 }
 
 IndexRecord DecodeIndexRecord(std::string_view image) {

@@ -64,40 +64,40 @@ inline constexpr uint8_t kDateDdMmmYy = 4;
 
 // One record of USERS.BBS; members in file order, the offset in front.
 struct UserRecord {
-  FixedText<35> Name;      //   0
-  FixedText<25> Location;  //  36
-  FixedText<50> Org;       //  62
-  FixedText<50> Address1;  // 113
-  FixedText<50> Address2;  // 164
-  FixedText<50> Address3;  // 215
-  FixedText<35> Handle;    // 266
-  FixedText<80> Comment;   // 302
-  uint32_t PasswordCrc = 0;  // 383: NameChecksum of the upper-cased password
-  FixedText<15> DataPhone;   // 387
-  FixedText<15> HomePhone;   // 403
-  FixedText<5> LastTime;     // 419: HH:MM
-  FixedText<8> LastDate;     // 425: MM-DD-YY
-  uint8_t Options1 = 0;      // 434
-  uint8_t Options2 = 0;      // 435
-  uint8_t FlagsA = 0;        // 436: bit 0 is flag 1
-  uint8_t FlagsB = 0;        // 437
-  uint8_t FlagsC = 0;        // 438
-  uint8_t FlagsD = 0;        // 439
-  int32_t Credit = 0;        // 440
-  int32_t Pending = 0;       // 444
-  uint16_t Msgs = 0;         // 448
-  uint16_t Security = 0;     // 450
-  int32_t Read = 0;          // 452
-  int32_t NumberOfCalls = 0;  // 456
-  int32_t Uploads = 0;        // 460
-  int32_t Downloads = 0;      // 464
-  int32_t UploadK = 0;        // 468
-  int32_t DownloadK = 0;      // 472
-  int32_t TodayK = 0;         // 476
-  int16_t TimeUsedToday = 0;  // 480
-  uint16_t ScreenLength = 0;  // 482
-  uint8_t LastPwdChange = 0;  // 484
-  uint16_t Group = 0;         // 485
+  FixedText<35> Name;            //   0
+  FixedText<25> Location;        //  36
+  FixedText<50> Org;             //  62
+  FixedText<50> Address1;        // 113
+  FixedText<50> Address2;        // 164
+  FixedText<50> Address3;        // 215
+  FixedText<35> Handle;          // 266
+  FixedText<80> Comment;         // 302
+  uint32_t PasswordCrc = 0;      // 383: NameChecksum of the upper-cased password
+  FixedText<15> DataPhone;       // 387
+  FixedText<15> HomePhone;       // 403
+  FixedText<5> LastTime;         // 419: HH:MM
+  FixedText<8> LastDate;         // 425: MM-DD-YY
+  uint8_t Options1 = 0;          // 434
+  uint8_t Options2 = 0;          // 435
+  uint8_t FlagsA = 0;            // 436: bit 0 is flag 1
+  uint8_t FlagsB = 0;            // 437
+  uint8_t FlagsC = 0;            // 438
+  uint8_t FlagsD = 0;            // 439
+  int32_t Credit = 0;            // 440
+  int32_t Pending = 0;           // 444
+  uint16_t Msgs = 0;             // 448
+  uint16_t Security = 0;         // 450
+  int32_t Read = 0;              // 452
+  int32_t NumberOfCalls = 0;     // 456
+  int32_t Uploads = 0;           // 460
+  int32_t Downloads = 0;         // 464
+  int32_t UploadK = 0;           // 468
+  int32_t DownloadK = 0;         // 472
+  int32_t TodayK = 0;            // 476
+  int16_t TimeUsedToday = 0;     // 480
+  uint16_t ScreenLength = 0;     // 482
+  uint8_t LastPwdChange = 0;     // 484
+  uint16_t Group = 0;            // 485
   ByteBlock<400> Reserved487{};  // 487: not interpreted
   FixedText<8> FirstDate;        // 887
   FixedText<8> Birthdate;        // 896

@@ -9,6 +9,11 @@
 namespace kav {
 namespace {
 
+// A length byte followed by the text, as a text field starts in the file.
+std::string Pascal(std::string_view text) {
+  return static_cast<char>(text.size()) + std::string(text);
+}
+
 std::string RandomImage(size_t size, unsigned seed) {
   std::mt19937 engine(seed);
   std::string image(size, '\0');
@@ -42,19 +47,19 @@ struct FieldCase {
 std::vector<FieldCase> FieldCases() {
   using R = UserRecord&;
   return {
-      {"Name", 0, [](R r) { r.Name.Set("Jo"); }, "\x02Jo", 36},
-      {"Location", 36, [](R r) { r.Location.Set("Oslo"); }, "\x04Oslo", 26},
-      {"Org", 62, [](R r) { r.Org.Set("X"); }, "\x01X", 51},
-      {"Address1", 113, [](R r) { r.Address1.Set("A1"); }, "\x02" "A1", 51},
-      {"Address2", 164, [](R r) { r.Address2.Set("A2"); }, "\x02" "A2", 51},
-      {"Address3", 215, [](R r) { r.Address3.Set("A3"); }, "\x02" "A3", 51},
-      {"Handle", 266, [](R r) { r.Handle.Set("Zed"); }, "\x03Zed", 36},
-      {"Comment", 302, [](R r) { r.Comment.Set("c"); }, "\x01" "c", 81},
+      {"Name", 0, [](R r) { r.Name.Set("Jo"); }, Pascal("Jo"), 36},
+      {"Location", 36, [](R r) { r.Location.Set("Oslo"); }, Pascal("Oslo"), 26},
+      {"Org", 62, [](R r) { r.Org.Set("X"); }, Pascal("X"), 51},
+      {"Address1", 113, [](R r) { r.Address1.Set("A1"); }, Pascal("A1"), 51},
+      {"Address2", 164, [](R r) { r.Address2.Set("A2"); }, Pascal("A2"), 51},
+      {"Address3", 215, [](R r) { r.Address3.Set("A3"); }, Pascal("A3"), 51},
+      {"Handle", 266, [](R r) { r.Handle.Set("Zed"); }, Pascal("Zed"), 36},
+      {"Comment", 302, [](R r) { r.Comment.Set("c"); }, Pascal("c"), 81},
       {"PasswordCrc", 383, [](R r) { r.PasswordCrc = 0x11223344; }, "\x44\x33\x22\x11", 4},
-      {"DataPhone", 387, [](R r) { r.DataPhone.Set("555"); }, "\x03" "555", 16},
-      {"HomePhone", 403, [](R r) { r.HomePhone.Set("666"); }, "\x03" "666", 16},
-      {"LastTime", 419, [](R r) { r.LastTime.Set("12:34"); }, "\x05" "12:34", 6},
-      {"LastDate", 425, [](R r) { r.LastDate.Set("10-15-93"); }, "\x08" "10-15-93", 9},
+      {"DataPhone", 387, [](R r) { r.DataPhone.Set("555"); }, Pascal("555"), 16},
+      {"HomePhone", 403, [](R r) { r.HomePhone.Set("666"); }, Pascal("666"), 16},
+      {"LastTime", 419, [](R r) { r.LastTime.Set("12:34"); }, Pascal("12:34"), 6},
+      {"LastDate", 425, [](R r) { r.LastDate.Set("10-15-93"); }, Pascal("10-15-93"), 9},
       {"Options1", 434, [](R r) { r.Options1 = 0x81; }, "\x81", 1},
       {"Options2", 435, [](R r) { r.Options2 = 0x42; }, "\x42", 1},
       {"FlagsA", 436, [](R r) { r.FlagsA = 1; }, "\x01", 1},
@@ -66,7 +71,8 @@ std::vector<FieldCase> FieldCases() {
       {"Msgs", 448, [](R r) { r.Msgs = 0xBEEF; }, "\xEF\xBE", 2},
       {"Security", 450, [](R r) { r.Security = 65535; }, "\xFF\xFF", 2},
       {"Read", 452, [](R r) { r.Read = 258; }, std::string("\x02\x01\x00\x00", 4), 4},
-      {"NumberOfCalls", 456, [](R r) { r.NumberOfCalls = 0x7F000001; }, std::string("\x01\x00\x00\x7F", 4), 4},
+      {"NumberOfCalls", 456, [](R r) { r.NumberOfCalls = 0x7F000001; },
+       std::string("\x01\x00\x00\x7F", 4), 4},
       {"Uploads", 460, [](R r) { r.Uploads = 0x0A0B0C0D; }, "\x0D\x0C\x0B\x0A", 4},
       {"Downloads", 464, [](R r) { r.Downloads = 0x0E0F1011; }, "\x11\x10\x0F\x0E", 4},
       {"UploadK", 468, [](R r) { r.UploadK = 0x12131415; }, "\x15\x14\x13\x12", 4},
@@ -76,22 +82,30 @@ std::vector<FieldCase> FieldCases() {
       {"ScreenLength", 482, [](R r) { r.ScreenLength = 24; }, std::string("\x18\x00", 2), 2},
       {"LastPwdChange", 484, [](R r) { r.LastPwdChange = 9; }, "\x09", 1},
       {"Group", 485, [](R r) { r.Group = 0x0302; }, "\x02\x03", 2},
-      {"Reserved487", 487, [](R r) { r.Reserved487[0] = 0xAA; r.Reserved487[399] = 0xBB; },
+      {"Reserved487", 487,
+       [](R r) {
+         r.Reserved487[0] = 0xAA;
+         r.Reserved487[399] = 0xBB;
+       },
        "\xAA", 400},
-      {"FirstDate", 887, [](R r) { r.FirstDate.Set("01-02-93"); }, "\x08" "01-02-93", 9},
-      {"Birthdate", 896, [](R r) { r.Birthdate.Set("03-04-65"); }, "\x08" "03-04-65", 9},
-      {"SubDate", 905, [](R r) { r.SubDate.Set("05-06-94"); }, "\x08" "05-06-94", 9},
+      {"FirstDate", 887, [](R r) { r.FirstDate.Set("01-02-93"); }, Pascal("01-02-93"), 9},
+      {"Birthdate", 896, [](R r) { r.Birthdate.Set("03-04-65"); }, Pascal("03-04-65"), 9},
+      {"SubDate", 905, [](R r) { r.SubDate.Set("05-06-94"); }, Pascal("05-06-94"), 9},
       {"Reserved914", 914, [](R r) { r.Reserved914 = 0x5A; }, "\x5A", 1},
       {"Language", 915, [](R r) { r.Language = 3; }, "\x03", 1},
       {"DateFormat", 916, [](R r) { r.DateFormat = 4; }, "\x04", 1},
-      {"ForwardTo", 917, [](R r) { r.ForwardTo.Set("Sysop"); }, "\x05Sysop", 36},
+      {"ForwardTo", 917, [](R r) { r.ForwardTo.Set("Sysop"); }, Pascal("Sysop"), 36},
       {"MsgArea", 953, [](R r) { r.MsgArea = 0x0201; }, "\x01\x02", 2},
       {"FileArea", 955, [](R r) { r.FileArea = 0x0403; }, "\x03\x04", 2},
       {"Protocol", 957, [](R r) { r.Protocol = 'Z'; }, "Z", 1},
       {"FileGroup", 958, [](R r) { r.FileGroup = 0x0605; }, "\x05\x06", 2},
       {"LastDobCheck", 960, [](R r) { r.LastDobCheck = 7; }, "\x07", 1},
       {"Sex", 961, [](R r) { r.Sex = 2; }, "\x02", 1},
-      {"Reserved962", 962, [](R r) { r.Reserved962 = {1, 2, 3, 4}; }, "\x01\x02\x03\x04", 4},
+      {"Reserved962", 962,
+       [](R r) {
+         r.Reserved962 = {1, 2, 3, 4};
+       },
+       "\x01\x02\x03\x04", 4},
       {"MsgGroup", 966, [](R r) { r.MsgGroup = 0x0807; }, "\x07\x08", 2},
       {"Reserved968", 968, [](R r) { r.Reserved968[47] = 0xCC; }, "", 48},
   };
@@ -126,8 +140,8 @@ TEST(UserRecordTest, EachFieldLandsAtItsOffsetAndTouchesNothingElse) {
 
 TEST(UserRecordTest, DecodedFieldsReadTheRightBytes) {
   std::string image(kUserRecordSize, '\0');
-  image.replace(0, 11, "\x0AJohn Smith");
-  image.replace(266, 4, "\x03JJS");
+  image.replace(0, 11, Pascal("John Smith"));
+  image.replace(266, 4, Pascal("JJS"));
   image[450] = '\x2C';  // Security 300
   image[451] = '\x01';
   image[957] = 'Z';
@@ -142,12 +156,13 @@ TEST(UserRecordTest, DecodedFieldsReadTheRightBytes) {
 
 TEST(UserRecordTest, TextKeepsBytesBehindItsLength) {
   std::string image(kUserRecordSize, '\0');
-  image.replace(0, 11, "\x0AJohn Smith");
+  image.replace(0, 11, Pascal("John Smith"));
   UserRecord record = DecodeUserRecord(image);
   record.Name.Set("Al");
   const std::string out = EncodeUserRecord(record);
   // The old characters behind the new length stay, as the board leaves them.
-  EXPECT_EQ(out.substr(0, 11), std::string("\x02" "Alhn Smith"));
+  EXPECT_EQ(out.substr(0, 11), std::string("\x02"
+                                           "Alhn Smith"));
   EXPECT_EQ(record.Name.text(), "Al");
 }
 

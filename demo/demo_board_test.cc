@@ -1,0 +1,240 @@
+#include "demo/demo_board.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/board_records.h"
+#include "core/config.h"
+#include "menus/menu_record.h"
+#include "platform/file_layer.h"
+#include "platform/system_services.h"
+#include "terminal/password.h"
+
+namespace kav {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DriveC : public Environment {
+ public:
+  explicit DriveC(std::string folder) : folder_(std::move(folder)) {}
+  std::optional<std::string> Get(const std::string& name) const override {
+    if (name == "KAVEDIT_DRIVE_C") return folder_;
+    return std::nullopt;
+  }
+
+ private:
+  std::string folder_;
+};
+
+// Writes the board once for all tests and reads it back the way kav-edit
+// does: working directory system/, drive C: on drive_c/.
+class DemoBoardTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // CTest runs each case in a process of its own, perhaps side by side.
+    root_ = new fs::path(fs::path(::testing::TempDir()) /
+                         ("kav_demo_board_test_" + std::to_string(getpid())));
+    fs::remove_all(*root_);
+    summary_ = new DemoBoardSummary(WriteDemoBoard(root_->string()));
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*root_);
+    delete root_;
+    delete summary_;
+  }
+
+  DemoBoardTest()
+      : environment_((*root_ / "drive_c").string()),
+        files_((*root_ / "system").string(), environment_) {}
+
+  std::string Read(const std::string& dos_name) { return files_.ReadAll(dos_name); }
+
+  static fs::path* root_;
+  static DemoBoardSummary* summary_;
+  DriveC environment_;
+  FileLayer files_;
+};
+
+fs::path* DemoBoardTest::root_ = nullptr;
+DemoBoardSummary* DemoBoardTest::summary_ = nullptr;
+
+TEST_F(DemoBoardTest, ConfigurationLoadsWithTheBoardsPaths) {
+  const ConfigRecord config = LoadConfig(files_);
+  const std::string users = Read("C:\\RA\\USERS.BBS");
+  EXPECT_EQ(config.SysopName, DecodeUserRecord(users).Name.text());
+  EXPECT_EQ(config.BbsName, kDemoBbsName);
+  EXPECT_TRUE(IsNoPasswordLine(config.ConfigPassword));
+  EXPECT_EQ(config.UsersPath, "C:\\RA\\");
+  EXPECT_EQ(config.MainPath, "C:\\RA\\");
+  EXPECT_EQ(config.ConfigPath, "C:\\RA\\");
+  EXPECT_EQ(config.Validated.security, 100);
+  EXPECT_EQ(config.LockedUsers[0], kDemoConfigLockedUser);
+  EXPECT_EQ(config.RaLogName, kDemoLogName);
+  EXPECT_TRUE(files_.Exists(config.MainPath + config.RaLogName));
+  EXPECT_EQ(files_.ReadTextLines(kConfigFileName).size(), 29u);
+
+  const FeatureSwitches switches = ReadControlFile(files_);
+  for (bool on : switches) EXPECT_TRUE(on);
+  EXPECT_EQ(files_.ReadTextLines("KAV-LOCK.DAT").back(), kDemoFileLockedUser);
+}
+
+TEST_F(DemoBoardTest, UsersAndIndexAgree) {
+  const std::string users = Read("C:\\RA\\USERS.BBS");
+  const std::string index = Read("C:\\RA\\USERSIDX.BBS");
+  ASSERT_EQ(users.size() % kUserRecordSize, 0u);
+  const size_t count = users.size() / kUserRecordSize;
+  EXPECT_GE(count, 35u);
+  EXPECT_EQ(count, summary_->users);
+  ASSERT_EQ(index.size(), count * kIndexRecordSize);
+
+  std::map<std::string, int> names;
+  int deleted = 0, with_handle = 0, cp437 = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const UserRecord user = DecodeUserRecord(users.substr(k * kUserRecordSize));
+    const IndexRecord entry = DecodeIndexRecord(index.substr(k * kIndexRecordSize));
+    EXPECT_EQ(entry.NameCrc, UpperNameChecksum(user.Name.text())) << k;
+    EXPECT_EQ(entry.HandleCrc, UpperNameChecksum(user.Handle.text())) << k;
+    EXPECT_EQ(EncodeUserRecord(user), users.substr(k * kUserRecordSize, kUserRecordSize));
+    ++names[user.Name.text()];
+    if (user.Options1 & kOptDeleted) ++deleted;
+    if (!user.Handle.empty()) ++with_handle;
+    for (unsigned char c : user.Name.view()) {
+      if (c >= 0x80) {
+        ++cp437;
+        break;
+      }
+    }
+    EXPECT_LE(user.Name.length_byte(), 35);
+  }
+  EXPECT_EQ(deleted, 1);
+  EXPECT_GE(with_handle, 5);
+  EXPECT_GE(cp437, 3);
+  for (const auto& [name, times] : names) EXPECT_EQ(times, 1) << name;
+  EXPECT_EQ(names.count(kDemoConfigLockedUser), 1u);
+  EXPECT_EQ(names.count(kDemoFileLockedUser), 1u);
+  EXPECT_EQ(names.count(kDemoOtherNodeUser), 1u);
+  EXPECT_EQ(names.count("J\x94rg M\x81ller"), 1u);
+}
+
+TEST_F(DemoBoardTest, DoorFilesNameTheSameCaller) {
+  const std::string exit_info = Read("C:\\RA\\EXITINFO.BBS");
+  ASSERT_EQ(exit_info.size(), kExitInfoSize);
+  const int16_t number = ExitInfoCallerRecordNumber(exit_info);
+  EXPECT_EQ(number, kDemoCallerRecord);
+  const std::string users = Read("C:\\RA\\USERS.BBS");
+  EXPECT_EQ(exit_info.substr(kExitInfoUserOffset, kUserRecordSize),
+            users.substr(number * kUserRecordSize, kUserRecordSize));
+
+  const std::vector<std::string> door = files_.ReadTextLines("C:\\RA\\DORINFO1.DEF");
+  ASSERT_EQ(door.size(), 12u);
+  EXPECT_EQ(door[3], "COM1");
+  EXPECT_EQ(door[4].substr(0, 4), "2400");
+  EXPECT_EQ(door[6] + " " + door[7], ExitInfoUser(exit_info).Name.text());
+  EXPECT_EQ(door[9], "1");
+
+  const std::string online = Read("C:\\RA\\USERON.BBS");
+  ASSERT_EQ(online.size(), 3 * kOnlineRecordSize);
+  EXPECT_EQ(OnlineRecordName(online), ExitInfoUser(exit_info).Name.text());
+  EXPECT_EQ(OnlineRecordName(online.substr(kOnlineRecordSize)), "");
+  EXPECT_EQ(OnlineRecordName(online.substr(2 * kOnlineRecordSize)), kDemoOtherNodeUser);
+}
+
+TEST_F(DemoBoardTest, BoardFilesAreWholeRecords) {
+  EXPECT_EQ(Read("C:\\RA\\CONFIG.RA").size(), kConfigRaSize);
+  EXPECT_EQ(ConfigRaDirectory(Read("C:\\RA\\CONFIG.RA")), "C:\\RA");
+  const std::string sysinfo = Read("C:\\RA\\SYSINFO.BBS");
+  ASSERT_EQ(sysinfo.size(), kSysInfoSize);
+  EXPECT_GT(DecodeSysInfo(sysinfo).TotalCalls, 0);
+  EXPECT_EQ(Read("ACCESS.KAV").size(), 7777u);
+  EXPECT_EQ(files_.ReadTextLines("FLAGSTAT.KAV").size(), 32u);
+}
+
+TEST_F(DemoBoardTest, LanguageNamesTheMenuDirectory) {
+  const std::string language = Read("C:\\RA\\LANGUAGE.RA");
+  ASSERT_EQ(language.size() % kLanguageRecordSize, 0u);
+  const std::vector<LanguageRecord> records = DecodeLanguageFile(language);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Name.text(), "English");
+  const std::string menus = records[0].MenuDirectory.text();
+  const std::vector<std::string> found = files_.FindFiles(menus + "*.MNU");
+  EXPECT_EQ(found, (std::vector<std::string>{"FILE.MNU", "MAIN.MNU", "MESSAGE.MNU"}));
+  for (const std::string& name : found) {
+    SCOPED_TRACE(name);
+    const std::string bytes = Read(menus + name);
+    ASSERT_EQ(bytes.size() % kMenuRecordSize, 0u);
+    const MenuFile menu = DecodeMenuFile(bytes);
+    EXPECT_FALSE(menu.prompt.Display.empty());
+    EXPECT_GE(menu.lines.size(), 5u);
+    for (const MenuRecord& line : menu.lines) {
+      EXPECT_LE(line.ActionType, 74);
+      // A line that goes to another menu names one that exists.
+      if (line.ActionType == 1) {
+        EXPECT_TRUE(files_.Exists(menus + line.Data.text() + ".MNU"));
+      }
+    }
+  }
+  // The AutoExec screen of the main menu is in the text directory.
+  const std::string texts = records[0].TextDirectory.text();
+  EXPECT_TRUE(files_.Exists(texts + "MAIN.ANS"));
+  EXPECT_TRUE(files_.Exists(texts + "NEWS.ANS"));
+  EXPECT_NE(Read(texts + "NEWS.ANS").find("\x1B["), std::string::npos);
+  EXPECT_GE(files_.ReadTextLines("C:\\RA\\DOC\\SYSOP.TXT").size(), 200u);
+}
+
+TEST_F(DemoBoardTest, LogHasCallsInBlocks) {
+  const std::vector<std::string> lines = files_.ReadTextLines("C:\\RA\\RA.LOG");
+  EXPECT_GE(lines.size(), 200u);
+  EXPECT_EQ(lines.size(), summary_->log_lines);
+  std::map<std::string, int> counts;
+  int blank = 0;
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 80u);
+    if (line.empty()) ++blank;
+    std::string upper;
+    for (char c : line) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    for (const char* word : {"ON-LINE AT", "USER OFF-LINE", "LOST CARRIER", "DOS SHELL", "UPLOAD",
+                             "DOWNLOAD", "QUESTIONNAIRE", "EMSI SESSION"}) {
+      if (upper.find(word) != std::string::npos) ++counts[word];
+    }
+  }
+  EXPECT_GE(blank, 20);
+  for (const char* word : {"ON-LINE AT", "USER OFF-LINE", "LOST CARRIER", "DOS SHELL", "UPLOAD",
+                           "DOWNLOAD", "QUESTIONNAIRE", "EMSI SESSION"}) {
+    EXPECT_GT(counts[word], 0) << word;
+  }
+  // Every call is logged on and then off, except the caller still on line.
+  EXPECT_EQ(counts["ON-LINE AT"], counts["USER OFF-LINE"] + counts["LOST CARRIER"] + 1);
+}
+
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[fs::relative(entry.path(), root).string()] = bytes.str();
+  }
+  return files;
+}
+
+TEST_F(DemoBoardTest, TwoRunsWriteTheSameBytes) {
+  const fs::path again = root_->string() + "_again";
+  fs::remove_all(again);
+  const DemoBoardSummary second = WriteDemoBoard(again.string());
+  EXPECT_EQ(Snapshot(again), Snapshot(*root_));
+  EXPECT_EQ(second.files.size(), summary_->files.size());
+  // Writing over an existing board changes nothing either.
+  WriteDemoBoard(again.string());
+  EXPECT_EQ(Snapshot(again), Snapshot(*root_));
+  fs::remove_all(again);
+}
+
+}  // namespace
+}  // namespace kav

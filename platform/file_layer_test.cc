@@ -1,0 +1,424 @@
+#include "platform/file_layer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "platform/ending.h"
+#include "platform/system_services.h"
+
+namespace kav {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class MapEnvironment : public Environment {
+ public:
+  std::optional<std::string> Get(const std::string& name) const override {
+    auto it = values.find(name);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  std::map<std::string, std::string> values;
+};
+
+// A fresh host tree per test: <root>/work is the working directory and
+// <root>/cdrive is drive C.
+class FileLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kav-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directories(root_ + "/work");
+    std::filesystem::create_directories(root_ + "/cdrive/RA/Menus");
+    env_.values["KAVEDIT_DRIVE_C"] = root_ + "/cdrive";
+    files_ = std::make_unique<FileLayer>(root_ + "/work", env_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  void Put(const std::string& relative, const std::string& bytes) {
+    std::ofstream out(root_ + "/" + relative, std::ios::binary);
+    out << bytes;
+  }
+  std::string Get(const std::string& relative) {
+    std::ifstream in(root_ + "/" + relative, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  std::vector<std::string> Listing(const std::string& relative) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ + "/" + relative)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Fails `op` with `error` whenever it is asked; records what it was asked.
+  void FailAt(FileOp op, int error) {
+    files_->set_fault_hook([this, op, error](FileOp asked, const std::string& path) {
+      asked_.emplace_back(asked, path);
+      return asked == op ? error : 0;
+    });
+  }
+
+  std::string root_;
+  MapEnvironment env_;
+  std::unique_ptr<FileLayer> files_;
+  std::vector<std::pair<FileOp, std::string>> asked_;
+};
+
+// Runs `action`, which must end the run; returns the report.
+template <typename Action>
+std::string EndingOf(Action action, int* exit_code = nullptr) {
+  try {
+    action();
+  } catch (const ProgramEnding& ending) {
+    if (exit_code != nullptr) *exit_code = ending.exit_code();
+    return ending.report();
+  }
+  ADD_FAILURE() << "the operation did not fail";
+  return "";
+}
+
+TEST_F(FileLayerTest, EveryPartIsMatchedWithoutRegardToCase) {
+  Put("cdrive/RA/users.BBS", "records");
+  for (const char* name :
+       {"c:\\ra\\USERS.bbs", "C:/RA/users.bbs", "C:\\Ra/USERS.BBS", "C:RA\\\\Users.Bbs"}) {
+    EXPECT_TRUE(files_->Exists(name)) << name;
+    EXPECT_EQ(files_->Resolve(name), root_ + "/cdrive/RA/users.BBS") << name;
+    EXPECT_EQ(files_->ReadAll(name), "records") << name;
+  }
+  EXPECT_EQ(files_->SizeOf("c:\\ra\\USERS.bbs"), 7);
+}
+
+TEST_F(FileLayerTest, BareAndRootedNames) {
+  Put("work/Kav-Edit.cfg", "cfg");
+  EXPECT_EQ(files_->ReadAll("KAV-EDIT.CFG"), "cfg");
+  // The whole host path in capitals, rooted at "/".
+  std::string rooted = root_ + "/work/KAV-EDIT.CFG";
+  for (char& c : rooted) {
+    if (c == '/') c = '\\';
+    c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  }
+  EXPECT_EQ(files_->ReadAll(rooted), "cfg");
+}
+
+TEST_F(FileLayerTest, UnmappedDriveHasNoFiles) {
+  EXPECT_EQ(files_->Resolve("D:\\RA\\USERS.BBS"), std::nullopt);
+  EXPECT_FALSE(files_->Exists("D:\\RA\\USERS.BBS"));
+  EXPECT_EQ(files_->SizeOf("D:\\RA\\USERS.BBS"), std::nullopt);
+  EXPECT_THAT(files_->FindFiles("D:\\RA\\*.*"), IsEmpty());
+  int code = 0;
+  EXPECT_EQ(EndingOf([&] { files_->ReadAll("D:\\RA\\USERS.BBS"); }, &code),
+            "Runtime error 2 at open D:\\RA\\USERS.BBS");
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(EndingOf([&] { files_->ReplaceWhole("d:\\x.cfg", "x"); }),
+            "Runtime error 2 at create d:\\x.cfg");
+}
+
+TEST_F(FileLayerTest, OnlyOrdinaryFilesNamedWithoutWildcardsExist) {
+  Put("work/MAIN.MNU", "m");
+  EXPECT_TRUE(files_->Exists("main.mnu"));
+  for (const char* name : {"*.MNU", "MAIN.MN?", "MAIN.*", "", "C:\\RA", "C:\\RA\\MENUS", "C:\\"}) {
+    EXPECT_FALSE(files_->Exists(name)) << name;
+    EXPECT_EQ(files_->SizeOf(name), std::nullopt) << name;
+  }
+  EXPECT_FALSE(files_->EraseIfExists("*.MNU"));
+  EXPECT_TRUE(files_->Exists("MAIN.MNU"));
+  EXPECT_EQ(EndingOf([&] { files_->ReadAll("C:\\RA\\MENUS"); }),
+            "Runtime error " + std::to_string(EISDIR) + " at open C:\\RA\\MENUS");
+}
+
+TEST_F(FileLayerTest, ReplaceKeepsTheSpellingAndPermissionsAndLeavesNoTemporary) {
+  Put("work/Kav-Edit.cfg", "old contents that are longer");
+  chmod((root_ + "/work/Kav-Edit.cfg").c_str(), 0640);
+  files_->ReplaceWhole("KAV-EDIT.CFG", "new");
+  EXPECT_THAT(Listing("work"), ElementsAre("Kav-Edit.cfg"));
+  EXPECT_EQ(Get("work/Kav-Edit.cfg"), "new");
+  struct stat info;
+  ASSERT_EQ(stat((root_ + "/work/Kav-Edit.cfg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  files_->ReplaceWhole("C:\\RA\\New.Cfg", "");
+  EXPECT_THAT(Listing("cdrive/RA"), ElementsAre("Menus", "New.Cfg"));
+  EXPECT_EQ(files_->SizeOf("C:\\RA\\NEW.CFG"), 0);
+}
+
+TEST_F(FileLayerTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+  struct Case {
+    FileOp op;
+    int error;
+    std::string report;
+  };
+  const Case cases[] = {
+      {FileOp::kCreate, EACCES, "Runtime error 13 at create kav-edit.cfg"},
+      {FileOp::kWrite, ENOSPC, "Runtime error 28 at write kav-edit.cfg"},
+      {FileOp::kClose, EIO, "Runtime error 5 at close kav-edit.cfg"},
+      {FileOp::kRename, EXDEV, "Runtime error 18 at rename kav-edit.cfg"},
+  };
+  for (const Case& c : cases) {
+    Put("work/KAV-EDIT.CFG", "old");
+    asked_.clear();
+    FailAt(c.op, c.error);
+    int code = 0;
+    EXPECT_EQ(EndingOf([&] { files_->ReplaceWhole("kav-edit.cfg", "new"); }, &code), c.report);
+    EXPECT_EQ(code, c.error);
+    EXPECT_EQ(Get("work/KAV-EDIT.CFG"), "old");
+    EXPECT_THAT(Listing("work"), ElementsAre("KAV-EDIT.CFG"));
+    // The hook is asked about the target, never the temporary file.
+    for (const auto& [op, path] : asked_) EXPECT_EQ(path, root_ + "/work/KAV-EDIT.CFG");
+  }
+}
+
+TEST_F(FileLayerTest, AReplaceTheHostRefusesIsReportedAndCleanedUp) {
+  // A directory where the file should be: the rename cannot put a file there.
+  std::filesystem::create_directories(root_ + "/work/USERS.BBS/inside");
+  int code = 0;
+  std::string report = EndingOf([&] { files_->ReplaceWhole("USERS.BBS", "x"); }, &code);
+  EXPECT_EQ(report, "Runtime error " + std::to_string(code) + " at rename USERS.BBS");
+  EXPECT_TRUE(code == EISDIR || code == ENOTEMPTY || code == EEXIST) << code;
+  EXPECT_THAT(Listing("work"), ElementsAre("USERS.BBS"));
+}
+
+TEST_F(FileLayerTest, InjectedFaultsFailEachOperationWithTheirErrno) {
+  Put("work/USERS.BBS", "0123456789");
+  Put("work/KAVED.LOG", "line\r\n");
+  struct Case {
+    FileOp op;
+    std::function<void(FileLayer&)> action;
+    std::string report;
+  };
+  const Case cases[] = {
+      {FileOp::kOpen, [](FileLayer& f) { f.ReadAll("users.bbs"); },
+       "Runtime error 13 at open users.bbs"},
+      {FileOp::kRead, [](FileLayer& f) { f.ReadAt("USERS.BBS", 0, 4); },
+       "Runtime error 13 at read USERS.BBS"},
+      {FileOp::kClose, [](FileLayer& f) { f.ReadTextLines("USERS.BBS"); },
+       "Runtime error 13 at close USERS.BBS"},
+      {FileOp::kWrite, [](FileLayer& f) { f.Append("KAVED.LOG", "more\r\n"); },
+       "Runtime error 13 at write KAVED.LOG"},
+      {FileOp::kOpen, [](FileLayer& f) { f.WriteAt("USERS.BBS", 2, "xx"); },
+       "Runtime error 13 at open USERS.BBS"},
+      {FileOp::kCreate, [](FileLayer& f) { f.CreateEmpty("USERS.BBS"); },
+       "Runtime error 13 at create USERS.BBS"},
+      {FileOp::kErase, [](FileLayer& f) { f.Erase("KAVED.LOG"); },
+       "Runtime error 13 at erase KAVED.LOG"},
+      {FileOp::kOpen, [](FileLayer& f) { f.OpenRecordFile("USERS.BBS", 5); },
+       "Runtime error 13 at open USERS.BBS"},
+  };
+  for (const Case& c : cases) {
+    FailAt(c.op, EACCES);
+    EXPECT_EQ(EndingOf([&] { c.action(*files_); }), c.report);
+  }
+  // Nothing was changed by the failed writes.
+  EXPECT_EQ(Get("work/USERS.BBS"), "0123456789");
+  EXPECT_EQ(Get("work/KAVED.LOG"), "line\r\n");
+}
+
+TEST_F(FileLayerTest, AppendAndWriteAtNeedAnExistingFile) {
+  EXPECT_EQ(EndingOf([&] { files_->Append("KAVED.LOG", "x"); }),
+            "Runtime error 2 at open KAVED.LOG");
+  EXPECT_EQ(EndingOf([&] { files_->WriteAt("SYSINFO.BBS", 0, "x"); }),
+            "Runtime error 2 at open SYSINFO.BBS");
+  EXPECT_THAT(Listing("work"), IsEmpty());
+
+  Put("work/kaved.log", "one\r\n");
+  files_->Append("KAVED.LOG", "two\r\n");
+  EXPECT_EQ(Get("work/kaved.log"), "one\r\ntwo\r\n");
+  files_->WriteAt("KAVED.LOG", 1, "NE");
+  EXPECT_EQ(Get("work/kaved.log"), "oNE\r\ntwo\r\n");
+  files_->WriteAt("KAVED.LOG", 12, "end");  // past the end: the host fills the gap
+  EXPECT_EQ(Get("work/kaved.log"), std::string("oNE\r\ntwo\r\n\0\0end", 15));
+}
+
+TEST_F(FileLayerTest, ReadAtWantsEveryByte) {
+  Put("work/EXITINFO.BBS", "0123456789");
+  EXPECT_EQ(files_->ReadAt("EXITINFO.BBS", 6, 4), "6789");
+  int code = 0;
+  EXPECT_EQ(EndingOf([&] { files_->ReadAt("exitinfo.bbs", 6, 5); }, &code),
+            "Runtime error 100 at read exitinfo.bbs");
+  EXPECT_EQ(code, kErrorReadPastEnd);
+  EXPECT_EQ(EndingOf([&] { files_->ReadAt("EXITINFO.BBS", 20, 1); }),
+            "Runtime error 100 at read EXITINFO.BBS");
+}
+
+TEST_F(FileLayerTest, CreateEmptyAndErase) {
+  Put("work/Redraw", "left over");
+  files_->CreateEmpty("REDRAW");
+  EXPECT_THAT(Listing("work"), ElementsAre("Redraw"));
+  EXPECT_EQ(files_->SizeOf("redraw"), 0);
+  EXPECT_TRUE(files_->EraseIfExists("REDRAW"));
+  EXPECT_FALSE(files_->EraseIfExists("REDRAW"));
+  EXPECT_THAT(Listing("work"), IsEmpty());
+  EXPECT_EQ(EndingOf([&] { files_->Erase("REDRAW"); }), "Runtime error 2 at erase REDRAW");
+}
+
+TEST_F(FileLayerTest, RecordFileReadsAndWritesRecordsInPlace) {
+  Put("cdrive/RA/Users.bbs", "AAAABBBBCC");
+  std::unique_ptr<RecordFile> users = files_->OpenRecordFile("C:\\RA\\USERS.BBS", 4);
+  EXPECT_EQ(users->RecordCount(), 2);
+  EXPECT_EQ(users->SizeInBytes(), 10);
+  EXPECT_EQ(users->Read(1), "BBBB");
+  users->Write(0, "aaaa");
+  users->Write(2, "cccc");  // the short tail becomes a whole record
+  EXPECT_EQ(Get("cdrive/RA/Users.bbs"), "aaaaBBBBcccc");
+  EXPECT_EQ(users->RecordCount(), 3);
+  EXPECT_EQ(users->ReadBytes(10, 100), "cc");
+  EXPECT_EQ(users->ReadBytes(12, 100), "");
+  EXPECT_EQ(users->ReadBytes(4, SIZE_MAX), "BBBBcccc");
+
+  Put("cdrive/RA/Users.bbs", "AAAABBBBCC");  // truncated behind the open file
+  EXPECT_EQ(users->RecordCount(), 2);
+  int code = 0;
+  EXPECT_EQ(EndingOf([&] { users->Read(2); }, &code),
+            "Runtime error 100 at read C:\\RA\\USERS.BBS");
+  EXPECT_EQ(code, kErrorReadPastEnd);
+  EXPECT_EQ(EndingOf([&] { users->Read(-1); }), "Runtime error 100 at read C:\\RA\\USERS.BBS");
+  EXPECT_EQ(EndingOf([&] { users->Read(9); }), "Runtime error 100 at read C:\\RA\\USERS.BBS");
+}
+
+TEST_F(FileLayerTest, RecordFileFallsBackToReadingOnly) {
+  Put("work/USERS.BBS", "AAAABBBB");
+  int opens = 0;
+  // The host refuses the first open (the one for writing), as it does for a
+  // file without write permission.
+  files_->set_fault_hook([&](FileOp op, const std::string&) {
+    return op == FileOp::kOpen && opens++ == 0 ? EACCES : 0;
+  });
+  std::unique_ptr<RecordFile> users = files_->OpenRecordFile("USERS.BBS", 4);
+  EXPECT_EQ(users->Read(1), "BBBB");
+  EXPECT_EQ(EndingOf([&] { users->Write(0, "xxxx"); }), "Runtime error 13 at write USERS.BBS");
+  EXPECT_EQ(Get("work/USERS.BBS"), "AAAABBBB");
+
+  // An injected fault during the records' life.
+  files_->set_fault_hook(
+      [](FileOp op, const std::string&) { return op == FileOp::kRead ? EIO : 0; });
+  EXPECT_EQ(EndingOf([&] { users->Read(0); }), "Runtime error 5 at read USERS.BBS");
+  EXPECT_EQ(EndingOf([&] { users->ReadBytes(0, 1); }), "Runtime error 5 at read USERS.BBS");
+}
+
+TEST_F(FileLayerTest, RecordFileOnAReadOnlyHostFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes to any file";
+  Put("work/USERS.BBS", "AAAA");
+  chmod((root_ + "/work/USERS.BBS").c_str(), 0444);
+  std::unique_ptr<RecordFile> users = files_->OpenRecordFile("USERS.BBS", 4);
+  EXPECT_EQ(users->Read(0), "AAAA");
+  EXPECT_EQ(EndingOf([&] { users->Write(0, "xxxx"); }),
+            "Runtime error " + std::to_string(EACCES) + " at write USERS.BBS");
+}
+
+TEST_F(FileLayerTest, RecordFileDescriptorIsClosedOnExec) {
+  Put("work/USERS.BBS", "AAAA");
+  std::unique_ptr<RecordFile> users = files_->OpenRecordFile("USERS.BBS", 4);
+  std::string target = root_ + "/work/USERS.BBS";
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string() != target) continue;
+    int fd = std::stoi(entry.path().filename().string());
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    found = true;
+  }
+  EXPECT_TRUE(found);
+  users.reset();
+}
+
+TEST(DosTextTest, LinesEndsCutsAndCtrlZ) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo\rthree", {"one", "two", "three"}},  // the last line has no end
+      {"one\r\n\r\n", {"one", ""}},
+      {"one\r\r\ntwo", {"one", "", "two"}},
+      {"one\r\n\x1a"
+       "after\r\n",
+       {"one"}},
+      {"one\x1atwo", {"one"}},
+      {"\x1a", {}},
+      {std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
+      {std::string(255, 'y'), {std::string(255, 'y')}},
+      {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitDosLines(c.text), c.lines) << c.text;
+  }
+  EXPECT_THAT(SplitDosLines("1\r\n2\r\n3\r\n", 2), ElementsAre("1", "2"));
+  EXPECT_THAT(SplitDosLines("12345\r\n6", 0, 3), ElementsAre("123", "6"));
+  EXPECT_EQ(JoinDosLines({"one", "", "two"}), "one\r\n\r\ntwo\r\n");
+  EXPECT_EQ(JoinDosLines({}), "");
+}
+
+TEST_F(FileLayerTest, ReadTextLinesReadsTheFile) {
+  Put("work/DORINFO1.DEF", "BOARD\r\nJOHN\nSMITH\r\n" + std::string(260, 'z') + "\x1a junk");
+  EXPECT_THAT(files_->ReadTextLines("dorinfo1.def"),
+              ElementsAre("BOARD", "JOHN", "SMITH", std::string(255, 'z')));
+  EXPECT_THAT(files_->ReadTextLines("DORINFO1.DEF", 2), ElementsAre("BOARD", "JOHN"));
+}
+
+TEST_F(FileLayerTest, FindFilesListsMatchingOrdinaryFiles) {
+  Put("cdrive/RA/Menus/MAIN.MNU", "");
+  Put("cdrive/RA/Menus/logon.mnu", "");
+  Put("cdrive/RA/Menus/Files.Mnu", "");
+  Put("cdrive/RA/Menus/MAIN.TXT", "");
+  Put("cdrive/RA/Menus/README", "");
+  Put("cdrive/RA/Menus/caf\xC3\xA9.mnu", "");       // é, byte 82 in CP437
+  Put("cdrive/RA/Menus/euro\xE2\x82\xAC.mnu", "");  // € has no CP437 form
+  std::filesystem::create_directories(root_ + "/cdrive/RA/Menus/SUB.MNU");
+
+  EXPECT_THAT(files_->FindFiles("C:\\RA\\MENUS\\*.MNU"),
+              ElementsAre("caf\x82.mnu", "Files.Mnu", "logon.mnu", "MAIN.MNU"));
+  EXPECT_THAT(files_->FindFiles("c:/ra/menus/?????.mnu"), ElementsAre("Files.Mnu", "logon.mnu"));
+  EXPECT_THAT(files_->FindFiles("C:\\RA\\MENUS\\MAIN.*"), ElementsAre("MAIN.MNU", "MAIN.TXT"));
+  EXPECT_THAT(
+      files_->FindFiles("C:\\RA\\MENUS\\*.*"),
+      ElementsAre("caf\x82.mnu", "Files.Mnu", "logon.mnu", "MAIN.MNU", "MAIN.TXT", "README"));
+  EXPECT_THAT(files_->FindFiles("C:\\RA\\MENUS\\"), IsEmpty());
+  EXPECT_THAT(files_->FindFiles("C:\\RA\\NOWHERE\\*.MNU"), IsEmpty());
+  EXPECT_THAT(files_->FindFiles("C:\\RA\\*.MNU"), IsEmpty());
+
+  Put("work/Local.Mnu", "");
+  EXPECT_THAT(files_->FindFiles("*.MNU"), ElementsAre("Local.Mnu"));
+  Put("cdrive/Top.Mnu", "");
+  EXPECT_THAT(files_->FindFiles("C:*.mnu"), ElementsAre("Top.Mnu"));
+}
+
+TEST_F(FileLayerTest, ACp437MarkerNameIsStoredInUtf8) {
+  const std::string marker = "\xFE\xFA\xFE\xFA\xFE\xFA\xFE\xFA.\xFE\xFA\xFE";
+  const std::string pair = "\xE2\x96\xA0\xC2\xB7";  // ■·
+  const std::string on_disk = pair + pair + pair + pair + "." + pair + "\xE2\x96\xA0";
+  files_->CreateEmpty(marker);
+  EXPECT_THAT(Listing("work"), ElementsAre(on_disk));
+  EXPECT_TRUE(files_->Exists(marker));
+  EXPECT_THAT(files_->FindFiles("*"), ElementsAre(marker));
+
+  // The redraw marker sits beside it; its letters still match in any case.
+  const std::string redraw = "kaved\xFA\xFE\xFA.\xFE\xFA\xFE";
+  files_->CreateEmpty(redraw);
+  EXPECT_TRUE(files_->Exists("KAVED\xFA\xFE\xFA.\xFE\xFA\xFE"));
+  EXPECT_TRUE(files_->EraseIfExists(marker));
+  EXPECT_THAT(Listing("work"), ElementsAre("kaved" + std::string("\xC2\xB7\xE2\x96\xA0\xC2\xB7") +
+                                           "." + pair + "\xE2\x96\xA0"));
+}
+
+}  // namespace
+}  // namespace kav

@@ -1,0 +1,168 @@
+#include "platform/host_serial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/system_services.h"
+
+namespace kav {
+namespace {
+
+// How long a send blocked on a full buffer waits before it looks at the
+// carrier again.
+constexpr int kSendCarrierCheckMs = 500;
+
+bool IsCharacterDevice(const struct stat& info) { return S_ISCHR(info.st_mode); }
+
+// The speeds of the rate field (bits 7 to 5) of a FOSSIL line-control byte.
+speed_t SpeedOfRateCode(int code) {
+  static constexpr speed_t kSpeeds[] = {B110, B150, B300, B600, B1200, B2400, B4800, B9600};
+  return kSpeeds[code & 7];
+}
+
+}  // namespace
+
+std::unique_ptr<HostSerialPort> HostSerialPort::Open(const std::string& path) {
+  // Looked at before opening, so that opening never touches anything but a device.
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !IsCharacterDevice(info)) return nullptr;
+  // Without O_NONBLOCK the open of a modem line would wait for a carrier.
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  termios board_settings;
+  if (fstat(fd, &info) != 0 || !IsCharacterDevice(info) || tcgetattr(fd, &board_settings) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  termios raw = board_settings;
+  cfmakeraw(&raw);  // keeps the speeds, CLOCAL and the flow control
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSANOW, &raw) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  int modem_bits = 0;
+  const bool modem_lines = ioctl(fd, TIOCMGET, &modem_bits) == 0;
+  return std::unique_ptr<HostSerialPort>(new HostSerialPort(fd, board_settings, modem_lines));
+}
+
+HostSerialPort::HostSerialPort(int fd, const termios& board_settings, bool modem_lines)
+    : fd_(fd), board_settings_(board_settings), modem_lines_(modem_lines) {}
+
+HostSerialPort::~HostSerialPort() {
+  // TCSANOW: waiting for the output to drain could block for good on a
+  // line nobody reads. A line already gone refuses this; that is fine.
+  tcsetattr(fd_, TCSANOW, &board_settings_);
+  close(fd_);
+}
+
+bool HostSerialPort::Carrier() {
+  if (modem_lines_) {
+    int bits = 0;
+    // A line the kernel hung up refuses the query: no carrier either.
+    return ioctl(fd_, TIOCMGET, &bits) == 0 && (bits & TIOCM_CD) != 0;
+  }
+  pollfd watch{fd_, 0, 0};
+  int ready;
+  do {
+    ready = poll(&watch, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return false;
+  return (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+bool HostSerialPort::CharReady() {
+  int waiting = 0;
+  return ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+uint8_t HostSerialPort::ReadChar() {
+  uint8_t c = 0;
+  ssize_t got;
+  do {
+    got = read(fd_, &c, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 1 ? c : 0;
+}
+
+bool HostSerialPort::WaitUntilWritable() {
+  for (;;) {
+    pollfd watch{fd_, POLLOUT, 0};
+    int ready = poll(&watch, 1, kSendCarrierCheckMs);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+    if (watch.revents & POLLOUT) return true;
+    if (!Carrier()) return false;
+  }
+}
+
+void HostSerialPort::Send(std::string_view bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t written = write(fd_, bytes.data() + sent, bytes.size() - sent);
+    if (written > 0) {
+      sent += static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable()) continue;
+    return;  // the line is gone (a hung-up line answers EIO)
+  }
+}
+
+void HostSerialPort::PurgeInput() { tcflush(fd_, TCIFLUSH); }
+
+void HostSerialPort::PurgeOutput() { tcflush(fd_, TCOFLUSH); }
+
+void HostSerialPort::SetDtr(bool raised) {
+  if (!modem_lines_) return;
+  int bits = TIOCM_DTR;
+  ioctl(fd_, raised ? TIOCMBIS : TIOCMBIC, &bits);
+}
+
+void HostSerialPort::SetLineControl(uint8_t control) {
+  termios settings;
+  if (tcgetattr(fd_, &settings) != 0) return;
+  ApplyLineControl(control, &settings);
+  tcsetattr(fd_, TCSANOW, &settings);
+}
+
+void ApplyLineControl(uint8_t control, termios* settings) {
+  const speed_t speed = SpeedOfRateCode(control >> 5);
+  cfsetispeed(settings, speed);
+  cfsetospeed(settings, speed);
+  settings->c_cflag &= ~(PARENB | PARODD | CSTOPB | CSIZE);
+  switch ((control >> 3) & 3) {
+    case 1: settings->c_cflag |= PARENB | PARODD; break;
+    case 3: settings->c_cflag |= PARENB; break;
+    default: break;  // 0 and 2: none
+  }
+  if (control & 4) settings->c_cflag |= CSTOPB;
+  static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+  settings->c_cflag |= kSizes[control & 3];
+}
+
+HostSerialOpener::HostSerialOpener(const Environment& environment) : environment_(environment) {}
+
+std::string HostSerialOpener::DevicePath(int number) const {
+  if (std::optional<std::string> named = environment_.Get("KAVEDIT_COM" + std::to_string(number))) {
+    return *named;
+  }
+  return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::unique_ptr<SerialPort> HostSerialOpener::Open(int number) {
+  if (number < 1) return nullptr;
+  return HostSerialPort::Open(DevicePath(number));
+}
+
+}  // namespace kav

@@ -1,0 +1,81 @@
+// The caller's line on Linux: COM n is a character device, the one named by
+// KAVEDIT_COM<n> or else /dev/ttyS<n-1>.
+//
+// The line is opened without becoming the program's controlling terminal and
+// put in raw mode (8 bits, no echo, no line editing, no output translation);
+// its speed and its modem and flow-control settings stay as the board set
+// them, and the board's settings come back when the port is closed.
+//
+// A device with modem lines (a real serial port) reports its carrier-detect
+// line and takes DTR changes. A device without them (a pseudo-terminal, as a
+// telnet or ssh bridge gives) has no DTR; its carrier is the other side
+// still holding its end open.
+//
+// The kernel's tty buffers are the driver's buffers: Send returns once the
+// kernel has taken every byte, not once they are on the wire, so a screen is
+// not slowed to the line speed and PurgeOutput can still drop what has not
+// gone out (as the FOSSIL driver's "transmit with wait" did).
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/serial_port.h"
+
+namespace kav {
+
+class Environment;
+
+class HostSerialPort : public SerialPort {
+ public:
+  // Opens the device at `path`; nullptr when it cannot be opened, is not a
+  // character device or is not a terminal.
+  static std::unique_ptr<HostSerialPort> Open(const std::string& path);
+  ~HostSerialPort() override;
+  HostSerialPort(const HostSerialPort&) = delete;
+  HostSerialPort& operator=(const HostSerialPort&) = delete;
+
+  bool Carrier() override;
+  bool CharReady() override;
+  uint8_t ReadChar() override;
+  // Waits while the kernel's buffer is full, as long as the carrier stays;
+  // once the line is gone the rest is dropped.
+  void Send(std::string_view bytes) override;
+  void PurgeInput() override;
+  void PurgeOutput() override;
+  // Does nothing on a device without modem lines.
+  void SetDtr(bool raised) override;
+  void SetLineControl(uint8_t control) override;
+  int PollFd() const override { return fd_; }
+
+  bool has_modem_lines() const { return modem_lines_; }
+
+ private:
+  HostSerialPort(int fd, const termios& board_settings, bool modem_lines);
+  // False when the line went away while waiting for room.
+  bool WaitUntilWritable();
+
+  int fd_;
+  termios board_settings_;
+  bool modem_lines_;
+};
+
+// `settings` changed to the speed, parity, stop bits and data bits of a
+// FOSSIL line-control byte (rate codes 0 to 7: 110, 150, 300, 600, 1200,
+// 2400, 4800, 9600).
+void ApplyLineControl(uint8_t control, termios* settings);
+
+class HostSerialOpener : public SerialPortOpener {
+ public:
+  explicit HostSerialOpener(const Environment& environment);
+  std::unique_ptr<SerialPort> Open(int number) override;
+  // The device COM `number` stands for.
+  std::string DevicePath(int number) const;
+
+ private:
+  const Environment& environment_;
+};
+
+}  // namespace kav

@@ -1,0 +1,261 @@
+// The host's serial line over a pseudo-terminal: the test holds the master
+// (the caller's end), the port under test opens the slave by its name.
+#include "platform/host_serial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "platform/system_services.h"
+
+namespace kav {
+namespace {
+
+class MapEnvironment : public Environment {
+ public:
+  std::optional<std::string> Get(const std::string& name) const override {
+    auto found = values.find(name);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  }
+  std::map<std::string, std::string> values;
+};
+
+class HostSerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[128];
+    termios cooked{};
+    cooked.c_iflag = ICRNL | IXON;
+    cooked.c_oflag = OPOST | ONLCR;
+    cooked.c_cflag = CS8 | CREAD | CLOCAL;
+    cooked.c_lflag = ICANON | ECHO | ISIG | IEXTEN;
+    cfsetispeed(&cooked, B2400);
+    cfsetospeed(&cooked, B2400);
+    ASSERT_EQ(openpty(&master_, &slave_, name, &cooked, nullptr), 0);
+    slave_name_ = name;
+  }
+  void TearDown() override {
+    if (master_ >= 0) close(master_);
+    close(slave_);
+  }
+
+  void CloseMaster() {
+    close(master_);
+    master_ = -1;
+  }
+  // What the caller's end received until `timeout_ms` of quiet (or `enough` bytes).
+  std::string ReadMaster(int timeout_ms = 200, size_t enough = SIZE_MAX) {
+    std::string got;
+    char buffer[4096];
+    pollfd watch{master_, POLLIN, 0};
+    while (got.size() < enough && poll(&watch, 1, timeout_ms) > 0 && (watch.revents & POLLIN)) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+  }
+  // Waits until the port sees `count` characters.
+  bool WaitForChars(SerialPort& port, int count) {
+    for (int i = 0; i < 200; ++i) {
+      int waiting = 0;
+      ioctl(port.PollFd(), FIONREAD, &waiting);
+      if (waiting >= count) return true;
+      usleep(5000);
+    }
+    return false;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slave_name_;
+};
+
+TEST_F(HostSerialTest, RawModeKeepsTheBoardsSpeedAndGivesTheSettingsBackOnClose) {
+  auto port = HostSerialPort::Open(slave_name_);
+  ASSERT_NE(port, nullptr);
+  EXPECT_FALSE(port->has_modem_lines()) << "a pseudo-terminal has no modem lines";
+
+  termios now{};
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(now.c_oflag & OPOST, 0u);
+  EXPECT_EQ(now.c_iflag & (ICRNL | IXON), 0u);
+  EXPECT_EQ(now.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(now.c_cflag & PARENB, 0u);
+  EXPECT_NE(now.c_cflag & CLOCAL, 0u) << "the board's modem settings stay";
+  EXPECT_EQ(cfgetospeed(&now), static_cast<speed_t>(B2400));
+
+  port.reset();
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  EXPECT_NE(now.c_lflag & ICANON, 0u);
+  EXPECT_NE(now.c_oflag & OPOST, 0u);
+  EXPECT_NE(now.c_iflag & ICRNL, 0u);
+}
+
+TEST_F(HostSerialTest, BytesGoBothWaysUntranslatedAndUnechoed) {
+  auto port = HostSerialPort::Open(slave_name_);
+  ASSERT_NE(port, nullptr);
+  EXPECT_TRUE(port->Carrier());
+  EXPECT_FALSE(port->CharReady());
+
+  port->Send("line\n\x1B[2J\xDB\xFF");
+  EXPECT_EQ(ReadMaster(), "line\n\x1B[2J\xDB\xFF") << "no CR added, every byte kept";
+
+  ASSERT_EQ(write(master_, "q\r\x03\xB0", 4), 4);
+  ASSERT_TRUE(WaitForChars(*port, 4));
+  EXPECT_TRUE(port->CharReady());
+  std::string got;
+  while (port->CharReady()) got += static_cast<char>(port->ReadChar());
+  EXPECT_EQ(got, "q\r\x03\xB0") << "no CR to LF, Ctrl-C is a character";
+  EXPECT_EQ(ReadMaster(50), "") << "nothing echoed to the caller";
+}
+
+TEST_F(HostSerialTest, ASendLargerThanTheKernelBufferArrivesWholeAndInOrder) {
+  auto port = HostSerialPort::Open(slave_name_);
+  ASSERT_NE(port, nullptr);
+  std::string screen;
+  for (int i = 0; i < 200'000; ++i) screen += static_cast<char>('A' + i % 26);
+  std::string received;
+  std::thread caller([&] { received = ReadMaster(2000, screen.size()); });
+  port->Send(screen);
+  caller.join();
+  EXPECT_EQ(received.size(), screen.size());
+  EXPECT_EQ(received, screen);
+}
+
+TEST_F(HostSerialTest, PurgingDropsWhatTheDeviceHoldsEachWay) {
+  auto port = HostSerialPort::Open(slave_name_);
+  ASSERT_NE(port, nullptr);
+  ASSERT_EQ(write(master_, "typed ahead", 11), 11);
+  ASSERT_TRUE(WaitForChars(*port, 11));
+  port->PurgeInput();
+  EXPECT_FALSE(port->CharReady());
+
+  port->Send("not read yet");
+  port->PurgeOutput();
+  EXPECT_EQ(ReadMaster(50), "");
+  port->Send("after");
+  EXPECT_EQ(ReadMaster(), "after");
+}
+
+TEST_F(HostSerialTest, CarrierGoesWhenTheOtherSideClosesAndSendingThenGivesUp) {
+  auto port = HostSerialPort::Open(slave_name_);
+  ASSERT_NE(port, nullptr);
+  EXPECT_TRUE(port->Carrier());
+  CloseMaster();
+  EXPECT_FALSE(port->Carrier());
+  pollfd watch{port->PollFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&watch, 1, 0), 1) << "a wait on the line wakes up for the hang-up";
+  port->Send("nobody there");  // returns
+  port->SetDtr(false);         // no modem lines: nothing to do
+  EXPECT_FALSE(port->CharReady());
+}
+
+TEST_F(HostSerialTest, ASendWaitingForRoomEndsWhenTheCallerGoes) {
+  auto port = HostSerialPort::Open(slave_name_);
+  ASSERT_NE(port, nullptr);
+  std::thread hang_up([this] {
+    usleep(200'000);
+    CloseMaster();
+  });
+  port->Send(std::string(1 << 20, 'x'));  // far more than the buffer holds; nobody reads
+  hang_up.join();
+  EXPECT_FALSE(port->Carrier());
+}
+
+TEST(LineControlTest, ByteGivesSpeedParityStopAndDataBits) {
+  struct Case {
+    uint8_t control;
+    speed_t speed;
+    tcflag_t size;
+    tcflag_t parity;
+    bool two_stop;
+  } cases[] = {
+      {0xA3, B2400, CS8, 0, false},
+      {0xE3, B9600, CS8, 0, false},
+      {0x5A, B300, CS7, PARENB, false},  // even
+      {0x8D, B1200, CS6, PARENB | PARODD, true},
+      {0x10, B110, CS5, 0, false},  // parity code 2 is none
+      {0x3F, B150, CS8, PARENB, true},
+      {0x60, B600, CS5, 0, false},
+      {0xC3, B4800, CS8, 0, false},
+  };
+  for (const Case& c : cases) {
+    termios settings{};
+    settings.c_cflag = CS7 | PARENB | PARODD | CSTOPB | CLOCAL | CRTSCTS;
+    ApplyLineControl(c.control, &settings);
+    EXPECT_EQ(cfgetospeed(&settings), c.speed) << int(c.control);
+    EXPECT_EQ(cfgetispeed(&settings), c.speed) << int(c.control);
+    EXPECT_EQ(settings.c_cflag & CSIZE, c.size) << int(c.control);
+    EXPECT_EQ(settings.c_cflag & (PARENB | PARODD), c.parity) << int(c.control);
+    EXPECT_EQ((settings.c_cflag & CSTOPB) != 0, c.two_stop) << int(c.control);
+    EXPECT_EQ(settings.c_cflag & (CLOCAL | CRTSCTS), static_cast<tcflag_t>(CLOCAL | CRTSCTS))
+        << "modem and flow control stay";
+  }
+}
+
+TEST_F(HostSerialTest, LineControlReachesTheDevice) {
+  auto port = HostSerialPort::Open(slave_name_);
+  ASSERT_NE(port, nullptr);
+  port->SetLineControl(0xE7);  // 9600, no parity, 2 stop bits, 8 data bits
+  termios now{};
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  EXPECT_EQ(cfgetospeed(&now), static_cast<speed_t>(B9600));
+  EXPECT_NE(now.c_cflag & CSTOPB, 0u);
+}
+
+TEST(HostSerialOpenerTest, NamesTheDeviceFromTheEnvironmentOrTheComNumber) {
+  MapEnvironment environment;
+  environment.values["KAVEDIT_COM2"] = "/dev/pts/7";
+  HostSerialOpener opener(environment);
+  EXPECT_EQ(opener.DevicePath(1), "/dev/ttyS0");
+  EXPECT_EQ(opener.DevicePath(2), "/dev/pts/7");
+  EXPECT_EQ(opener.DevicePath(9), "/dev/ttyS8");
+}
+
+TEST(HostSerialOpenerTest, WhatIsNotATerminalDeviceIsNoDriver) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("kav-serial-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "plain") << "not a line";
+  mkfifo((folder / "fifo").c_str(), 0600);
+  MapEnvironment environment;
+  environment.values["KAVEDIT_COM1"] = folder.string();
+  environment.values["KAVEDIT_COM2"] = (folder / "plain").string();
+  environment.values["KAVEDIT_COM3"] = (folder / "missing").string();
+  environment.values["KAVEDIT_COM4"] = "/dev/null";  // a character device, but no terminal
+  environment.values["KAVEDIT_COM5"] = (folder / "fifo").string();
+  environment.values["KAVEDIT_COM6"] = "";
+  HostSerialOpener opener(environment);
+  for (int com = 1; com <= 6; ++com) EXPECT_EQ(opener.Open(com), nullptr) << "COM" << com;
+  EXPECT_EQ(opener.Open(0), nullptr);
+  std::string kept;
+  std::getline(std::ifstream(folder / "plain"), kept);
+  EXPECT_EQ(kept, "not a line") << "the file is untouched";
+  fs::remove_all(folder);
+}
+
+TEST_F(HostSerialTest, OpenerOpensTheNamedPseudoTerminal) {
+  MapEnvironment environment;
+  environment.values["KAVEDIT_COM1"] = slave_name_;
+  HostSerialOpener opener(environment);
+  std::unique_ptr<SerialPort> port = opener.Open(1);
+  ASSERT_NE(port, nullptr);
+  port->Send("hello");
+  EXPECT_EQ(ReadMaster(), "hello");
+}
+
+}  // namespace
+}  // namespace kav

@@ -1,0 +1,297 @@
+// The field editors. One polling loop (EditLoop) serves every editor but the
+// local line editor; each editor gives it the rules for the keys it takes.
+#include "terminal/field_editors.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "platform/local_console.h"
+#include "platform/screen.h"
+#include "terminal/text.h"
+
+namespace kav {
+namespace {
+
+// A text holds at most this many characters.
+constexpr size_t kMaxText = 255;
+
+// The two-row long text: 70 characters a row, both rows from column 7.
+constexpr size_t kLongRowLength = 70;
+constexpr int kLongFirstColumn = 7;
+constexpr int kLongColumnAfterRow = kLongFirstColumn + static_cast<int>(kLongRowLength);
+
+// Erase fills written through WriteBoth.
+constexpr std::string_view kShadeFill = "\x1B[35;1m\xB0\x1B[37;1m";
+constexpr std::string_view kBlankFill = "\x1B[35;1m \x1B[37;1m";
+constexpr std::string_view kBackspaceErase = "\b \b";
+constexpr std::string_view kWhite = "\x1B[37;1m";
+
+bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
+
+// The key upper-cased is one of `allowed`; an empty set allows everything.
+bool InSet(const std::string& allowed, uint8_t key) {
+  if (allowed.empty()) return true;
+  char upper = UpperString(std::string(1, static_cast<char>(key)))[0];
+  return allowed.find(upper) != std::string::npos;
+}
+
+// The date's and the time's layout: where the editor puts its separators.
+struct DateTimeLayout {
+  size_t max_length;
+  char separator;
+  size_t first_separator;   // the text's length when the separator goes in
+  size_t second_separator;  // 0: there is no second
+};
+constexpr DateTimeLayout kDateLayout{8, '-', 2, 5};
+constexpr DateTimeLayout kTimeLayout{5, ':', 2, 0};
+
+}  // namespace
+
+void FieldEditors::Begin(uint16_t port) {
+  terminal_.link().LinkPurgeInput(port);
+  terminal_.link().LinkPurgeOutput(port);
+  last_key_ = ' ';
+}
+
+template <typename Take>
+void FieldEditors::EditLoop(uint16_t port, Take take) {
+  SerialLink& link = terminal_.link();
+  // Escape and the code 0 never reach an editor's rules.
+  auto handle = [&](uint8_t key) {
+    last_key_ = static_cast<char>(key);
+    if (key == kKeyEnter) return true;
+    if (key != kKeyEscape && key != 0) take(key);
+    return false;
+  };
+  for (;;) {
+    terminal_.CheckIdle();
+    if (port != 0 && !link.LinkCarrier(port)) terminal_.EndOnCarrierLoss(true);
+    bool took_any = false;
+    if (terminal_.LocalKeyReady()) {
+      took_any = true;
+      terminal_.ResetIdle();
+      KeyEvent event = terminal_.ReadLocalKey();
+      // An extended key (an Alt key too: no hot keys inside a field) is
+      // not a character of the text.
+      if (!event.extended && handle(event.code)) return;
+    }
+    if (port != 0 && link.LinkCharReady(port)) {
+      took_any = true;
+      terminal_.ResetIdle();
+      if (handle(link.LinkReadChar(port))) return;
+    }
+    if (!took_any) terminal_.WaitForInput();
+  }
+}
+
+int FieldEditors::ColumnLeft(int cells) const {
+  return std::max(1, terminal_.console().WhereX() - cells);
+}
+
+void FieldEditors::Goto(uint16_t port, bool ansi, int column, int row) {
+  row = std::clamp(row, 1, Screen::kRows);
+  terminal_.WriteBoth(port, ansi,
+                      "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void FieldEditors::EraseCells(uint16_t port, bool ansi, int cells, const std::string& fill) {
+  const int row = terminal_.console().WhereY();
+  const int column = ColumnLeft(cells);
+  Goto(port, ansi, column, row);
+  std::string fills;
+  for (int i = 0; i < cells; ++i) fills += fill;
+  terminal_.WriteBoth(port, ansi, fills);
+  Goto(port, ansi, column, row);
+}
+
+std::string FieldEditors::EchoOf(char key, Echo echo) {
+  return std::string(kWhite) + (echo == Echo::kMasked ? kMaskCharacter : key);
+}
+
+// --- The date and the time ---
+
+std::string FieldEditors::InputDate(uint16_t port, bool ansi, std::string initial) {
+  return DateOrTime(port, ansi, std::move(initial), true, std::string(kShadeFill));
+}
+
+std::string FieldEditors::InputTime(uint16_t port, bool ansi, std::string initial,
+                                    char fill_mode) {
+  const bool shade = fill_mode == 'Y' || fill_mode == 'y';
+  return DateOrTime(port, ansi, std::move(initial), false,
+                    std::string(shade ? kShadeFill : kBlankFill));
+}
+
+std::string FieldEditors::DateOrTime(uint16_t port, bool ansi, std::string initial, bool date,
+                                     const std::string& fill) {
+  const DateTimeLayout& layout = date ? kDateLayout : kTimeLayout;
+  Begin(port);
+  std::string text = Cut(initial, kMaxText);
+  EditLoop(port, [&](uint8_t key) {
+    if (key == kKeyBackspace) {
+      if (text.empty()) return;
+      // The digit after a separator takes the separator along.
+      const int cells = (text.size() == 4 || text.size() == 7) ? 2 : 1;
+      text.erase(text.size() - cells);
+      EraseCells(port, ansi, cells, fill);
+      return;
+    }
+    if (!IsDigit(key) || text.size() >= layout.max_length) return;
+    const char digit = static_cast<char>(key);
+    if (text.size() == layout.first_separator ||
+        (layout.second_separator != 0 && text.size() == layout.second_separator)) {
+      text += layout.separator;
+      text += digit;
+      terminal_.WriteBoth(port, ansi, std::string(kWhite) + layout.separator + digit);
+    } else {
+      text += digit;
+      terminal_.WriteBoth(port, ansi, EchoOf(digit, Echo::kPlain));
+    }
+  });
+  return text;
+}
+
+// --- Text, field and line ---
+
+std::string FieldEditors::InputText(size_t max_length, Echo echo) {
+  if (terminal_.state().port == 0) return LocalLine("", max_length, "", ' ', kEditColour, echo);
+  return DoorLine(max_length, "", "", "", echo);
+}
+
+std::string FieldEditors::InputField(size_t max_length, std::string initial, std::string allowed,
+                                     Echo echo) {
+  if (terminal_.state().port == 0) {
+    return LocalLine(std::move(initial), max_length, allowed, kFieldFillCharacter,
+                     kFieldFillColour, echo);
+  }
+  return DoorLine(max_length, std::move(initial), allowed, std::string(kShadeFill), echo);
+}
+
+std::string FieldEditors::InputLine(size_t max_length, std::string initial, std::string allowed,
+                                    Echo echo) {
+  if (terminal_.state().port == 0) {
+    return LocalLine(std::move(initial), max_length, allowed, ' ', kEditColour, echo);
+  }
+  return DoorLine(max_length, std::move(initial), allowed, " ", echo);
+}
+
+std::string FieldEditors::DoorLine(size_t max_length, std::string initial,
+                                   const std::string& allowed, const std::string& fill,
+                                   Echo echo) {
+  const uint16_t port = terminal_.state().port;
+  const bool ansi = terminal_.state().ansi;
+  const size_t max = std::min(max_length, kMaxText);
+  Begin(port);
+  std::string text = Cut(initial, kMaxText);
+  EditLoop(port, [&](uint8_t key) {
+    if (key == kKeyBackspace) {
+      if (text.empty()) return;
+      text.pop_back();
+      if (fill.empty()) {
+        terminal_.WriteBoth(port, ansi, kBackspaceErase);
+      } else {
+        const int row = terminal_.console().WhereY();
+        const int column = ColumnLeft(1);
+        Goto(port, ansi, column, row);
+        terminal_.WriteBoth(port, ansi, fill);
+        Goto(port, ansi, column, row);
+      }
+      return;
+    }
+    if (text.size() >= max || !InSet(allowed, key)) return;
+    text += static_cast<char>(key);
+    terminal_.WriteBoth(port, ansi, EchoOf(static_cast<char>(key), echo));
+  });
+  return text;
+}
+
+std::string FieldEditors::LocalLine(std::string initial, size_t max_length,
+                                    const std::string& allowed, char fill, uint8_t fill_colour,
+                                    Echo echo) {
+  Begin(0);
+  std::string text =
+      LocalFieldInput(std::move(initial), max_length, allowed, fill, fill_colour, echo);
+  terminal_.console().DirectWrite("\r\n");
+  return text;
+}
+
+// --- The long text over two rows ---
+
+std::string FieldEditors::InputLong(size_t max_length, std::string initial) {
+  const uint16_t port = terminal_.state().port;
+  const bool ansi = terminal_.state().ansi;
+  const size_t max = std::min(max_length, kMaxText);
+  Begin(port);
+  std::string text = Cut(initial, kMaxText);
+  // Where the cursor stands: a stored text of more than one row was drawn
+  // over both, a text of 70 or fewer leaves the cursor on the first row.
+  bool on_second_row = text.size() > kLongRowLength;
+  EditLoop(port, [&](uint8_t key) {
+    if (key == kKeyBackspace) {
+      if (text.empty()) return;
+      if (text.size() == kLongRowLength && on_second_row) {
+        Goto(port, ansi, kLongColumnAfterRow, terminal_.console().WhereY() - 1);
+        on_second_row = false;
+      }
+      terminal_.WriteBoth(port, ansi, kBackspaceErase);
+      text.pop_back();
+      return;
+    }
+    if (text.size() >= max) return;
+    if (text.size() == kLongRowLength && !on_second_row) {
+      Goto(port, ansi, kLongFirstColumn, terminal_.console().WhereY() + 1);
+      on_second_row = true;
+    }
+    text += static_cast<char>(key);
+    terminal_.WriteBoth(port, ansi, EchoOf(static_cast<char>(key), Echo::kPlain));
+  });
+  return text;
+}
+
+// --- The local line editor ---
+
+std::string FieldEditors::LocalFieldInput(std::string initial, size_t max_length,
+                                          std::string allowed, char fill, uint8_t fill_colour,
+                                          Echo echo) {
+  LocalConsole& console = terminal_.console();
+  console.SetTextColour(kEditColour);
+  console.SetTextBackground(kBlack);
+  last_key_ = ' ';
+  const size_t max = std::min(max_length, kMaxText);
+  std::string text = Cut(initial, kMaxText);
+  for (;;) {
+    if (!terminal_.LocalKeyReady()) {
+      terminal_.WaitForInputUntimed();
+      continue;
+    }
+    KeyEvent event = terminal_.ReadLocalKey();
+    if (event.extended) {
+      // Not a character of any set: refused like one.
+      console.Beep();
+      continue;
+    }
+    const uint8_t key = event.code;
+    last_key_ = static_cast<char>(key);
+    if (key == kKeyEnter) return text;
+    if (key == kKeyEscape) continue;
+    if (key == kKeyBackspace) {
+      if (text.empty()) continue;
+      const uint8_t attr = console.text_attr();
+      console.SetTextColour(fill_colour);
+      console.DirectWrite(std::string{'\b', fill, '\b'});
+      console.set_text_attr(attr);
+      text.pop_back();
+      continue;
+    }
+    // An empty set stands for every code from 1 to 255.
+    if (key == 0 || text.size() >= max || !InSet(allowed, key)) {
+      console.Beep();
+      continue;
+    }
+    text += static_cast<char>(key);
+    console.DirectWrite(std::string(1, echo == Echo::kMasked ? kMaskCharacter
+                                                                : static_cast<char>(key)));
+  }
+}
+
+}  // namespace kav
