@@ -1,5 +1,7 @@
 #include "core/board_context.h"
 
+#include <algorithm>
+
 #include "core/run_state.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
@@ -80,7 +82,7 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run, const std
   EndProgram(0);
 }
 
-void CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
+std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
   FileLayer& files = terminal.platform().files;
   if (!files.Exists(config_path + "config.ra")) {
     terminal.WriteLinePaced("");
@@ -89,11 +91,24 @@ void CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
     EndProgram(0);
   }
   // The read is the check that the board's configuration is complete.
-  files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaRecordSize);
+  const std::string record = files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize);
+  const size_t length = std::min<size_t>(static_cast<uint8_t>(record[kConfigRaDirectoryOffset]),
+                                         kConfigRaDirectoryCapacity);
+  std::string directory = record.substr(kConfigRaDirectoryOffset + 1, length);
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  return directory;
 }
 
 std::string ReadExitInfo(Terminal& terminal, const std::string& config_path) {
-  return terminal.platform().files.ReadAt(config_path + "exitinfo.bbs", 0, kExitInfoRecordSize);
+  return terminal.platform().files.ReadAt(config_path + "exitinfo.bbs", 0, kExitInfoSize);
+}
+
+int CallerRecordIn(std::string_view exchange_record, int64_t user_count) {
+  if (exchange_record.size() < kExitInfoSize) return -1;
+  const auto low = static_cast<uint8_t>(exchange_record[kExitInfoCallerRecordOffset]);
+  const auto high = static_cast<uint8_t>(exchange_record[kExitInfoCallerRecordOffset + 1]);
+  const int number = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+  return number >= 0 && number < user_count ? number : -1;
 }
 
 }  // namespace kav

@@ -10,17 +10,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "users/user_record.h"
 
 namespace kav {
 
 class Terminal;
 class ActivityLog;
 struct RunState;
-
-inline constexpr size_t kExitInfoRecordSize = 2363;
-inline constexpr size_t kConfigRaRecordSize = 6331;
-inline constexpr size_t kConfigRaDirectoryOffset = 812;
 
 // What the door file says, before anything acts on it.
 struct DoorInfo {
@@ -38,11 +37,18 @@ DoorInfo ParseDoorFile(const std::vector<std::string>& lines);
 void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run, const std::string& config_path);
 
 // Ends the run with a message when CONFIG.RA is not in `config_path`;
-// otherwise reads its first record (a short file is a run-time error).
-void CheckBbsConfig(Terminal& terminal, const std::string& config_path);
+// otherwise reads its first record (a short file is a run-time error) and
+// returns its directory text, ended by "\". Nothing is written back.
+std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path);
 
-// The exchange record of EXITINFO.BBS in `config_path` (the caller checked
-// that the file exists).
+// The exchange record of EXITINFO.BBS in `config_path`, as read (the caller
+// checked that the file exists; a short file is a run-time error).
 std::string ReadExitInfo(Terminal& terminal, const std::string& config_path);
+
+// The caller's record number in a USERS.BBS of `user_count` records, from an
+// exchange record; -1 when the record number is below 0 or past the last
+// record, or there is no exchange record (local mode): then no record is
+// the caller's.
+int CallerRecordIn(std::string_view exchange_record, int64_t user_count);
 
 }  // namespace kav

@@ -38,7 +38,7 @@ constexpr uint8_t kUsual2 = kOptHotKeys | kOptFullScreenViewer | kOptEchomailSca
 constexpr uint8_t kPlain1 = kOptScreenClearing | kOptMorePrompt;
 constexpr uint8_t kPlain2 = 0;
 
-struct UserSpec {
+struct UserRow {
   const char* name;
   const char* handle;
   const char* location;
@@ -62,7 +62,7 @@ struct UserSpec {
 // CP437 in the names: 0x94 o-umlaut, 0x81 u-umlaut, 0x8F A-ring, 0x87
 // c-cedilla, 0x8A e-grave, 0x82 e-acute, 0xA4 n-tilde.
 // clang-format off
-const UserSpec kUsers[] = {
+const UserRow kUsers[] = {
     // name, handle, location, org, data phone, home phone,
     // birthdate, first date, last date, last time, security, flags A-D,
     // options 1 and 2, protocol, sex, date format, comment
@@ -200,28 +200,28 @@ void SetOverwritten(FixedText<35>& text, const char* before, const char* now) {
   text.Set(now);
 }
 
-UserRecord MakeUser(const UserSpec& spec, int index) {
+UserRecord MakeUser(const UserRow& row, int index) {
   UserRecord user;
-  user.Name.Set(spec.name);
-  user.Location.Set(spec.location);
-  user.Org.Set(spec.org);
-  user.Handle.Set(spec.handle);
-  user.Comment.Set(spec.comment);
+  user.Name.Set(row.name);
+  user.Location.Set(row.location);
+  user.Org.Set(row.org);
+  user.Handle.Set(row.handle);
+  user.Comment.Set(row.comment);
   // Every demo password is the user's first name, so trials can log in.
-  const std::string name = spec.name;
+  const std::string name = row.name;
   user.PasswordCrc = UpperNameChecksum(name.substr(0, name.find(' ')));
-  user.DataPhone.Set(spec.data_phone);
-  user.HomePhone.Set(spec.home_phone);
-  user.LastTime.Set(spec.last_time);
-  user.LastDate.Set(spec.last_date);
-  user.Options1 = spec.options1;
-  user.Options2 = spec.options2;
-  user.FlagsA = spec.flags[0];
-  user.FlagsB = spec.flags[1];
-  user.FlagsC = spec.flags[2];
-  user.FlagsD = spec.flags[3];
+  user.DataPhone.Set(row.data_phone);
+  user.HomePhone.Set(row.home_phone);
+  user.LastTime.Set(row.last_time);
+  user.LastDate.Set(row.last_date);
+  user.Options1 = row.options1;
+  user.Options2 = row.options2;
+  user.FlagsA = row.flags[0];
+  user.FlagsB = row.flags[1];
+  user.FlagsC = row.flags[2];
+  user.FlagsD = row.flags[3];
   const int i = index;
-  user.Security = spec.security;
+  user.Security = row.security;
   user.NumberOfCalls = index == 0 ? 1204 : 3 + (i * 53) % 311;
   user.Msgs = static_cast<uint16_t>((i * 29) % 180);
   user.Read = user.Msgs * 7 + i * 3;
@@ -230,23 +230,23 @@ UserRecord MakeUser(const UserSpec& spec, int index) {
   user.UploadK = user.Uploads * 211;
   user.DownloadK = user.Downloads * 187;
   user.TodayK = (i % 4 == 0) ? user.DownloadK % 400 : 0;
-  user.Credit = spec.security >= 200 ? 500 : 0;
+  user.Credit = row.security >= 200 ? 500 : 0;
   user.TimeUsedToday = static_cast<int16_t>((i % 5) * 9);
   user.ScreenLength = (i % 9 == 4) ? 43 : 24;
   user.LastPwdChange = static_cast<uint8_t>(user.NumberOfCalls % 30);
-  user.Group = spec.security >= 1000 ? 0 : 1;
-  user.FirstDate.Set(spec.first_date);
-  user.Birthdate.Set(spec.birthdate);
-  user.SubDate.Set(spec.security >= 200 ? "12-31-94" : "  -  -  ");
+  user.Group = row.security >= 1000 ? 0 : 1;
+  user.FirstDate.Set(row.first_date);
+  user.Birthdate.Set(row.birthdate);
+  user.SubDate.Set(row.security >= 200 ? "12-31-94" : "  -  -  ");
   user.Language = 0;
-  user.DateFormat = spec.date_format;
+  user.DateFormat = row.date_format;
   user.ForwardTo.Set("");
   user.MsgArea = static_cast<uint16_t>(1 + i % 6);
   user.FileArea = static_cast<uint16_t>(1 + i % 4);
-  user.Protocol = spec.protocol;
+  user.Protocol = row.protocol;
   user.FileGroup = 1;
   user.LastDobCheck = static_cast<uint8_t>(user.NumberOfCalls % 10);
-  user.Sex = spec.sex;
+  user.Sex = row.sex;
   user.MsgGroup = 1;
   return user;
 }
@@ -290,7 +290,7 @@ std::string ClockText(int seconds) {
 std::vector<UserRecord> DemoUsers() {
   std::vector<UserRecord> users;
   int index = 0;
-  for (const UserSpec& spec : kUsers) users.push_back(MakeUser(spec, index++));
+  for (const UserRow& row : kUsers) users.push_back(MakeUser(row, index++));
   SetOverwritten(users[12].Name, "Patricia Holloway-Whitfield", "Patricia Holloway");
   // The record the new-user command adds last, never filled in.
   UserRecord fresh = users.back();

@@ -25,7 +25,7 @@ constexpr int kLongColumnAfterRow = kLongFirstColumn + static_cast<int>(kLongRow
 constexpr std::string_view kShadeFill = "\x1B[35;1m\xB0\x1B[37;1m";
 constexpr std::string_view kBlankFill = "\x1B[35;1m \x1B[37;1m";
 constexpr std::string_view kBackspaceErase = "\b \b";
-constexpr std::string_view kWhite = "\x1B[37;1m";
+constexpr std::string_view kBrightWhite = "\x1B[37;1m";
 
 bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 
@@ -106,7 +106,7 @@ void FieldEditors::EraseCells(uint16_t port, bool ansi, int cells, const std::st
 }
 
 std::string FieldEditors::EchoOf(char key, Echo echo) {
-  return std::string(kWhite) + (echo == Echo::kMasked ? kMaskCharacter : key);
+  return std::string(kBrightWhite) + (echo == Echo::kMasked ? kMaskCharacter : key);
 }
 
 // --- The date and the time ---
@@ -142,7 +142,7 @@ std::string FieldEditors::DateOrTime(uint16_t port, bool ansi, std::string initi
         (layout.second_separator != 0 && text.size() == layout.second_separator)) {
       text += layout.separator;
       text += digit;
-      terminal_.WriteBoth(port, ansi, std::string(kWhite) + layout.separator + digit);
+      terminal_.WriteBoth(port, ansi, std::string(kBrightWhite) + layout.separator + digit);
     } else {
       text += digit;
       terminal_.WriteBoth(port, ansi, EchoOf(digit, Echo::kPlain));

@@ -63,8 +63,8 @@ class FieldEditors {
   std::string InputDate(uint16_t port, bool ansi, std::string initial);
 
   // A time HH:MM: digits only, the ":" put in after the second digit; at
-  // most 5 characters. `fill_mode` 'Y' refills erased cells with the magenta
-  // fill, anything else (the screens pass 'N') with blanks.
+  // most 5 characters. `fill_mode` 'Y' (or 'y') refills erased cells with
+  // the magenta fill, anything else (the screens pass 'N') with blanks.
   std::string InputTime(uint16_t port, bool ansi, std::string initial, char fill_mode);
 
   // A short answer, starting empty: any character. Erases with blanks.
@@ -122,9 +122,10 @@ class FieldEditors {
   // the cursor back to the first of them.
   void EraseCells(uint16_t port, bool ansi, int cells, const std::string& fill);
   // The echo of one accepted character.
-  static std::string EchoOf(bool ansi, char key, Echo echo);
-  std::string DateOrTime(uint16_t port, bool ansi, std::string initial, size_t max_length,
-                         char separator, const std::string& fill);
+  static std::string EchoOf(char key, Echo echo);
+  // The date (`date`) or the time editor, erasing with `fill`.
+  std::string DateOrTime(uint16_t port, bool ansi, std::string initial, bool date,
+                         const std::string& fill);
   // The door form shared by InputText, InputField and InputLine; `fill`
   // empty erases with Backspace, blank, Backspace.
   std::string DoorLine(size_t max_length, std::string initial, const std::string& allowed,

@@ -1,0 +1,68 @@
+#include "platform/tty_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+namespace kav {
+namespace {
+
+// Enough for a burst of pasted text per look; the rest waits for the next.
+constexpr int kMaxReadsPerLook = 16;
+
+}  // namespace
+
+TtyKeyboard::TtyKeyboard(int fd, std::function<int64_t()> monotonic_ms)
+    : fd_(fd), monotonic_ms_(std::move(monotonic_ms)) {}
+
+void TtyKeyboard::ReadAvailable() {
+  for (int reads = 0; reads < kMaxReadsPerLook && !closed_; ++reads) {
+    pollfd watch{fd_, POLLIN, 0};
+    int ready = poll(&watch, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    if ((watch.revents & POLLIN) == 0) {
+      closed_ = true;  // hung up, or not a descriptor any more
+      return;
+    }
+    char buffer[256];
+    ssize_t got = read(fd_, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      closed_ = true;
+      return;
+    }
+    decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+    last_byte_ms_ = monotonic_ms_();
+  }
+}
+
+bool TtyKeyboard::KeyReady() {
+  if (ahead_) return true;
+  ReadAvailable();
+  ahead_ = decoder_.Next();
+  if (!ahead_ && decoder_.HasPending() &&
+      (closed_ || monotonic_ms_() - last_byte_ms_ >= kEscapeTimeoutMs)) {
+    decoder_.Timeout();
+    ahead_ = decoder_.Next();
+  }
+  return ahead_.has_value();
+}
+
+KeyEvent TtyKeyboard::ReadKey() {
+  if (!ahead_ && !KeyReady()) return KeyEvent{};
+  KeyEvent key = *ahead_;
+  ahead_.reset();
+  return key;
+}
+
+int TtyKeyboard::PendingTimeoutMs() {
+  if (!decoder_.HasPending()) return -1;
+  int64_t left = last_byte_ms_ + kEscapeTimeoutMs - monotonic_ms_();
+  return static_cast<int>(std::clamp<int64_t>(left, 0, kEscapeTimeoutMs));
+}
+
+}  // namespace kav
