@@ -35,6 +35,7 @@ int KavEdit::Run(const std::vector<std::string>& arguments) {
   try {
     StartUp(arguments);
   } catch (const ProgramEnding& ending) {
+    ending_report_ = ending.report();
     if (!ending.report().empty()) {
       platform_.console.DirectWrite("\r\n" + ending.report() + "\r\n");
     }

@@ -27,6 +27,8 @@ class KavEdit {
   // The whole run; returns the exit code. Every ending, from any depth,
   // comes back here; a run-time error is reported on the local screen.
   int Run(const std::vector<std::string>& arguments);
+  // The run-time error report of the ending, or empty.
+  const std::string& ending_report() const { return ending_report_; }
 
   Platform& platform() { return platform_; }
   Terminal& terminal() { return terminal_; }
@@ -56,6 +58,7 @@ class KavEdit {
   ConfigRecord config_;
   RunState run_;
   std::string exchange_record_;
+  std::string ending_report_;
 };
 
 }  // namespace kav

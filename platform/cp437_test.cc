@@ -37,11 +37,11 @@ TEST(Cp437Test, ScreenCharactersMapToTheirBytes) {
     unsigned char byte;
   };
   const Case cases[] = {
-      {"┌", 0xDA}, {"─", 0xC4}, {"┐", 0xBF}, {"│", 0xB3}, {"└", 0xC0}, {"┘", 0xD9},
-      {"█", 0xDB}, {"▀", 0xDF}, {"░", 0xB0}, {"■", 0xFE}, {"·", 0xFA}, {"╔", 0xC9},
-      {"═", 0xCD}, {"╝", 0xBC}, {"▒", 0xB1}, {"▓", 0xB2}, {"ü", 0x81}, {"é", 0x82},
+      {"┌", 0xDA}, {"─", 0xC4},      {"┐", 0xBF}, {"│", 0xB3}, {"└", 0xC0}, {"┘", 0xD9},
+      {"█", 0xDB}, {"▀", 0xDF},      {"░", 0xB0}, {"■", 0xFE}, {"·", 0xFA}, {"╔", 0xC9},
+      {"═", 0xCD}, {"╝", 0xBC},      {"▒", 0xB1}, {"▓", 0xB2}, {"ü", 0x81}, {"é", 0x82},
       {"ß", 0xE1}, {"\u00A0", 0xFF}, {"☺", 0x01}, {"♦", 0x04}, {"►", 0x10}, {"▼", 0x1F},
-      {"⌂", 0x7F}, {"∙", 0xF9}, {"√", 0xFB},
+      {"⌂", 0x7F}, {"∙", 0xF9},      {"√", 0xFB},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8ToCp437(c.utf8), std::string(1, static_cast<char>(c.byte))) << c.utf8;
@@ -63,17 +63,27 @@ TEST(Cp437Test, Utf8ThatCannotBeShownIsDropped) {
     std::string cp437;
   };
   const Case cases[] = {
-      {"a\xE2\x82\xAC" "b", "ab"},           // the euro sign has no CP437 form
-      {"a\xF0\x9F\x98\x80" "b", "ab"},       // an emoji
-      {"a\x80" "b", "ab"},                   // a stray continuation byte
-      {"a\xC3", "a"},                        // cut short at the end
-      {"a\xC3" "b", "ab"},                   // cut short by a plain character
-      {"\xE2\x94" "x\xE2\x94\x8C", "x\xDA"},  // a broken box corner, then a whole one
-      {"\xC0\xAF", ""},                      // an overlong slash
-      {"\xE0\x80\xAF", ""},                  // another overlong slash
-      {"\xED\xA0\x80", ""},                  // a surrogate
-      {"\xF4\x90\x80\x80", ""},              // past U+10FFFF
-      {"\xFF\xFE", ""},                      // never valid
+      {"a\xE2\x82\xAC"
+       "b",
+       "ab"},  // the euro sign has no CP437 form
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       "ab"},  // an emoji
+      {"a\x80"
+       "b",
+       "ab"},          // a stray continuation byte
+      {"a\xC3", "a"},  // cut short at the end
+      {"a\xC3"
+       "b",
+       "ab"},  // cut short by a plain character
+      {"\xE2\x94"
+       "x\xE2\x94\x8C",
+       "x\xDA"},                 // a broken box corner, then a whole one
+      {"\xC0\xAF", ""},          // an overlong slash
+      {"\xE0\x80\xAF", ""},      // another overlong slash
+      {"\xED\xA0\x80", ""},      // a surrogate
+      {"\xF4\x90\x80\x80", ""},  // past U+10FFFF
+      {"\xFF\xFE", ""},          // never valid
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << testing::PrintToString(c.utf8);

@@ -23,8 +23,13 @@ WallTime HostClock::Now() {
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  return WallTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                  local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 1'000'000)};
+  return WallTime{local.tm_year + 1900,
+                  local.tm_mon + 1,
+                  local.tm_mday,
+                  local.tm_hour,
+                  local.tm_min,
+                  local.tm_sec,
+                  static_cast<int>(now.tv_nsec / 1'000'000)};
 }
 
 int64_t HostClock::MonotonicMs() {
@@ -72,7 +77,8 @@ void PollWaiter::WaitForInput(int timeout_ms, SerialPort* link) {
     resize_at = static_cast<int>(count);
     watch[count++] = pollfd{terminal_->resize_fd(), POLLIN, 0};
   }
-  if (int pending = keyboard_.PendingTimeoutMs(); pending >= 0) timeout = std::min(timeout, pending);
+  if (int pending = keyboard_.PendingTimeoutMs(); pending >= 0)
+    timeout = std::min(timeout, pending);
 
   int ready = poll(watch, count, timeout);
   if (ready <= 0) return;  // the time is up, or a signal came: the caller looks again
@@ -118,7 +124,8 @@ void TakeForeground() {
 }  // namespace
 
 int RunInForeground(const std::string& program) {
-  struct sigaction ignore {}, saved_int{}, saved_quit{};
+  struct sigaction ignore {
+  }, saved_int{}, saved_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &saved_int);

@@ -4,9 +4,10 @@
 
 #include "platform/host_terminal.h"
 
+#include <curses.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <langinfo.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,8 +21,6 @@
 #include <cwchar>
 
 #include "platform/cp437.h"
-
-#include <curses.h>
 
 namespace kav {
 namespace {
@@ -77,7 +76,8 @@ void RestoreAtExit() { Restore(); }
 
 bool CodesetIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+  return codeset != nullptr &&
+         (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
 // DOS colour numbers 0-7 as curses counts them.
@@ -241,7 +241,9 @@ void HostTerminal::RenderRow(const Screen& screen, int row) {
     attr_t attrs = Blinks(cell.attr) ? A_BLINK : A_NORMAL;
     int pair = 0;
     switch (colours_) {
-      case Colours::kSixteen: pair = PairIndex(foreground, background); break;
+      case Colours::kSixteen:
+        pair = PairIndex(foreground, background);
+        break;
       case Colours::kEight:
         pair = PairIndex(foreground & 7, background);
         if (foreground >= 8) attrs |= A_BOLD;

@@ -27,53 +27,90 @@ std::optional<uint8_t> AltScanCode(uint8_t byte) {
   if (byte >= 'A' && byte <= 'Z') return kAltLetter[byte - 'A'];
   if (byte >= '1' && byte <= '9') return static_cast<uint8_t>(120 + (byte - '1'));
   switch (byte) {
-    case '0': return 129;
-    case '-': return 130;
-    case '=': return 131;
-    case ']': return 27;
-    case ';': return 39;
-    case '\'': return 40;
-    case '`': return 41;
-    case '\\': return 43;
-    case ',': return 51;
-    case '.': return 52;
-    case '/': return 53;
-    default: return std::nullopt;
+    case '0':
+      return 129;
+    case '-':
+      return 130;
+    case '=':
+      return 131;
+    case ']':
+      return 27;
+    case ';':
+      return 39;
+    case '\'':
+      return 40;
+    case '`':
+      return 41;
+    case '\\':
+      return 43;
+    case ',':
+      return 51;
+    case '.':
+      return 52;
+    case '/':
+      return 53;
+    default:
+      return std::nullopt;
   }
 }
 
 // The keys whose sequences end in a letter (ESC [ A, ESC O P, ...).
 std::optional<uint8_t> LetterKey(uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return kScanUp;
-    case 'B': return kScanDown;
-    case 'C': return kScanRight;
-    case 'D': return kScanLeft;
-    case 'H': return kScanHome;
-    case 'F': return kScanEnd;
-    case 'E': return kScanCentre;
-    case 'G': return kScanCentre;
-    case 'Z': return kScanShiftTab;
-    case 'P': return kScanF1;
-    case 'Q': return kScanF1 + 1;
-    case 'R': return kScanF1 + 2;
-    case 'S': return kScanF1 + 3;
-    default: return std::nullopt;
+    case 'A':
+      return kScanUp;
+    case 'B':
+      return kScanDown;
+    case 'C':
+      return kScanRight;
+    case 'D':
+      return kScanLeft;
+    case 'H':
+      return kScanHome;
+    case 'F':
+      return kScanEnd;
+    case 'E':
+      return kScanCentre;
+    case 'G':
+      return kScanCentre;
+    case 'Z':
+      return kScanShiftTab;
+    case 'P':
+      return kScanF1;
+    case 'Q':
+      return kScanF1 + 1;
+    case 'R':
+      return kScanF1 + 2;
+    case 'S':
+      return kScanF1 + 3;
+    default:
+      return std::nullopt;
   }
 }
 
 // The keys sent as ESC [ number ~.
 std::optional<uint8_t> TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return kScanHome;
-    case 2: return kScanInsert;
-    case 3: return kScanDelete;
-    case 4: case 8: return kScanEnd;
-    case 5: return kScanPageUp;
-    case 6: return kScanPageDown;
-    case 23: return kScanF11;
-    case 24: return kScanF12;
-    default: break;
+    case 1:
+    case 7:
+      return kScanHome;
+    case 2:
+      return kScanInsert;
+    case 3:
+      return kScanDelete;
+    case 4:
+    case 8:
+      return kScanEnd;
+    case 5:
+      return kScanPageUp;
+    case 6:
+      return kScanPageDown;
+    case 23:
+      return kScanF11;
+    case 24:
+      return kScanF12;
+    default:
+      break;
   }
   if (number >= 11 && number <= 15) return static_cast<uint8_t>(kScanF1 + (number - 11));
   if (number >= 17 && number <= 21) return static_cast<uint8_t>(kScanF6 + (number - 17));
@@ -122,7 +159,9 @@ void KeyDecoder::Reset() {
 
 void KeyDecoder::Timeout() {
   switch (state_) {
-    case State::kEscape: Emit(false, kKeyEscape); break;
+    case State::kEscape:
+      Emit(false, kKeyEscape);
+      break;
     // Nothing after "ESC [" or "ESC O": the terminal's Alt-[ or Alt-O.
     case State::kCsi:
       if (pending_.empty()) Emit(true, kScanAltBracket);
@@ -132,19 +171,29 @@ void KeyDecoder::Timeout() {
       break;
     case State::kCsiBracket:
     case State::kUtf8:
-    case State::kGround: break;
+    case State::kGround:
+      break;
   }
   Reset();
 }
 
 void KeyDecoder::Take(uint8_t byte) {
   switch (state_) {
-    case State::kGround: break;
-    case State::kEscape: TakeAfterEscape(byte); return;
+    case State::kGround:
+      break;
+    case State::kEscape:
+      TakeAfterEscape(byte);
+      return;
     case State::kCsi:
-    case State::kCsiBracket: TakeInCsi(byte); return;
-    case State::kSs3: TakeInSs3(byte); return;
-    case State::kUtf8: TakeInUtf8(byte); return;
+    case State::kCsiBracket:
+      TakeInCsi(byte);
+      return;
+    case State::kSs3:
+      TakeInSs3(byte);
+      return;
+    case State::kUtf8:
+      TakeInUtf8(byte);
+      return;
   }
   if (byte == kEsc) {
     state_ = State::kEscape;

@@ -162,7 +162,9 @@ void LocalConsole::DirectWrite(std::string_view text) {
 }
 
 void LocalConsole::SetTextColour(uint8_t foreground) {
-  window_attr_ = static_cast<uint8_t>((window_attr_ & 0x70) | (foreground & 0x0F) | ((foreground & 0x10) ? 0x80 : 0));
+  // Any colour from 16 up blinks, so White + Blink (128 + 15) does too.
+  window_attr_ = static_cast<uint8_t>((window_attr_ & 0x70) | (foreground & 0x0F) |
+                                      (foreground > 0x0F ? 0x80 : 0));
 }
 
 void LocalConsole::SetTextBackground(uint8_t background) {

@@ -64,6 +64,11 @@ class LocalConsole {
   void Present();
 
   const Screen& screen() const { return screen_; }
+  // Another renderer, or nullptr to go on headless (the host terminal was given back).
+  void set_renderer(ScreenRenderer* renderer) {
+    renderer_ = renderer;
+    dirty_ = true;
+  }
   // The driver's current attribute (what ESC[...m set).
   uint8_t ansi_attr() const;
 

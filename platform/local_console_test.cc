@@ -30,7 +30,8 @@ TEST(LocalConsoleTest, DriverCarriesOutTheScreensSequences) {
       {"cursor home", "abc" + Esc("[HX"), 1, 1, "Xbc", kGrey, 1, 2},
       {"row only", Esc("[7HX"), 7, 1, "X", kGrey, 7, 2},
       {"column only", Esc("[;9HX"), 1, 9, "X", kGrey, 1, 10},
-      {"position clamped", Esc("[99;99HX"), 25, 80, "X", kGrey, 25, 80},
+      {"row clamped", Esc("[99;70HX"), 25, 70, "X", kGrey, 25, 71},
+      {"column clamped", Esc("[5;99HX"), 5, 80, "X", kGrey, 6, 1},
       {"cursor forward", Esc("[3;1Habc") + Esc("[3CX"), 3, 1, "abc   X", kGrey, 3, 8},
       {"cursor forward one", "a" + Esc("[CX"), 1, 1, "a X", kGrey, 1, 4},
       {"cursor up", Esc("[10;5H") + Esc("[AZ"), 9, 5, "Z", kGrey, 9, 6},
@@ -61,7 +62,8 @@ TEST(LocalConsoleTest, DriverCarriesOutTheScreensSequences) {
       {"tab", "a\tb", 1, 9, "b", kGrey, 1, 10},
       {"wrap after column 80", std::string(80, 'x') + "y", 2, 1, "y", kGrey, 2, 2},
       {"column 80 then wrap", Esc("[4;80HAB"), 4, 80, "A", kGrey, 5, 2},
-      {"saved cursor", Esc("[3;3H") + Esc("[s") + Esc("[9;9H") + Esc("[uS"), 3, 3, "S", kGrey, 3, 4},
+      {"saved cursor", Esc("[3;3H") + Esc("[s") + Esc("[9;9H") + Esc("[uS"), 3, 3, "S", kGrey, 3,
+       4},
       {"bell not shown", "a\aX", 1, 1, "aX", kGrey, 1, 3},
   };
   for (const DriverCase& c : cases) {

@@ -115,8 +115,7 @@ std::string FieldEditors::InputDate(uint16_t port, bool ansi, std::string initia
   return DateOrTime(port, ansi, std::move(initial), true, std::string(kShadeFill));
 }
 
-std::string FieldEditors::InputTime(uint16_t port, bool ansi, std::string initial,
-                                    char fill_mode) {
+std::string FieldEditors::InputTime(uint16_t port, bool ansi, std::string initial, char fill_mode) {
   const bool shade = fill_mode == 'Y' || fill_mode == 'y';
   return DateOrTime(port, ansi, std::move(initial), false,
                     std::string(shade ? kShadeFill : kBlankFill));
@@ -161,8 +160,8 @@ std::string FieldEditors::InputText(size_t max_length, Echo echo) {
 std::string FieldEditors::InputField(size_t max_length, std::string initial, std::string allowed,
                                      Echo echo) {
   if (terminal_.state().port == 0) {
-    return LocalLine(std::move(initial), max_length, allowed, kFieldFillCharacter,
-                     kFieldFillColour, echo);
+    return LocalLine(std::move(initial), max_length, allowed, kFieldFillCharacter, kFieldFillColour,
+                     echo);
   }
   return DoorLine(max_length, std::move(initial), allowed, std::string(kShadeFill), echo);
 }
@@ -176,8 +175,7 @@ std::string FieldEditors::InputLine(size_t max_length, std::string initial, std:
 }
 
 std::string FieldEditors::DoorLine(size_t max_length, std::string initial,
-                                   const std::string& allowed, const std::string& fill,
-                                   Echo echo) {
+                                   const std::string& allowed, const std::string& fill, Echo echo) {
   const uint16_t port = terminal_.state().port;
   const bool ansi = terminal_.state().ansi;
   const size_t max = std::min(max_length, kMaxText);
@@ -289,8 +287,8 @@ std::string FieldEditors::LocalFieldInput(std::string initial, size_t max_length
       continue;
     }
     text += static_cast<char>(key);
-    console.DirectWrite(std::string(1, echo == Echo::kMasked ? kMaskCharacter
-                                                                : static_cast<char>(key)));
+    console.DirectWrite(
+        std::string(1, echo == Echo::kMasked ? kMaskCharacter : static_cast<char>(key)));
   }
 }
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -75,22 +75,25 @@ struct Rig {
   void Feed(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
       switch (step.kind) {
-        case Step::kExtended: session.script().LocalExtended(step.scan_code); break;
+        case Step::kExtended:
+          session.script().LocalExtended(step.scan_code);
+          break;
         case Step::kCaller:
           if (form == Form::kDoor) {
             session.script().Caller(step.keys);
             break;
           }
           [[fallthrough]];
-        case Step::kLocal: session.script().Local(step.keys); break;
+        case Step::kLocal:
+          session.script().Local(step.keys);
+          break;
       }
     }
   }
 
   // A field as the screens draw it: the value in white, the magenta fill up
   // to the width, the cursor right after the value.
-  void DrawField(int row, int column, const std::string& value, size_t width,
-                 char fill = '\xB0') {
+  void DrawField(int row, int column, const std::string& value, size_t width, char fill = '\xB0') {
     terminal.GotoBoth(column, row);
     terminal.WriteBoth("\x1B[37;1m" + value + "\x1B[35;1m" +
                        std::string(width - value.size(), fill));
@@ -136,19 +139,34 @@ TEST(InputDateTest, KeysFromBothSidesGiveTheDateAndTheScreen) {
     std::string result;
     std::string field;  // the 8 cells of the field afterwards
   } cases[] = {
-      {"dashes go in by themselves", "", {L("12"), C("31"), L("93"), C("\r")}, "12-31-93",
+      {"dashes go in by themselves",
+       "",
+       {L("12"), C("31"), L("93"), C("\r")},
+       "12-31-93",
        "12-31-93"},
       {"backspace after a dash takes it along", "12-3", {L("\b\r")}, "12", Shaded("12~~~~~~")},
-      {"letters and a ninth digit are ignored", "", {C("1a2b3/1"), L("9x37\r")}, "12-31-93",
+      {"letters and a ninth digit are ignored",
+       "",
+       {C("1a2b3/1"), L("9x37\r")},
+       "12-31-93",
        "12-31-93"},
       {"enter first keeps the stored date", "01-02-94", {C("\r")}, "01-02-94", "01-02-94"},
-      {"backspace over the end of a full date", "01-02-94", {L("\b\b\r")}, "01-02",
+      {"backspace over the end of a full date",
+       "01-02-94",
+       {L("\b\b\r")},
+       "01-02",
        Shaded("01-02~~~")},
       {"retyped after erasing", "12-31-93", {L("\b\b\b"), C("094\r")}, "12-30-94", "12-30-94"},
-      {"backspace on an empty date does nothing", "", {L("\b\b"), C("1\r")}, "1",
+      {"backspace on an empty date does nothing",
+       "",
+       {L("\b\b"), C("1\r")},
+       "1",
        Shaded("1~~~~~~~")},
-      {"escape and extended keys are not digits", "", {L("\x1B"), X(kScanCursorUp), X(kScanAltC), C("4\r")},
-       "4", Shaded("4~~~~~~~")},
+      {"escape and extended keys are not digits",
+       "",
+       {L("\x1B"), X(kScanCursorUp), X(kScanAltC), C("4\r")},
+       "4",
+       Shaded("4~~~~~~~")},
   };
   for (const Case& c : cases) {
     for (Form form : {Form::kDoor, Form::kLocal}) {
@@ -181,11 +199,14 @@ TEST(InputTimeTest, KeysFromBothSidesGiveTheTimeAndTheScreen) {
       {"the sysop types a time", "", 'N', {L("0905\r")}, "09:05", "09:05"},
       {"backspace after the colon, shaded", "14:3", 'Y', {L("\b\r")}, "14", Shaded("14~~~")},
       {"backspace after the colon, blank", "14:3", 'N', {C("\b\r")}, "14", Shaded("14  ~")},
-      {"letters, a typed colon and a sixth digit are ignored", "", 'Y', {C("1x4:3"), L("09\r")},
-       "14:30", "14:30"},
+      {"letters, a typed colon and a sixth digit are ignored",
+       "",
+       'Y',
+       {C("1x4:3"), L("09\r")},
+       "14:30",
+       "14:30"},
       {"enter first keeps the stored time", "08:15", 'N', {L("\r")}, "08:15", "08:15"},
-      {"erased back and typed again", "14:30", 'Y', {C("\b\b"), L("5\r")}, "14:5",
-       Shaded("14:5~")},
+      {"erased back and typed again", "14:30", 'Y', {C("\b\b"), L("5\r")}, "14:5", Shaded("14:5~")},
   };
   for (const Case& c : cases) {
     for (Form form : {Form::kDoor, Form::kLocal}) {
@@ -229,9 +250,12 @@ enum class LineEditor { kText, kField, kLine };
 
 std::string RunLineEditor(Rig& rig, LineEditor editor, const LineCase& c, Echo echo) {
   switch (editor) {
-    case LineEditor::kText: return rig.editors.InputText(c.max_length, echo);
-    case LineEditor::kField: return rig.editors.InputField(c.max_length, c.initial, c.allowed, echo);
-    case LineEditor::kLine: return rig.editors.InputLine(c.max_length, c.initial, c.allowed, echo);
+    case LineEditor::kText:
+      return rig.editors.InputText(c.max_length, echo);
+    case LineEditor::kField:
+      return rig.editors.InputField(c.max_length, c.initial, c.allowed, echo);
+    case LineEditor::kLine:
+      return rig.editors.InputLine(c.max_length, c.initial, c.allowed, echo);
   }
   return "";
 }
@@ -271,21 +295,56 @@ TEST(InputTextTest, KeysFromBothSides) {
   const std::string nul_b("\0b", 2);
   RunLineTable(LineEditor::kText,
                {
-                   {"fifteen characters from either side", 15, "", "",
-                    {C("abcdefgh"), L("ijklmnopq"), C("rs\r")}, "abcdefghijklmno",
-                    "Value: abcdefghijklmno", 4},
-                   {"backspace erases with a blank", 10, "", "", {L("abc\b\b"), C("d\r")}, "ad",
-                    "Value: ad", 0},
+                   {"fifteen characters from either side",
+                    15,
+                    "",
+                    "",
+                    {C("abcdefgh"), L("ijklmnopq"), C("rs\r")},
+                    "abcdefghijklmno",
+                    "Value: abcdefghijklmno",
+                    4},
+                   {"backspace erases with a blank",
+                    10,
+                    "",
+                    "",
+                    {L("abc\b\b"), C("d\r")},
+                    "ad",
+                    "Value: ad",
+                    0},
                    {"enter first gives an empty text", 10, "", "", {C("\r")}, "", "Value:", 0},
-                   {"backspace on an empty text does nothing", 10, "", "", {L("\b\b"), C("q\r")},
-                    "q", "Value: q", 0},
-                   {"escape is never taken", 10, "", "", {C("a\x1B"), L("\x1B" "c\r")}, "ac",
-                    "Value: ac", 0},
-                   {"extended and Alt keys are not characters", 10, "", "",
+                   {"backspace on an empty text does nothing",
+                    10,
+                    "",
+                    "",
+                    {L("\b\b"), C("q\r")},
+                    "q",
+                    "Value: q",
+                    0},
+                   {"escape is never taken",
+                    10,
+                    "",
+                    "",
+                    {C("a\x1B"), L("\x1B"
+                                   "c\r")},
+                    "ac",
+                    "Value: ac",
+                    0},
+                   {"extended and Alt keys are not characters",
+                    10,
+                    "",
+                    "",
                     {X(kScanCursorUp), L("x"), X(kScanAltC), X(kScanAltJ), X(kScanAltH), C("y\r")},
-                    "xy", "Value: xy", 4},
-                   {"blanks and punctuation are characters", 20, "", "", {L("a b.c\\d"), C("\r")},
-                    "a b.c\\d", "Value: a b.c\\d", 0},
+                    "xy",
+                    "Value: xy",
+                    4},
+                   {"blanks and punctuation are characters",
+                    20,
+                    "",
+                    "",
+                    {L("a b.c\\d"), C("\r")},
+                    "a b.c\\d",
+                    "Value: a b.c\\d",
+                    0},
                },
                ' ');
 }
@@ -300,41 +359,107 @@ TEST(InputTextTest, TheCallersNulIsNeverTaken) {
 TEST(InputFieldTest, KeysFromBothSides) {
   RunLineTable(LineEditor::kField,
                {
-                   {"digits only, five at most", 5, "", "0123456789", {L("1a23"), C("456\r")},
-                    "12345", "Value: 12345", 2},
-                   {"a letter of the set is taken as typed", 6, "", "1234567890L",
-                    {C("l5"), L("x\r")}, "l5", Shaded("Value: l5~~~~"), 1},
-                   {"enter first keeps the stored value", 8, "abc", "", {L("\r")}, "abc",
-                    Shaded("Value: abc~~~~~"), 0},
-                   {"backspace first refills with the shade", 8, "abc", "", {C("\b\r")}, "ab",
-                    Shaded("Value: ab~~~~~~"), 0},
-                   {"telephone numbers", 14, "", "1234567890-()+", {C("(555)123-4567x"), L("\r")},
-                    "(555)123-4567", Shaded("Value: (555)123-4567~"), 1},
-                   {"a menu's keys", 5, "", "SQMECPI1234567890", {L("s1q"), C("z\r")}, "s1q",
-                    Shaded("Value: s1q~~"), 1},
-                   {"escape is not taken even with every character allowed", 4, "", "",
-                    {L("\x1B"), C("\x1B" "a\r")}, "a", Shaded("Value: a~~~"), 0},
-                   {"erased and typed again", 4, "1234", "0123456789", {L("\b\b\b"), C("9\r")},
-                    "19", Shaded("Value: 19~~"), 0},
+                   {"digits only, five at most",
+                    5,
+                    "",
+                    "0123456789",
+                    {L("1a23"), C("456\r")},
+                    "12345",
+                    "Value: 12345",
+                    2},
+                   {"a letter of the set is taken as typed",
+                    6,
+                    "",
+                    "1234567890L",
+                    {C("l5"), L("x\r")},
+                    "l5",
+                    Shaded("Value: l5~~~~"),
+                    1},
+                   {"enter first keeps the stored value",
+                    8,
+                    "abc",
+                    "",
+                    {L("\r")},
+                    "abc",
+                    Shaded("Value: abc~~~~~"),
+                    0},
+                   {"backspace first refills with the shade",
+                    8,
+                    "abc",
+                    "",
+                    {C("\b\r")},
+                    "ab",
+                    Shaded("Value: ab~~~~~~"),
+                    0},
+                   {"telephone numbers",
+                    14,
+                    "",
+                    "1234567890-()+",
+                    {C("(555)123-4567x"), L("\r")},
+                    "(555)123-4567",
+                    Shaded("Value: (555)123-4567~"),
+                    1},
+                   {"a menu's keys",
+                    5,
+                    "",
+                    "SQMECPI1234567890",
+                    {L("s1q"), C("z\r")},
+                    "s1q",
+                    Shaded("Value: s1q~~"),
+                    1},
+                   {"escape is not taken even with every character allowed",
+                    4,
+                    "",
+                    "",
+                    {L("\x1B"), C("\x1B"
+                                  "a\r")},
+                    "a",
+                    Shaded("Value: a~~~"),
+                    0},
+                   {"erased and typed again",
+                    4,
+                    "1234",
+                    "0123456789",
+                    {L("\b\b\b"), C("9\r")},
+                    "19",
+                    Shaded("Value: 19~~"),
+                    0},
                },
                '\xB0');
 }
 
 TEST(InputLineTest, KeysFromBothSides) {
-  RunLineTable(LineEditor::kLine,
-               {
-                   {"a number", 5, "", "1234567890", {C("12x"), L("3\r")}, "123",
-                    Shaded("Value: 123~~"), 1},
-                   {"backspace erases with a blank", 6, "C:\\RA", "", {L("\b\b"), C("\r")}, "C:\\",
-                    Shaded("Value: C:\\  ~"), 0},
-                   {"a letter of the set in either case", 6, "", "1234567890A", {L("a1A"), C("\r")},
-                    "a1A", Shaded("Value: a1A~~~"), 0},
-                   {"full at the maximum length", 3, "ab", "", {C("cd"), L("e\r")}, "abc",
-                    "Value: abc", 2},
-                   {"enter first keeps the stored value", 6, "HELLO", "", {C("\r")}, "HELLO",
-                    Shaded("Value: HELLO~"), 0},
-               },
-               '\xB0');
+  RunLineTable(
+      LineEditor::kLine,
+      {
+          {"a number", 5, "", "1234567890", {C("12x"), L("3\r")}, "123", Shaded("Value: 123~~"), 1},
+          {"backspace erases with a blank",
+           6,
+           "C:\\RA",
+           "",
+           {L("\b\b"), C("\r")},
+           "C:\\",
+           Shaded("Value: C:\\  ~"),
+           0},
+          {"a letter of the set in either case",
+           6,
+           "",
+           "1234567890A",
+           {L("a1A"), C("\r")},
+           "a1A",
+           Shaded("Value: a1A~~~"),
+           0},
+          {"full at the maximum length", 3, "ab", "", {C("cd"), L("e\r")}, "abc", "Value: abc", 2},
+          {"enter first keeps the stored value",
+           6,
+           "HELLO",
+           "",
+           {C("\r")},
+           "HELLO",
+           Shaded("Value: HELLO~"),
+           0},
+      },
+      '\xB0');
 }
 
 TEST(InputLongTest, TheTextRunsOverTwoRows) {
@@ -350,20 +475,64 @@ TEST(InputLongTest, TheTextRunsOverTwoRows) {
     int cursor_row;
     int cursor_column;
   } cases[] = {
-      {"the 71st character goes to the next row", "", {L(a70), C("b\r")}, a70 + "b", a70, "b",
-       21, 8},
-      {"backspace takes it back, a second one goes up", "", {C(a70), L("b\b"), C("\b\r")},
-       std::string(69, 'a'), std::string(69, 'a'), "", 20, 76},
-      {"a stored text of 70 erases in place", std::string(70, 'x'), {L("\b\r")},
-       std::string(69, 'x'), std::string(69, 'x'), "", 20, 76},
-      {"a stored text of 71 goes up on the second backspace", std::string(70, 'x') + "y",
-       {C("\b\b\r")}, std::string(69, 'x'), std::string(69, 'x'), "", 20, 76},
-      {"typing again after erasing the 71st stays on the second row", "",
-       {L(a70 + "b\b"), C("c\r")}, a70 + "c", a70, "c", 21, 8},
-      {"135 characters at most", "", {L(a70), C(std::string(66, 'z') + "\r")},
-       a70 + std::string(65, 'z'), a70, std::string(65, 'z'), 21, 72},
-      {"escape and extended keys are not taken", "",
-       {L("a\x1B"), X(kScanCursorUp), X(kScanAltC), C("\x1B" "b\r")}, "ab", "ab", "", 20, 9},
+      {"the 71st character goes to the next row",
+       "",
+       {L(a70), C("b\r")},
+       a70 + "b",
+       a70,
+       "b",
+       21,
+       8},
+      {"backspace takes it back, a second one goes up",
+       "",
+       {C(a70), L("b\b"), C("\b\r")},
+       std::string(69, 'a'),
+       std::string(69, 'a'),
+       "",
+       20,
+       76},
+      {"a stored text of 70 erases in place",
+       std::string(70, 'x'),
+       {L("\b\r")},
+       std::string(69, 'x'),
+       std::string(69, 'x'),
+       "",
+       20,
+       76},
+      {"a stored text of 71 goes up on the second backspace",
+       std::string(70, 'x') + "y",
+       {C("\b\b\r")},
+       std::string(69, 'x'),
+       std::string(69, 'x'),
+       "",
+       20,
+       76},
+      {"typing again after erasing the 71st stays on the second row",
+       "",
+       {L(a70 + "b\b"), C("c\r")},
+       a70 + "c",
+       a70,
+       "c",
+       21,
+       8},
+      {"135 characters at most",
+       "",
+       {L(a70), C(std::string(66, 'z') + "\r")},
+       a70 + std::string(65, 'z'),
+       a70,
+       std::string(65, 'z'),
+       21,
+       72},
+      {"escape and extended keys are not taken",
+       "",
+       {L("a\x1B"), X(kScanCursorUp), X(kScanAltC),
+        C("\x1B"
+          "b\r")},
+       "ab",
+       "ab",
+       "",
+       20,
+       9},
       {"enter first keeps the stored text", "menu", {C("\r")}, "menu", "menu", "", 20, 11},
   };
   for (const Case& c : cases) {
@@ -380,8 +549,7 @@ TEST(InputLongTest, TheTextRunsOverTwoRows) {
       EXPECT_EQ(rig.editors.InputLong(135, c.initial), c.result) << where;
       for (const Screen* screen : rig.Screens()) {
         EXPECT_EQ(RowAt(*screen, 20), "Text: " + c.first_row) << where;
-        EXPECT_EQ(RowAt(*screen, 21), c.second_row.empty() ? "" : "      " + c.second_row)
-            << where;
+        EXPECT_EQ(RowAt(*screen, 21), c.second_row.empty() ? "" : "      " + c.second_row) << where;
         EXPECT_EQ(RowAt(*screen, 22), "") << where;
         EXPECT_EQ(screen->cursor_row(), c.cursor_row) << where;
         EXPECT_EQ(screen->cursor_column(), c.cursor_column) << where;
@@ -473,9 +641,9 @@ TEST(FieldEditorsTest, InactivityEndsTheRunFromEveryEditorButTheLocalLineEditor)
       std::string where = std::string(editor.name) + " (" + Name(form) + ")";
       Rig rig(form);
       rig.session.script().Local("1");  // a key, then nothing more
-      if (form == Form::kLocal && (std::string(editor.name) == "InputText" ||
-                                   std::string(editor.name) == "InputField" ||
-                                   std::string(editor.name) == "InputLine")) {
+      if (form == Form::kLocal &&
+          (std::string(editor.name) == "InputText" || std::string(editor.name) == "InputField" ||
+           std::string(editor.name) == "InputLine")) {
         rig.session.waiter().max_idle_waits = 5;
         // The local line editor waits on: the session runs out of script instead.
         EXPECT_THROW(editor.run(rig), std::runtime_error) << where;

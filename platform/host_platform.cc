@@ -1,0 +1,44 @@
+#include "platform/host_platform.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace kav {
+namespace {
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
+std::unique_ptr<PollableKeyboard> MakeKeyboard(HostTerminal* terminal, Clock& clock) {
+  if (terminal == nullptr) return std::make_unique<HeadlessKeyboard>();
+  return std::make_unique<TtyKeyboard>(terminal->input_fd(), [&clock] { return clock.MonotonicMs(); });
+}
+
+}  // namespace
+
+HostPlatform::HostPlatform()
+    : terminal_(HostTerminal::Open()),
+      console_(terminal_.get(), [this] { return clock_.MonotonicMs(); }),
+      keyboard_(MakeKeyboard(terminal_.get(), clock_)),
+      waiter_(console_, *keyboard_, terminal_.get()),
+      serial_(environment_),
+      files_(CurrentDirectory(), environment_),
+      shell_(environment_, terminal_.get()),
+      platform_{clock_, console_, *keyboard_, waiter_, serial_, files_, shell_, environment_} {
+  // A pause shows what was written before it.
+  clock_.set_before_sleep([this] { console_.Present(); });
+}
+
+HostPlatform::~HostPlatform() { ReleaseTerminal(); }
+
+void HostPlatform::ReleaseTerminal() {
+  if (terminal_ == nullptr) return;
+  console_.Present();
+  console_.set_renderer(nullptr);
+  terminal_.reset();
+}
+
+}  // namespace kav

@@ -1,0 +1,43 @@
+// The real machine for a program's main: the host's clock, the controlling
+// terminal (or none: headless), the serial ports, the current directory's
+// files, the sysop's shell and the environment.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/file_layer.h"
+#include "platform/host_serial.h"
+#include "platform/host_services.h"
+#include "platform/host_terminal.h"
+#include "platform/local_console.h"
+#include "platform/platform.h"
+#include "platform/tty_keyboard.h"
+
+namespace kav {
+
+class HostPlatform {
+ public:
+  // Takes over the terminal when standard input and output are one.
+  HostPlatform();
+  ~HostPlatform();
+
+  Platform& platform() { return platform_; }
+  // Gives the terminal back (also done on destruction); then a report can go
+  // to standard error where the sysop sees it.
+  void ReleaseTerminal();
+
+ private:
+  HostEnvironment environment_;
+  HostClock clock_;
+  std::unique_ptr<HostTerminal> terminal_;
+  LocalConsole console_;
+  std::unique_ptr<PollableKeyboard> keyboard_;
+  PollWaiter waiter_;
+  HostSerialOpener serial_;
+  FileLayer files_;
+  HostShell shell_;
+  Platform platform_;
+};
+
+}  // namespace kav

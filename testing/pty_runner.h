@@ -1,0 +1,143 @@
+// A built program run for real in a child process, the way a board runs a
+// door: its standard input, output and error are the slave of one
+// pseudo-terminal (the sysop's console, 80 x 25, TERM=xterm), and it may get
+// a second one as COM1 (KAVEDIT_COM1 names its slave). The test holds both
+// masters: it types keys into either, reads what the program sent, can close
+// a master (closing COM1's is the caller hanging up) and waits for the exit.
+//
+// What the console shows is kept twice: the raw bytes, and a screen model
+// that carries out the terminal sequences curses uses on an xterm (UTF-8
+// text). What the caller gets is fed to the system's own ANSI screen model
+// (CP437), as the caller's terminal would show it.
+//
+// Everything is read only while the test waits in one of the calls below,
+// and both masters are read in every wait, so neither side ever blocks the
+// program for long.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/local_console.h"
+
+namespace kav::testing {
+
+// An xterm's screen as far as curses drives it: 80 x 25 cells of UTF-8
+// characters, cursor moves, erases, inserts and deletes, scrolling regions,
+// the line-drawing character set; colours and modes are ignored.
+class TerminalScreen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  TerminalScreen();
+  void Feed(std::string_view bytes);
+  // Row `row` (1-based), trailing blanks dropped.
+  std::string Row(int row) const;
+  bool Has(std::string_view text) const;
+  // All rows, one a line, for failure messages.
+  std::string Dump() const;
+
+ private:
+  void Put(const std::string& glyph);
+  void LineFeed();
+  void ScrollUp(int top, int bottom, int count);
+  void ScrollDown(int top, int bottom, int count);
+  void Csi(char final_byte);
+  void ClampCursor();
+  std::vector<std::string>& Line(int row) { return cells_[static_cast<size_t>(row)]; }
+
+  std::vector<std::vector<std::string>> cells_;
+  int row_ = 0;
+  int column_ = 0;
+  bool wrap_pending_ = false;
+  int saved_row_ = 0;
+  int saved_column_ = 0;
+  int top_ = 0;
+  int bottom_ = kRows - 1;
+  bool line_drawing_ = false;
+  std::string last_glyph_ = " ";
+  enum class State { kText, kEscape, kCsi, kOsc, kCharset, kUtf8 } state_ = State::kText;
+  std::string parameters_;
+  std::string utf8_;
+  int utf8_left_ = 0;
+  bool charset_g0_ = true;
+};
+
+struct PtyRunOptions {
+  std::string binary;
+  std::vector<std::string> arguments;
+  std::string working_directory;
+  // Set in the child's environment on top of the test's own (TERM is xterm).
+  std::vector<std::pair<std::string, std::string>> environment;
+  // A second pseudo-terminal, named to the child by KAVEDIT_COM1.
+  bool with_com1 = false;
+};
+
+class PtyRunner {
+ public:
+  // Starts the child; throws std::runtime_error when it cannot.
+  explicit PtyRunner(const PtyRunOptions& options);
+  // Kills a child that is still running.
+  ~PtyRunner();
+  PtyRunner(const PtyRunner&) = delete;
+  PtyRunner& operator=(const PtyRunner&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  void TypeLocal(std::string_view bytes);
+  void TypeCaller(std::string_view bytes);
+  void CloseCaller();
+  void CloseConsole();
+
+  // Reads for `milliseconds`, whatever comes.
+  void Pump(int milliseconds);
+  // Until the console's screen (or, for the caller, its ANSI screen) shows
+  // `text`; false when `timeout_ms` passed first.
+  bool WaitForConsole(std::string_view text, int timeout_ms = 10'000);
+  bool WaitForCaller(std::string_view text, int timeout_ms = 10'000);
+  // Until the raw bytes the caller got since `from` hold `text`.
+  bool WaitForCallerBytes(std::string_view text, size_t from = 0, int timeout_ms = 10'000);
+
+  // The exit code (128 + the signal for a child killed by one), or nullopt
+  // when it has not ended within `timeout_ms`.
+  std::optional<int> WaitForExit(int timeout_ms = 10'000);
+  bool exited() const { return exit_code_.has_value(); }
+  // The child's resource use, once it has ended.
+  const rusage& usage() const { return usage_; }
+  // CPU time (user and system) the running child has used so far.
+  int64_t CpuMilliseconds() const;
+
+  const std::string& console_bytes() const { return console_bytes_; }
+  const std::string& caller_bytes() const { return caller_bytes_; }
+  const TerminalScreen& console() const { return console_screen_; }
+  const Screen& caller() const { return caller_screen_.screen(); }
+  // The slave's name of COM1 ("" without one).
+  const std::string& com1_name() const { return com1_name_; }
+
+ private:
+  template <typename Done>
+  bool PumpUntil(Done done, int timeout_ms);
+  // Reads what is there within `timeout_ms`; false when nothing could be read.
+  void ReadOnce(int timeout_ms);
+  void Reap(int options);
+
+  pid_t pid_ = -1;
+  int console_master_ = -1;
+  int com1_master_ = -1;
+  int com1_slave_ = -1;
+  std::string com1_name_;
+  std::string console_bytes_;
+  std::string caller_bytes_;
+  TerminalScreen console_screen_;
+  LocalConsole caller_screen_;
+  std::optional<int> exit_code_;
+  rusage usage_{};
+};
+
+}  // namespace kav::testing
