@@ -71,11 +71,11 @@ void TestBoard::WriteMinimalBoard(const std::string& sysop, int users) const {
   config[1] = "Test Board";
   config[2] = std::string("40417300281074290618352");
   for (char& c : config[2]) c = static_cast<char>(c + KAVEDIT_SCRAMBLE_ADDEND);
-  config[3] = config[4] = config[5] = "C:\\RA\\";
-  for (int line = 6; line < 21; ++line) config[line] = "0";
-  std::string text;
-  for (const std::string& line : config) text += line + "\r\n";
-  Write("system/KAV-EDIT.CFG", text);
+  const std::string board_directory = "C:\\RA\\";
+  for (int line = 3; line < 6; ++line) config[line] = board_directory;
+  const std::string zero = "0";
+  for (int line = 6; line < 21; ++line) config[line] = zero;
+  Write("system/KAV-EDIT.CFG", JoinDosLines(config));
   Write("drive_c/RA/CONFIG.RA", std::string(6331, '\0'));
   Write("drive_c/RA/USERS.BBS", std::string(1016 * users, '\0'));
   Write("drive_c/RA/USERSIDX.BBS", std::string(8 * users, '\0'));
@@ -85,9 +85,7 @@ void TestBoard::WriteMinimalBoard(const std::string& sysop, int users) const {
 }
 
 void TestBoard::WriteDoorFile(const std::vector<std::string>& lines) const {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  Write("drive_c/RA/DORINFO1.DEF", text);
+  Write("drive_c/RA/DORINFO1.DEF", JoinDosLines(lines));
 }
 
 Session::Session(TestBoard& board)
