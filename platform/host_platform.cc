@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 
 namespace kav {
 namespace {
@@ -39,6 +40,13 @@ void HostPlatform::ReleaseTerminal() {
   console_.Present();
   console_.set_renderer(nullptr);
   terminal_.reset();
+  // The terminal's alternate screen went with curses; leave the last picture
+  // (the parameter list, the closing message) in the sysop's terminal, as
+  // the DOS screen stayed. Glyphs only, so no byte of it can drive the terminal.
+  std::string last = console_.screen().ToUtf8();
+  last.erase(last.find_last_not_of('\n') + 1);
+  if (!last.empty()) std::fprintf(stdout, "%s\n", last.c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace kav

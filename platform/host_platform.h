@@ -23,8 +23,8 @@ class HostPlatform {
   ~HostPlatform();
 
   Platform& platform() { return platform_; }
-  // Gives the terminal back (also done on destruction); then a report can go
-  // to standard error where the sysop sees it.
+  // Gives the terminal back (also done on destruction) and leaves the last
+  // screen's text in it; then a report can go to standard error.
   void ReleaseTerminal();
 
  private:

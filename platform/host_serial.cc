@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,7 +51,43 @@ std::unique_ptr<HostSerialPort> HostSerialPort::Open(const std::string& path) {
   }
   int modem_bits = 0;
   const bool modem_lines = ioctl(fd, TIOCMGET, &modem_bits) == 0;
-  return std::unique_ptr<HostSerialPort>(new HostSerialPort(fd, board_settings, modem_lines));
+  std::unique_ptr<HostSerialPort> port(new HostSerialPort(fd, board_settings, modem_lines));
+  // Without the timer a carrier drop would only be seen at the next key or
+  // clock minute: better no driver than one that misses a hang-up.
+  if (modem_lines && !port->LookPeriodically()) return nullptr;
+  return port;
+}
+
+bool HostSerialPort::LookPeriodically() {
+  if (watch_fd_ >= 0) return true;
+  timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  watch_fd_ = epoll_create1(EPOLL_CLOEXEC);
+  itimerspec every{};
+  every.it_interval.tv_nsec = kCarrierLookMs * 1'000'000L;
+  every.it_value = every.it_interval;
+  epoll_event device{};
+  device.events = EPOLLIN;
+  device.data.fd = fd_;
+  epoll_event tick{};
+  tick.events = EPOLLIN;
+  tick.data.fd = timer_fd_;
+  if (timer_fd_ < 0 || watch_fd_ < 0 || timerfd_settime(timer_fd_, 0, &every, nullptr) != 0 ||
+      epoll_ctl(watch_fd_, EPOLL_CTL_ADD, fd_, &device) != 0 ||
+      epoll_ctl(watch_fd_, EPOLL_CTL_ADD, timer_fd_, &tick) != 0) {
+    for (int* descriptor : {&timer_fd_, &watch_fd_}) {
+      if (*descriptor >= 0) close(*descriptor);
+      *descriptor = -1;
+    }
+    return false;
+  }
+  return true;
+}
+
+void HostSerialPort::TakeTick() {
+  if (timer_fd_ < 0) return;
+  uint64_t ticks = 0;
+  while (read(timer_fd_, &ticks, sizeof ticks) < 0 && errno == EINTR) {
+  }
 }
 
 HostSerialPort::HostSerialPort(int fd, const termios& board_settings, bool modem_lines)
@@ -59,10 +97,13 @@ HostSerialPort::~HostSerialPort() {
   // TCSANOW: waiting for the output to drain could block for good on a
   // line nobody reads. A line already gone refuses this; that is fine.
   tcsetattr(fd_, TCSANOW, &board_settings_);
-  close(fd_);
+  for (int descriptor : {watch_fd_, timer_fd_, fd_}) {
+    if (descriptor >= 0) close(descriptor);
+  }
 }
 
 bool HostSerialPort::Carrier() {
+  TakeTick();
   if (modem_lines_) {
     int bits = 0;
     // A line the kernel hung up refuses the query: no carrier either.
@@ -78,6 +119,7 @@ bool HostSerialPort::Carrier() {
 }
 
 bool HostSerialPort::CharReady() {
+  TakeTick();
   int waiting = 0;
   return ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0;
 }

@@ -9,7 +9,13 @@
 // A device with modem lines (a real serial port) reports its carrier-detect
 // line and takes DTR changes. A device without them (a pseudo-terminal, as a
 // telnet or ssh bridge gives) has no DTR; its carrier is the other side
-// still holding its end open.
+// still holding its end open, and its hang-up wakes a wait on PollFd().
+//
+// A carrier that drops on a line the board keeps local (CLOCAL) wakes no
+// wait, so on a line with modem lines PollFd() is an epoll descriptor that
+// also turns readable every kCarrierLookMs; CharReady() and Carrier() take
+// that tick back, so a wait between two looks sleeps again. Idle, that is
+// four wake-ups a second; without modem lines there is none.
 //
 // The kernel's tty buffers are the driver's buffers: Send returns once the
 // kernel has taken every byte, not once they are on the wire, so a screen is
@@ -48,18 +54,27 @@ class HostSerialPort : public SerialPort {
   // Does nothing on a device without modem lines.
   void SetDtr(bool raised) override;
   void SetLineControl(uint8_t control) override;
-  int PollFd() const override { return fd_; }
+  int PollFd() const override { return watch_fd_ >= 0 ? watch_fd_ : fd_; }
 
   bool has_modem_lines() const { return modem_lines_; }
+
+  static constexpr int kCarrierLookMs = 250;
+  // Makes PollFd() turn readable every kCarrierLookMs as well. Open() does
+  // this for a line with modem lines; false when the host refused.
+  bool LookPeriodically();
 
  private:
   HostSerialPort(int fd, const termios& board_settings, bool modem_lines);
   // False when the line went away while waiting for room.
   bool WaitUntilWritable();
+  // Takes back the timer's tick, if one came.
+  void TakeTick();
 
   int fd_;
   termios board_settings_;
   bool modem_lines_;
+  int watch_fd_ = -1;  // epoll: the device and the timer
+  int timer_fd_ = -1;
 };
 
 // `settings` changed to the speed, parity, stop bits and data bits of a

@@ -66,11 +66,11 @@ class HostSerialTest : public ::testing::Test {
     }
     return got;
   }
-  // Waits until the port sees `count` characters.
-  bool WaitForChars(SerialPort& port, int count) {
+  // Waits until the line holds `count` received characters.
+  bool WaitForChars(int count) {
     for (int i = 0; i < 200; ++i) {
       int waiting = 0;
-      ioctl(port.PollFd(), FIONREAD, &waiting);
+      ioctl(slave_, FIONREAD, &waiting);
       if (waiting >= count) return true;
       usleep(5000);
     }
@@ -114,7 +114,7 @@ TEST_F(HostSerialTest, BytesGoBothWaysUntranslatedAndUnechoed) {
   EXPECT_EQ(ReadMaster(), "line\n\x1B[2J\xDB\xFF") << "no CR added, every byte kept";
 
   ASSERT_EQ(write(master_, "q\r\x03\xB0", 4), 4);
-  ASSERT_TRUE(WaitForChars(*port, 4));
+  ASSERT_TRUE(WaitForChars(4));
   EXPECT_TRUE(port->CharReady());
   std::string got;
   while (port->CharReady()) got += static_cast<char>(port->ReadChar());
@@ -139,7 +139,7 @@ TEST_F(HostSerialTest, PurgingDropsWhatTheDeviceHoldsEachWay) {
   auto port = HostSerialPort::Open(slave_name_);
   ASSERT_NE(port, nullptr);
   ASSERT_EQ(write(master_, "typed ahead", 11), 11);
-  ASSERT_TRUE(WaitForChars(*port, 11));
+  ASSERT_TRUE(WaitForChars(11));
   port->PurgeInput();
   EXPECT_FALSE(port->CharReady());
 
@@ -173,6 +173,38 @@ TEST_F(HostSerialTest, ASendWaitingForRoomEndsWhenTheCallerGoes) {
   port->Send(std::string(1 << 20, 'x'));  // far more than the buffer holds; nobody reads
   hang_up.join();
   EXPECT_FALSE(port->Carrier());
+}
+
+// What a line with modem lines does (a pseudo-terminal has none, so the
+// test turns it on by hand): a wait on the line wakes for each look, for
+// input and for the hang-up, and sleeps again once the look was taken.
+TEST_F(HostSerialTest, LookingPeriodicallyWakesAWaitFourTimesASecond) {
+  auto port = HostSerialPort::Open(slave_name_);
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->PollFd(), port->PollFd());
+  const int plain_fd = port->PollFd();
+  ASSERT_TRUE(port->LookPeriodically());
+  EXPECT_NE(port->PollFd(), plain_fd);
+  auto wait = [&](int timeout_ms) {
+    pollfd watch{port->PollFd(), POLLIN, 0};
+    return poll(&watch, 1, timeout_ms) == 1;
+  };
+  EXPECT_TRUE(wait(1000)) << "the look comes without any input";
+  EXPECT_FALSE(port->CharReady());
+  EXPECT_FALSE(wait(0)) << "taken back by the look at the line";
+  EXPECT_TRUE(wait(1000));
+  EXPECT_TRUE(port->Carrier());
+  EXPECT_FALSE(wait(0));
+
+  ASSERT_EQ(write(master_, "k", 1), 1);
+  ASSERT_TRUE(WaitForChars(1));
+  EXPECT_TRUE(port->CharReady());
+  EXPECT_TRUE(wait(0)) << "a character waiting keeps the line readable";
+  EXPECT_EQ(port->ReadChar(), 'k');
+
+  CloseMaster();
+  EXPECT_FALSE(port->Carrier());
+  EXPECT_TRUE(wait(0)) << "the hang-up wakes it too";
 }
 
 TEST(LineControlTest, ByteGivesSpeedParityStopAndDataBits) {

@@ -95,8 +95,8 @@ void TerminalScreen::Put(const std::string& glyph) {
 void TerminalScreen::Csi(char final_byte) {
   if (!parameters_.empty() && (parameters_[0] == '?' || parameters_[0] == '>' || parameters_[0] == '=')) {
     // Private modes; the alternate screen starts empty.
-    if (parameters_ == "?1049h" || final_byte == 'h' && parameters_ == "?1049") {
-      for (auto& line : cells_) line.assign(kColumns, " ");
+    if (final_byte == 'h' && (parameters_ == "?1049" || parameters_ == "?1047" || parameters_ == "?47")) {
+      Forget();
     }
     return;
   }
@@ -140,7 +140,7 @@ void TerminalScreen::Csi(char final_byte) {
         for (int row = 0; row < row_; ++row) blank(row, 0, kColumns);
         blank(row_, 0, column_ + 1);
       } else {
-        for (int row = 0; row < kRows; ++row) blank(row, 0, kColumns);
+        Forget();
       }
       break;
     case 'K':
@@ -238,7 +238,13 @@ void TerminalScreen::Feed(std::string_view bytes) {
               --row_;
             }
             break;
-          case 'c': *this = TerminalScreen(); break;
+          case 'c': {
+            std::vector<std::string> history = std::move(history_);
+            history.push_back(Dump());
+            *this = TerminalScreen();
+            history_ = std::move(history);
+            break;
+          }
           default: break;
         }
         continue;
@@ -296,6 +302,19 @@ bool TerminalScreen::Has(std::string_view text) const {
     if (Row(row).find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+bool TerminalScreen::EverHad(std::string_view text) const {
+  if (Has(text)) return true;
+  for (const std::string& screen : history_) {
+    if (screen.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void TerminalScreen::Forget() {
+  history_.push_back(Dump());
+  for (auto& line : cells_) line.assign(kColumns, " ");
 }
 
 std::string TerminalScreen::Dump() const {
@@ -453,7 +472,7 @@ void PtyRunner::Pump(int milliseconds) {
 }
 
 bool PtyRunner::WaitForConsole(std::string_view text, int timeout_ms) {
-  return PumpUntil([&] { return console_screen_.Has(text); }, timeout_ms);
+  return PumpUntil([&] { return console_screen_.EverHad(text); }, timeout_ms);
 }
 
 bool PtyRunner::WaitForCaller(std::string_view text, int timeout_ms) {
@@ -487,7 +506,7 @@ std::optional<int> PtyRunner::WaitForExit(int timeout_ms) {
         return exited();
       },
       timeout_ms);
-  if (exited()) Pump(0);
+  if (exited()) ReadOnce(10);  // what the program wrote last
   return exit_code_;
 }
 

@@ -40,6 +40,8 @@ class TerminalScreen {
   // Row `row` (1-based), trailing blanks dropped.
   std::string Row(int row) const;
   bool Has(std::string_view text) const;
+  // Has(), or the text stood on a screen that was cleared since.
+  bool EverHad(std::string_view text) const;
   // All rows, one a line, for failure messages.
   std::string Dump() const;
 
@@ -50,6 +52,8 @@ class TerminalScreen {
   void ScrollDown(int top, int bottom, int count);
   void Csi(char final_byte);
   void ClampCursor();
+  // Clears the whole screen, keeping what it showed for EverHad().
+  void Forget();
   std::vector<std::string>& Line(int row) { return cells_[static_cast<size_t>(row)]; }
 
   std::vector<std::vector<std::string>> cells_;
@@ -67,6 +71,7 @@ class TerminalScreen {
   std::string utf8_;
   int utf8_left_ = 0;
   bool charset_g0_ = true;
+  std::vector<std::string> history_;
 };
 
 struct PtyRunOptions {
@@ -97,8 +102,9 @@ class PtyRunner {
 
   // Reads for `milliseconds`, whatever comes.
   void Pump(int milliseconds);
-  // Until the console's screen (or, for the caller, its ANSI screen) shows
-  // `text`; false when `timeout_ms` passed first.
+  // Until the console's screen shows (or showed, before it was cleared)
+  // `text`, or the caller's ANSI screen shows it; false when `timeout_ms`
+  // passed first.
   bool WaitForConsole(std::string_view text, int timeout_ms = 10'000);
   bool WaitForCaller(std::string_view text, int timeout_ms = 10'000);
   // Until the raw bytes the caller got since `from` hold `text`.
@@ -123,7 +129,7 @@ class PtyRunner {
  private:
   template <typename Done>
   bool PumpUntil(Done done, int timeout_ms);
-  // Reads what is there within `timeout_ms`; false when nothing could be read.
+  // Reads whatever arrives within `timeout_ms`.
   void ReadOnce(int timeout_ms);
   void Reap(int options);
 

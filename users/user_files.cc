@@ -1,0 +1,79 @@
+#include "users/user_files.h"
+
+#include "platform/file_layer.h"
+#include "terminal/text.h"
+#include "users/record_bytes.h"
+
+namespace kav {
+namespace {
+
+std::string UsersName(const std::string& users_path) { return users_path + kUsersFileName; }
+
+}  // namespace
+
+UsersFile::UsersFile(FileLayer& files, const std::string& users_path)
+    : file_(files.OpenRecordFile(UsersName(users_path), kUserRecordSize)) {}
+
+UsersFile::~UsersFile() = default;
+
+int64_t UsersFile::RecordCount() { return file_->RecordCount(); }
+
+UserRecord UsersFile::Load(int64_t number) { return DecodeUserRecord(file_->Read(number)); }
+
+void UsersFile::Write(int64_t number, const UserRecord& record) {
+  file_->Write(number, EncodeUserRecord(record));
+}
+
+int64_t CountUserRecords(FileLayer& files, const std::string& users_path) {
+  std::optional<int64_t> size = files.SizeOf(UsersName(users_path));
+  return size ? *size / static_cast<int64_t>(kUserRecordSize) : 0;
+}
+
+int CallerRecordNumber(std::string_view exchange_record) {
+  if (exchange_record.size() < kExitInfoSize) return -1;
+  const int number = static_cast<int16_t>(GetU16(exchange_record, kExitInfoCallerRecordOffset));
+  return number >= 0 ? number : -1;
+}
+
+void CopyIntoExchangeRecord(std::string& exchange_record, const UserRecord& record) {
+  if (exchange_record.size() < kExitInfoSize) return;
+  exchange_record.replace(kExitInfoUserOffset, kUserRecordSize, EncodeUserRecord(record));
+}
+
+void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t number,
+                     const UserRecord& record) {
+  files.WriteAt(users_path + kUsersIndexFileName, number * static_cast<int64_t>(kIndexRecordSize),
+                EncodeIndexRecord(IndexRecordFor(record)));
+}
+
+SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
+                           const UserRecord& record) {
+  if (target.door_mode && number == CallerRecordNumber(target.exchange_record)) {
+    CopyIntoExchangeRecord(target.exchange_record, record);
+  }
+  target.users.Write(number, record);
+  if (target.door_mode) {
+    // Rewritten on every save: the board reads it back when the door ends.
+    files.ReplaceWhole(target.config_path + "EXITINFO.BBS", target.exchange_record);
+  }
+  if (!files.Exists(target.users_path + kUsersIndexFileName)) return SaveOutcome::kIndexMissing;
+  WriteIndexEntry(files, target.users_path, number, record);
+  return SaveOutcome::kSaved;
+}
+
+bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view name,
+              std::string_view user_name, int64_t number, int caller_record) {
+  if (caller_record >= 0 && number == caller_record) return false;
+  if (UpperString(name) == UpperString(user_name)) return false;
+  const std::string online = main_path + kUsersOnlineFileName;
+  if (!files.Exists(online)) return false;
+  const std::string bytes = files.ReadAll(online);
+  // Whole records only: the board may be writing the last one.
+  for (size_t at = 0; at + kOnlineRecordSize <= bytes.size(); at += kOnlineRecordSize) {
+    const std::string entry = OnlineRecordName(std::string_view(bytes).substr(at));
+    if (!entry.empty() && entry == name) return true;
+  }
+  return false;
+}
+
+}  // namespace kav

@@ -1,0 +1,95 @@
+// The user editor's operations on the board's user files.
+//
+// USERS.BBS (in the users directory) is opened when the editor is entered
+// and stays open until it is left; a record is read with one seek and one
+// read and written back in place with one seek and one write, because the
+// board may have the file open at the same time (there is no locking). Only
+// whole records count: a last record shorter than 1016 bytes is neither
+// counted nor ever written.
+//
+// A save keeps the other files in step, in this order: the record goes into
+// the exchange record (EXITINFO.BBS in memory) when it is the caller's own,
+// then to USERS.BBS, then EXITINFO.BBS is rewritten whole (door mode only),
+// then the user's USERSIDX.BBS entry gets the checksums of the name and the
+// handle. USERSIDX.BBS must exist; it is never created.
+//
+// USERON.BBS (in the main directory, read only, optional) names the users on
+// line on the board's nodes; the on-line test keeps the editor off a user
+// that the board is serving elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "users/user_record.h"
+
+namespace kav {
+
+class FileLayer;
+class RecordFile;
+
+// USERS.BBS, open for record reads and writes.
+class UsersFile {
+ public:
+  // Opens `users_path` + "USERS.BBS"; a failure ends the run (run-time error).
+  UsersFile(FileLayer& files, const std::string& users_path);
+  ~UsersFile();
+
+  // Whole records in the file, from its size (no read).
+  int64_t RecordCount();
+  // Record `number` (a missing or short record is a run-time error).
+  UserRecord Load(int64_t number);
+  // Writes `record` over record `number`: one seek, one write.
+  void Write(int64_t number, const UserRecord& record);
+
+ private:
+  std::unique_ptr<RecordFile> file_;
+};
+
+// Whole records in `users_path` + "USERS.BBS", from the file's size; 0 when
+// the file is missing.
+int64_t CountUserRecords(FileLayer& files, const std::string& users_path);
+
+// The caller's record number in USERS.BBS from an exchange record, or -1
+// when there is none (local mode: no exchange record; a number below 0).
+int CallerRecordNumber(std::string_view exchange_record);
+
+// Puts `record` into bytes 241 to 1256 of the exchange record.
+void CopyIntoExchangeRecord(std::string& exchange_record, const UserRecord& record);
+
+// Writes index entry `number` of `users_path` + "USERSIDX.BBS" with the
+// checksums of `record`'s name and handle. The file must exist; an entry past
+// its end extends it.
+void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t number,
+                     const UserRecord& record);
+
+// Where a save goes.
+struct SaveTarget {
+  UsersFile& users;
+  std::string users_path;
+  std::string config_path;
+  // Door mode: EXITINFO.BBS is rewritten with the exchange record.
+  bool door_mode = false;
+  std::string& exchange_record;
+};
+
+enum class SaveOutcome { kSaved, kIndexMissing };
+
+// The save of record `number`, in the order of the file's comment. With
+// USERSIDX.BBS missing the record and EXITINFO.BBS are written and the index
+// is not: the caller ends the run.
+SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
+                           const UserRecord& record);
+
+// Whether `name` (the record on screen, number `number`) is on line on
+// another node: never for the caller's own record (`caller_record`, -1 for
+// none), never for the person using the program (`user_name`, case
+// ignored), never without USERON.BBS in `main_path`; otherwise when a
+// non-empty entry of USERON.BBS equals `name` exactly (case counts). A
+// short last entry of USERON.BBS is not read.
+bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view name,
+              std::string_view user_name, int64_t number, int caller_record);
+
+}  // namespace kav
