@@ -29,7 +29,8 @@ std::string LineOf(const std::vector<std::string>& lines, size_t number) {
 DoorInfo ParseDoorFile(const std::vector<std::string>& lines) {
   DoorInfo info;
   std::string port_line = LineOf(lines, 4);
-  if (port_line.size() >= 4 && port_line[3] >= '0' && port_line[3] <= '9') info.port = port_line[3] - '0';
+  if (port_line.size() >= 4 && port_line[3] >= '0' && port_line[3] <= '9')
+    info.port = port_line[3] - '0';
   std::string rate = LineOf(lines, 5).substr(0, 4);
   for (char c : rate) {
     if (c < '0' || c > '9') break;
@@ -43,7 +44,8 @@ DoorInfo ParseDoorFile(const std::vector<std::string>& lines) {
   return info;
 }
 
-void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run, const std::string& config_path) {
+void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
+                  const std::string& config_path) {
   FileLayer& files = terminal.platform().files;
   std::string name = config_path + "dorinfo1.def";
   if (!files.Exists(name)) {

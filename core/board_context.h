@@ -34,7 +34,8 @@ DoorInfo ParseDoorFile(const std::vector<std::string>& lines);
 // the user's name and the line rate; asks a caller without ANSI to turn it
 // on. Ends the run when the file or the serial driver is missing or the
 // caller declines.
-void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run, const std::string& config_path);
+void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
+                  const std::string& config_path);
 
 // Ends the run with a message when CONFIG.RA is not in `config_path`;
 // otherwise reads its first record (a short file is a run-time error) and

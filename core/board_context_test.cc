@@ -44,11 +44,21 @@ TEST(ParseDoorFileTest, RateIsTheLeadingDigitsOfLineFivesFirstFourCharacters) {
   struct Case {
     const char* line;
     uint16_t rate;
-  } cases[] = {{"300 BAUD", 300},        {"1200", 1200}, {"2400 BAUD,N,8,1", 2400},
-               {"9600", 9600},           {"19200", 1920}, {"14400 BAUD", 1440},
-               {"38400", 3840},          {"BAUD", 0},     {"", 0},
-               {" 2400", 0},           {"12a4", 12},    {"fast", 0},
-               {"\xFF\x01" "24", 0}};
+  } cases[] = {{"300 BAUD", 300},
+               {"1200", 1200},
+               {"2400 BAUD,N,8,1", 2400},
+               {"9600", 9600},
+               {"19200", 1920},
+               {"14400 BAUD", 1440},
+               {"38400", 3840},
+               {"BAUD", 0},
+               {"", 0},
+               {" 2400", 0},
+               {"12a4", 12},
+               {"fast", 0},
+               {"\xFF\x01"
+                "24",
+                0}};
   for (const Case& c : cases) {
     EXPECT_EQ(ParseDoorFile(DoorLines("COM1", c.line)).line_rate, c.rate) << c.line;
   }
@@ -89,11 +99,13 @@ TEST(ParseDoorFileTest, ShortMissingAndBinaryFilesReadAsEmptyLines) {
       {"empty file", "", 0, 0, " ", true},
       {"three lines", "Board\r\nSysop\r\nSam\r\n", 0, 0, " ", true},
       {"five lines", "B\r\nS\r\nS\r\nCOM2\r\n2400", 2, 2400, " ", true},
-      {"nine lines, no graphics line", "B\r\nS\r\nS\r\nCOM1\r\n9600\r\n0\r\nANN\r\nLEE\r\nX\r\n",
-       1, 9600, "ANN LEE", true},
-      {"Ctrl-Z ends the file", "B\r\nS\r\nS\r\nCOM1\x1A\r\n2400\r\n0\r\nANN\r\nLEE\r\nX\r\n0\r\n", 1,
-       0, " ", true},
-      {"binary bytes", Bytes("\x00\xFF\r\n\x01\x02\r\n\x80\r\nCO\x00\x07\r\n\x00" "24\r\n"),
+      {"nine lines, no graphics line", "B\r\nS\r\nS\r\nCOM1\r\n9600\r\n0\r\nANN\r\nLEE\r\nX\r\n", 1,
+       9600, "ANN LEE", true},
+      {"Ctrl-Z ends the file", "B\r\nS\r\nS\r\nCOM1\x1A\r\n2400\r\n0\r\nANN\r\nLEE\r\nX\r\n0\r\n",
+       1, 0, " ", true},
+      {"binary bytes",
+       Bytes("\x00\xFF\r\n\x01\x02\r\n\x80\r\nCO\x00\x07\r\n\x00"
+             "24\r\n"),
        0, 0, " ", true},
       {"lone LF line ends", "B\nS\nS\nCOM3\n1200\n0\nAL\nBO\nX\n2\n", 3, 1200, "AL BO", false},
       {"a 300-character line 7 is cut to 255 first",
@@ -146,10 +158,19 @@ TEST_F(BoardContextTest, ConfigDirectoryGetsItsBackslashAndTheFileStaysAsItWas) 
     std::string stored;  // length byte and text at offset 812
     std::string directory;
   } cases[] = {
-      {std::string("\x05" "C:\\RA", 6), "C:\\RA\\"},
-      {std::string("\x06" "C:\\RA\\", 7), "C:\\RA\\"},
+      {std::string("\x05"
+                   "C:\\RA",
+                   6),
+       "C:\\RA\\"},
+      {std::string("\x06"
+                   "C:\\RA\\",
+                   7),
+       "C:\\RA\\"},
       {std::string("\x00", 1), "\\"},
-      {std::string("\x02" "C:junk", 7), "C:\\"},
+      {std::string("\x02"
+                   "C:junk",
+                   7),
+       "C:\\"},
       {"\xFF" + std::string(60, 'D') + "overflow", std::string(60, 'D') + "\\"},
   };
   for (const Case& c : cases) {
@@ -183,8 +204,8 @@ TEST(CallerRecordInTest, ARecordNumberOutsideTheFileNamesNoCaller) {
     int16_t stored;
     int64_t users;
     int expected;
-  } cases[] = {{0, 3, 0}, {2, 3, 2}, {3, 3, -1}, {-1, 3, -1}, {-32768, 3, -1},
-               {300, 301, 300}, {0, 0, -1}, {32767, 40000, 32767}};
+  } cases[] = {{0, 3, 0},       {2, 3, 2},       {3, 3, -1}, {-1, 3, -1},
+               {-32768, 3, -1}, {300, 301, 300}, {0, 0, -1}, {32767, 40000, 32767}};
   for (const Case& c : cases) {
     std::string image(kExitInfoSize, '\0');
     image[kExitInfoCallerRecordOffset] = static_cast<char>(c.stored & 0xFF);

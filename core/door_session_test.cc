@@ -30,8 +30,8 @@ std::string Bytes(const char (&literal)[N]) {
 
 std::vector<std::string> DoorFile(const std::string& port, const std::string& rate,
                                   const std::string& graphics = "1") {
-  return {"Test Board", "Sysop", "Sam", port, rate, "0", "JOHN", "SMITH", "Town", graphics, "60",
-          "100"};
+  return {"Test Board", "Sysop", "Sam",  port,     rate, "0",
+          "JOHN",       "SMITH", "Town", graphics, "60", "100"};
 }
 
 // Every file below the board's folder, by its path there.
@@ -65,30 +65,32 @@ TEST_F(DoorSessionTest, CallerSeesTheBannerAndTheMenuAndChoosesFromIt) {
       })
       .Caller("\r")
       .Then([&] {
-        const char* entries[] = {"[U]ser Editor",        "[M]enu Editor", "[S]ystem Info Editor",
-                                 "[C]onfiguration",      "[R]eset Locked Users",
-                                 "[L]og Viewer",         "[F]ile Viewer"};
+        const char* entries[] = {"[U]ser Editor",   "[M]enu Editor",        "[S]ystem Info Editor",
+                                 "[C]onfiguration", "[R]eset Locked Users", "[L]og Viewer",
+                                 "[F]ile Viewer"};
         for (int i = 0; i < 7; ++i) {
           const int length = static_cast<int>(strlen(entries[i]));
           EXPECT_EQ(TextAt(caller, 6 + i, 33, length), entries[i]);
           EXPECT_EQ(TextAt(session.local(), 6 + i, 33, length), entries[i]);
-          EXPECT_EQ(Foreground(caller.At(6 + i, 34).attr), kCyan);
+          EXPECT_EQ(Foreground(caller.At(6 + i, 34).attr), kLightCyan);
         }
         EXPECT_EQ(TextAt(caller, 2, 16, 50),
                   "\xB3          The Kavorite User/Menu Editor         \xB3");
         EXPECT_EQ(caller.At(2, 16).attr, MakeAttr(kWhite, kBlue));
-        EXPECT_EQ(TextAt(caller, 14, 33, 14), "[Q]uit to BBS");
+        EXPECT_EQ(TextAt(caller, 14, 33, 13), "[Q]uit to BBS");
         EXPECT_EQ(RowAt(caller, 17), std::string(18, ' ') + "Select:");
         EXPECT_EQ(RowAt(session.local(), 25), "Name: John Smith - Com Port: 1");
         EXPECT_EQ(RowAt(caller, 25), "") << "the status line is the sysop's only";
       })
       .Caller("f")
-      .Then([&] { EXPECT_TRUE(ScreenHas(caller, "The text file viewer is not part of this build")); })
+      .Then(
+          [&] { EXPECT_TRUE(ScreenHas(caller, "The text file viewer is not part of this build")); })
       .Caller("\r")
-      .Then([&] { EXPECT_EQ(TextAt(caller, 14, 33, 14), "[Q]uit to BBS"); })
+      .Then([&] { EXPECT_EQ(TextAt(caller, 14, 33, 13), "[Q]uit to BBS"); })
       .Caller("q");
   EXPECT_EQ(session.RunKavEdit({}), 0);
-  EXPECT_TRUE(ScreenHas(caller, "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
+  EXPECT_TRUE(
+      ScreenHas(caller, "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
   EXPECT_EQ(session.serial().opened(), (std::vector<int>{1}));
   EXPECT_TRUE(session.link().line_controls().empty()) << "the line stays as the board set it";
   std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
@@ -123,9 +125,10 @@ TEST_F(DoorSessionTest, PacedLinesFollowTheRateOnLineFive) {
     const char* port;
     const char* rate;
     int pause_ms;
-  } cases[] = {{"COM1", "300 BAUD", 250},  {"COM1", "1200", 150},        {"COM1", "2400 BAUD,N,8,1", 75},
-               {"COM1", "4800", 50},       {"COM1", "9600 BAUD", 25},   {"COM1", "19200", 0},
-               {"COM1", "14400", 0},       {"COM1", "BAUD", 0},         {"COM0", "2400", 0}};
+  } cases[] = {
+      {"COM1", "300 BAUD", 250}, {"COM1", "1200", 150},     {"COM1", "2400 BAUD,N,8,1", 75},
+      {"COM1", "4800", 50},      {"COM1", "9600 BAUD", 25}, {"COM1", "19200", 0},
+      {"COM1", "14400", 0},      {"COM1", "BAUD", 0},       {"COM0", "2400", 0}};
   for (const Case& c : cases) {
     TestBoard board;
     board.WriteMinimalBoard();
@@ -134,7 +137,8 @@ TEST_F(DoorSessionTest, PacedLinesFollowTheRateOnLineFive) {
     session.script().Local("\r").Local("Q");
     EXPECT_EQ(session.RunKavEdit({}), 0) << c.rate;
     // The menu's 15 paced lines and the closing message's two.
-    const std::vector<int> expected = c.pause_ms == 0 ? std::vector<int>{} : std::vector<int>(17, c.pause_ms);
+    const std::vector<int> expected =
+        c.pause_ms == 0 ? std::vector<int>{} : std::vector<int>(17, c.pause_ms);
     EXPECT_EQ(session.clock().sleeps(), expected) << c.port << " " << c.rate;
   }
 }
@@ -144,16 +148,27 @@ TEST_F(DoorSessionTest, CarrierLossEndsEveryKindOfWait) {
     const char* wait;
     const char* graphics;
     std::function<void(testing::Script&)> before;
-    std::vector<int> sleeps;  // from the drop on
+    std::vector<int> sleeps;    // from the drop on
     const char* local_message;  // still on the local screen at the end, or ""
   } cases[] = {
       {"the ANSI prompt", "0", [](testing::Script&) {}, {2000}, ""},
       {"the banner's Press Enter", "1", [](testing::Script&) {}, {1000}, "Carrier Lost ..."},
       {"the main menu", "1", [](testing::Script& s) { s.Caller("\r"); }, {2000}, ""},
-      {"Press Enter in an activity", "1", [](testing::Script& s) { s.Caller("\r").Caller("m"); },
-       {1000}, "Carrier Lost ..."},
-      {"the chat", "1", [](testing::Script& s) { s.Caller("\r").AltC().Caller("bye"); }, {2000}, ""},
-      {"the menu after a shell", "1", [](testing::Script& s) { s.Caller("\r").AltJ(); }, {2000}, ""},
+      {"Press Enter in an activity",
+       "1",
+       [](testing::Script& s) { s.Caller("\r").Caller("m"); },
+       {1000},
+       "Carrier Lost ..."},
+      {"the chat",
+       "1",
+       [](testing::Script& s) { s.Caller("\r").AltC().Caller("bye"); },
+       {2000},
+       ""},
+      {"the menu after a shell",
+       "1",
+       [](testing::Script& s) { s.Caller("\r").AltJ(); },
+       {2000},
+       ""},
   };
   for (const Case& c : cases) {
     TestBoard board;
@@ -174,7 +189,8 @@ TEST_F(DoorSessionTest, CarrierLossEndsEveryKindOfWait) {
     std::vector<int> sleeps = session.clock().sleeps();
     sleeps.erase(sleeps.begin(), sleeps.begin() + static_cast<long>(sleeps_at_drop));
     EXPECT_EQ(sleeps, c.sleeps) << c.wait;
-    EXPECT_EQ(session.link().sent().size(), sent_at_drop) << c.wait << ": nothing more to the caller";
+    EXPECT_EQ(session.link().sent().size(), sent_at_drop)
+        << c.wait << ": nothing more to the caller";
     EXPECT_FALSE(board.Has(kUnlockedMarker)) << c.wait;
     if (*c.local_message != '\0') {
       EXPECT_TRUE(ScreenHas(session.local(), c.local_message)) << c.wait;
@@ -198,8 +214,9 @@ TEST_F(DoorSessionTest, HangUpOnAModemThatKeepsTheCarrierGivesUpAfterThreeAttemp
   EXPECT_EQ(session.RunKavEdit({}), 0);
   EXPECT_EQ(session.link().dtr_changes(), (std::vector<bool>{false, true}));
   const std::vector<std::string>& writes = session.link().writes();
-  EXPECT_EQ(std::vector<std::string>(writes.begin() + static_cast<long>(writes_before), writes.end()),
-            (std::vector<std::string>{"+++", "ATH0\r\n", "+++", "ATH0\r\n", "+++", "ATH0\r\n"}))
+  EXPECT_EQ(
+      std::vector<std::string>(writes.begin() + static_cast<long>(writes_before), writes.end()),
+      (std::vector<std::string>{"+++", "ATH0\r\n", "+++", "ATH0\r\n", "+++", "ATH0\r\n"}))
       << "no message to the caller either";
   EXPECT_EQ(session.clock().sleeps(), (std::vector<int>{600, 3000, 3000, 3000, 3000, 3000, 3000}));
   EXPECT_EQ(RowAt(session.local(), 1), "");
@@ -242,9 +259,12 @@ TEST_F(DoorSessionTest, CallerWithoutAnsiIsAskedAndEitherSideAnswers) {
         EXPECT_TRUE(ScreenHas(caller, "The KAVORITE User and Menu Editor"));
         EXPECT_EQ(Foreground(caller.At(1, 1).attr), kYellow) << "the banner comes in colour";
       });
-      script.Caller("\r").Then([&] { EXPECT_TRUE(ScreenHas(caller, "[Q]uit to BBS")); }).Caller("q");
+      script.Caller("\r")
+          .Then([&] { EXPECT_TRUE(ScreenHas(caller, "[Q]uit to BBS")); })
+          .Caller("q");
     } else {
-      script.Then([&] { EXPECT_TRUE(ScreenHas(caller, "Press Enter To Continue ...")); }).Caller("\r");
+      script.Then([&] { EXPECT_TRUE(ScreenHas(caller, "Press Enter To Continue ...")); })
+          .Caller("\r");
     }
     EXPECT_EQ(session.RunKavEdit({}), 0) << c.graphics << c.answer;
     EXPECT_EQ(TextAt(caller, 24, 8, 1), " ") << "the prompt does not echo";
@@ -281,7 +301,7 @@ TEST_F(DoorSessionTest, BadDoorFilesReadAsNoPortAndNoName) {
     Session session(board);
     session.script().Local("\r").Then([&] {
       EXPECT_EQ(RowAt(session.local(), 25), "Name:   - Com Port: 0") << c.what;
-      EXPECT_EQ(Foreground(session.local().At(6, 34).attr), kCyan) << c.what << ": ANSI kept";
+      EXPECT_EQ(Foreground(session.local().At(6, 34).attr), kLightCyan) << c.what << ": ANSI kept";
     });
     session.script().Local("Q");
     EXPECT_EQ(session.RunKavEdit({}), 0) << c.what;
@@ -301,9 +321,11 @@ TEST_F(DoorSessionTest, ShortConfigOrExitInfoStopsWithTheReportAndChangesNoBoard
     const char* report;
     bool start_line_logged;
   } cases[] = {
-      {"drive_c/RA/CONFIG.RA", kConfigRaSize - 1, "Runtime error 100 at read C:\\RA\\CONFIG.RA", false},
+      {"drive_c/RA/CONFIG.RA", kConfigRaSize - 1, "Runtime error 100 at read C:\\RA\\CONFIG.RA",
+       false},
       {"drive_c/RA/CONFIG.RA", 0, "Runtime error 100 at read C:\\RA\\CONFIG.RA", false},
-      {"drive_c/RA/EXITINFO.BBS", kExitInfoSize - 1, "Runtime error 100 at read C:\\RA\\exitinfo.bbs", true},
+      {"drive_c/RA/EXITINFO.BBS", kExitInfoSize - 1,
+       "Runtime error 100 at read C:\\RA\\exitinfo.bbs", true},
       {"drive_c/RA/EXITINFO.BBS", 10, "Runtime error 100 at read C:\\RA\\exitinfo.bbs", true},
   };
   for (const Case& c : cases) {

@@ -184,9 +184,14 @@ void ApplyLineControl(uint8_t control, termios* settings) {
   cfsetospeed(settings, speed);
   settings->c_cflag &= ~(PARENB | PARODD | CSTOPB | CSIZE);
   switch ((control >> 3) & 3) {
-    case 1: settings->c_cflag |= PARENB | PARODD; break;
-    case 3: settings->c_cflag |= PARENB; break;
-    default: break;  // 0 and 2: none
+    case 1:
+      settings->c_cflag |= PARENB | PARODD;
+      break;
+    case 3:
+      settings->c_cflag |= PARENB;
+      break;
+    default:
+      break;  // 0 and 2: none
   }
   if (control & 4) settings->c_cflag |= CSTOPB;
   static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};

@@ -50,6 +50,8 @@ class HostSerialPort : public SerialPort {
   // once the line is gone the rest is dropped.
   void Send(std::string_view bytes) override;
   void PurgeInput() override;
+  // On a pseudo-terminal the other side keeps what already reached its own
+  // read buffer (up to 4 KB); the rest of what is still queued is dropped.
   void PurgeOutput() override;
   // Does nothing on a device without modem lines.
   void SetDtr(bool raised) override;

@@ -49,8 +49,7 @@ constexpr DateTimeLayout kTimeLayout{5, ':', 2, 0};
 }  // namespace
 
 void FieldEditors::Begin(uint16_t port) {
-  terminal_.link().LinkPurgeInput(port);
-  terminal_.link().LinkPurgeOutput(port);
+  terminal_.DiscardTypeAhead(port);
   last_key_ = ' ';
 }
 

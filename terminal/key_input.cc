@@ -76,8 +76,7 @@ void Terminal::HandleExtendedKey(uint8_t scan_code) {
 
 char Terminal::WaitKey() {
   const uint16_t port = state_.port;
-  link_.LinkPurgeInput(port);
-  link_.LinkPurgeOutput(port);
+  DiscardTypeAhead(port);
   int key = kNoKey;
   while (key == kNoKey) {
     CheckIdle();

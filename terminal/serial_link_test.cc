@@ -39,10 +39,10 @@ TEST(LineControlByteTest, RateParityStopAndDataBits) {
     int stop_bits;
     uint8_t expected;
   } cases[] = {
-      {2400, 8, 'N', 1, 0xA3}, {2400, 8, 'n', 1, 0xA3}, {150, 8, 'N', 1, 0x23},
-      {300, 7, 'E', 1, 0x5A},  {600, 7, 'e', 2, 0x7E},  {1200, 6, 'O', 1, 0x89},
-      {4800, 5, 'o', 2, 0xCC}, {9600, 8, 'N', 2, 0xE7}, {100, 8, 'N', 1, 0x03},
-      {19200, 8, 'N', 1, 0x03}, {0, 8, 'N', 1, 0x03},   {2400, 9, 'N', 1, 0xA0},
+      {2400, 8, 'N', 1, 0xA3},  {2400, 8, 'n', 1, 0xA3}, {150, 8, 'N', 1, 0x23},
+      {300, 7, 'E', 1, 0x5A},   {600, 7, 'e', 2, 0x7E},  {1200, 6, 'O', 1, 0x89},
+      {4800, 5, 'o', 2, 0xCC},  {9600, 8, 'N', 2, 0xE7}, {100, 8, 'N', 1, 0x03},
+      {19200, 8, 'N', 1, 0x03}, {0, 8, 'N', 1, 0x03},    {2400, 9, 'N', 1, 0xA0},
       {2400, 4, 'X', 1, 0xA0},  {2400, 8, 'M', 3, 0xA3},
   };
   for (const Case& c : cases) {
@@ -89,8 +89,8 @@ TEST_F(SerialLinkTest, HangUpOnAModemThatKeepsTheCarrierTriesThreeTimesAndFails)
   ASSERT_TRUE(link_.LinkInit(2));
   EXPECT_FALSE(link_.LinkHangUp(2));
   EXPECT_EQ(modem_.dtr_changes(), (std::vector<bool>{false, true}));
-  EXPECT_EQ(modem_.writes(), (std::vector<std::string>{"+++", "ATH0\r\n", "+++", "ATH0\r\n", "+++",
-                                                       "ATH0\r\n"}));
+  EXPECT_EQ(modem_.writes(),
+            (std::vector<std::string>{"+++", "ATH0\r\n", "+++", "ATH0\r\n", "+++", "ATH0\r\n"}));
   EXPECT_EQ(clock_.sleeps(), (std::vector<int>{600, 3000, 3000, 3000, 3000, 3000, 3000}));
   EXPECT_EQ(clock_.slept_ms(), 18'600);
 }
@@ -99,7 +99,8 @@ TEST_F(SerialLinkTest, HangUpOnAModemThatKeepsTheCarrierTriesThreeTimesAndFails)
 // have been slept.
 class DroppingClock : public FakeClock {
  public:
-  DroppingClock(FakeLink& modem, int64_t drop_after_ms) : modem_(modem), drop_after_ms_(drop_after_ms) {}
+  DroppingClock(FakeLink& modem, int64_t drop_after_ms)
+      : modem_(modem), drop_after_ms_(drop_after_ms) {}
   void Sleep(int milliseconds) override {
     FakeClock::Sleep(milliseconds);
     if (slept_ms() >= drop_after_ms_) modem_.set_carrier(false);

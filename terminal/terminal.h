@@ -104,6 +104,10 @@ class Terminal {
   // (after a line end when `line_end_first`), two seconds, the local screen
   // cleared, exit code 0.
   [[noreturn]] void EndOnCarrierLoss(bool line_end_first);
+  // What every key wait does first: the caller's type-ahead is dropped. The
+  // screen still on its way to the caller is not: dropping it would cut the
+  // end of every screen (its prompt included) on a slow line.
+  void DiscardTypeAhead(uint16_t port) { link_.LinkPurgeInput(port); }
   // Erases the users-unlocked marker if it is there.
   void EraseUnlockedMarker();
   // True (and the marker erased) when a chat or shell asked the screen to redraw.

@@ -142,6 +142,16 @@ TEST_F(TerminalTest, WaitKeyUpperCasesAndEchoesAtRow24Column8OnBothScreens) {
   EXPECT_EQ(testing::TextAt(session_.local(), 24, 8, 1), "Q") << "no-echo flag";
 }
 
+TEST_F(TerminalTest, KeyWaitDropsTypeAheadButNotTheScreenOnItsWay) {
+  Door();
+  session_.link().Type("typed ahead");
+  terminal_.WriteBoth("a screen still being sent");
+  session_.script().Caller("k");
+  EXPECT_EQ(terminal_.WaitKey(), 'K');
+  EXPECT_EQ(session_.link().output_purges(), 0);
+  EXPECT_FALSE(session_.link().CharReady());
+}
+
 TEST_F(TerminalTest, CallersCharacterWinsOverALocalKeyOfTheSamePass) {
   Door();
   session_.script().Then([this] {

@@ -73,6 +73,7 @@ class FakeLink : public SerialPort {
   const std::vector<std::string>& writes() const { return writes_; }
   const std::vector<bool>& dtr_changes() const { return dtr_changes_; }
   const std::vector<uint8_t>& line_controls() const { return line_controls_; }
+  int output_purges() const { return output_purges_; }
   // The caller's terminal: an ANSI screen fed everything sent.
   const Screen& screen() const { return terminal_.screen(); }
 

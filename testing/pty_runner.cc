@@ -47,8 +47,7 @@ int64_t NowMs() {
 
 // --- TerminalScreen ---
 
-TerminalScreen::TerminalScreen()
-    : cells_(kRows, std::vector<std::string>(kColumns, " ")) {}
+TerminalScreen::TerminalScreen() : cells_(kRows, std::vector<std::string>(kColumns, " ")) {}
 
 void TerminalScreen::ClampCursor() {
   row_ = std::clamp(row_, 0, kRows - 1);
@@ -93,9 +92,11 @@ void TerminalScreen::Put(const std::string& glyph) {
 }
 
 void TerminalScreen::Csi(char final_byte) {
-  if (!parameters_.empty() && (parameters_[0] == '?' || parameters_[0] == '>' || parameters_[0] == '=')) {
+  if (!parameters_.empty() &&
+      (parameters_[0] == '?' || parameters_[0] == '>' || parameters_[0] == '=')) {
     // Private modes; the alternate screen starts empty.
-    if (final_byte == 'h' && (parameters_ == "?1049" || parameters_ == "?1047" || parameters_ == "?47")) {
+    if (final_byte == 'h' &&
+        (parameters_ == "?1049" || parameters_ == "?1047" || parameters_ == "?47")) {
       Forget();
     }
     return;
@@ -116,17 +117,33 @@ void TerminalScreen::Csi(char final_byte) {
     }
   };
   switch (final_byte) {
-    case 'A': row_ -= n; break;
+    case 'A':
+      row_ -= n;
+      break;
     case 'B':
-    case 'e': row_ += n; break;
+    case 'e':
+      row_ += n;
+      break;
     case 'C':
-    case 'a': column_ += n; break;
-    case 'D': column_ -= n; break;
-    case 'E': row_ += n, column_ = 0; break;
-    case 'F': row_ -= n, column_ = 0; break;
+    case 'a':
+      column_ += n;
+      break;
+    case 'D':
+      column_ -= n;
+      break;
+    case 'E':
+      row_ += n, column_ = 0;
+      break;
+    case 'F':
+      row_ -= n, column_ = 0;
+      break;
     case 'G':
-    case '`': column_ = n - 1; break;
-    case 'd': row_ = n - 1; break;
+    case '`':
+      column_ = n - 1;
+      break;
+    case 'd':
+      row_ = n - 1;
+      break;
     case 'H':
     case 'f':
       row_ = arg(0, 1) - 1;
@@ -148,7 +165,9 @@ void TerminalScreen::Csi(char final_byte) {
       if (mode() == 1) blank(row_, 0, column_ + 1);
       if (mode() == 2) blank(row_, 0, kColumns);
       break;
-    case 'X': blank(row_, column_, column_ + n); break;
+    case 'X':
+      blank(row_, column_, column_ + n);
+      break;
     case '@': {
       auto& line = Line(row_);
       for (int i = 0; i < n; ++i) {
@@ -173,8 +192,12 @@ void TerminalScreen::Csi(char final_byte) {
       if (row_ >= top_ && row_ <= bottom_) ScrollUp(row_, bottom_, n);
       column_ = 0;
       break;
-    case 'S': ScrollUp(top_, bottom_, n); break;
-    case 'T': ScrollDown(top_, bottom_, n); break;
+    case 'S':
+      ScrollUp(top_, bottom_, n);
+      break;
+    case 'T':
+      ScrollDown(top_, bottom_, n);
+      break;
     case 'r':
       top_ = arg(0, 1) - 1;
       bottom_ = arg(1, kRows) - 1;
@@ -195,7 +218,8 @@ void TerminalScreen::Csi(char final_byte) {
       row_ = saved_row_;
       column_ = saved_column_;
       break;
-    default: return;  // colours, modes, reports: nothing on the screen
+    default:
+      return;  // colours, modes, reports: nothing on the screen
   }
   wrap_pending_ = false;
   ClampCursor();
@@ -220,16 +244,35 @@ void TerminalScreen::Feed(std::string_view bytes) {
       case State::kEscape:
         state_ = State::kText;
         switch (b) {
-          case '[': parameters_.clear(); state_ = State::kCsi; break;
-          case ']': state_ = State::kOsc; break;
-          case '(': charset_g0_ = true; state_ = State::kCharset; break;
+          case '[':
+            parameters_.clear();
+            state_ = State::kCsi;
+            break;
+          case ']':
+            state_ = State::kOsc;
+            break;
+          case '(':
+            charset_g0_ = true;
+            state_ = State::kCharset;
+            break;
           case ')':
           case '*':
-          case '+': charset_g0_ = false; state_ = State::kCharset; break;
-          case '7': saved_row_ = row_, saved_column_ = column_; break;
-          case '8': row_ = saved_row_, column_ = saved_column_, wrap_pending_ = false; break;
-          case 'D': LineFeed(); break;
-          case 'E': column_ = 0, LineFeed(); break;
+          case '+':
+            charset_g0_ = false;
+            state_ = State::kCharset;
+            break;
+          case '7':
+            saved_row_ = row_, saved_column_ = column_;
+            break;
+          case '8':
+            row_ = saved_row_, column_ = saved_column_, wrap_pending_ = false;
+            break;
+          case 'D':
+            LineFeed();
+            break;
+          case 'E':
+            column_ = 0, LineFeed();
+            break;
           case 'M':
             wrap_pending_ = false;
             if (row_ == top_) {
@@ -245,7 +288,8 @@ void TerminalScreen::Feed(std::string_view bytes) {
             history_ = std::move(history);
             break;
           }
-          default: break;
+          default:
+            break;
         }
         continue;
       case State::kCharset:
@@ -264,7 +308,8 @@ void TerminalScreen::Feed(std::string_view bytes) {
           Csi(static_cast<char>(b));
         }
         continue;
-      case State::kText: break;
+      case State::kText:
+        break;
     }
     if (b == 0x1B) {
       state_ = State::kEscape;
@@ -360,7 +405,8 @@ PtyRunner::PtyRunner(const PtyRunOptions& options) {
   for (std::string& text : environment_strings) envp.push_back(text.data());
   envp.push_back(nullptr);
   std::vector<std::string> argument_strings = {options.binary};
-  argument_strings.insert(argument_strings.end(), options.arguments.begin(), options.arguments.end());
+  argument_strings.insert(argument_strings.end(), options.arguments.begin(),
+                          options.arguments.end());
   std::vector<char*> argv;
   for (std::string& text : argument_strings) argv.push_back(text.data());
   argv.push_back(nullptr);
@@ -489,7 +535,9 @@ bool PtyRunner::WaitForCaller(std::string_view text, int timeout_ms) {
 
 bool PtyRunner::WaitForCallerBytes(std::string_view text, size_t from, int timeout_ms) {
   return PumpUntil(
-      [&] { return caller_bytes_.size() > from && caller_bytes_.find(text, from) != std::string::npos; },
+      [&] {
+        return caller_bytes_.size() > from && caller_bytes_.find(text, from) != std::string::npos;
+      },
       timeout_ms);
 }
 
