@@ -6,20 +6,13 @@
 #include <random>
 #include <string>
 
+#include "testing/record_images.h"
+
 namespace kav {
 namespace {
 
-// A length byte followed by the text, as a text field starts in the file.
-std::string Pascal(std::string_view text) {
-  return static_cast<char>(text.size()) + std::string(text);
-}
-
-std::string RandomImage(size_t size, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::string image(size, '\0');
-  for (char& c : image) c = static_cast<char>(engine() & 0xFF);
-  return image;
-}
+using testing::Pascal;
+using testing::RandomImage;
 
 TEST(UserRecordTest, RoundTripKeepsEveryByte) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
