@@ -21,7 +21,8 @@ struct Reader {
     std::string line = Line();
     if (Trim(line).empty()) return 0;
     std::optional<int32_t> value = ParseNumber(line);
-    if (!value) FailRuntime(kErrorBadNumber, "read KAV-EDIT.CFG line " + std::to_string(line_number));
+    if (!value)
+      FailRuntime(kErrorBadNumber, "read KAV-EDIT.CFG line " + std::to_string(line_number));
     return *value;
   }
   AccessColumn Flags(AccessColumn column) {

@@ -106,7 +106,8 @@ TEST(ControlFileTest, EntriesSwitchFeaturesOffOnlyWhenExactlyNo) {
       {"; comment\r\nno\r\n  yes  \r\nNO\r\n", {false, true, false, true, true, true, true}},
       {"  ;not a comment\r\nNO\r\n", {true, false, true, true, true, true, true}},
       {"No thanks\r\nN\r\n\r\nno   \r\n", {true, true, true, false, true, true, true}},
-      {"yes\r\nyes\r\nyes\r\nyes\r\nyes\r\nyes\r\nyes\r\nNO\r\nNO\r\n", {true, true, true, true, true, true, true}},
+      {"yes\r\nyes\r\nyes\r\nyes\r\nyes\r\nyes\r\nyes\r\nNO\r\nNO\r\n",
+       {true, true, true, true, true, true, true}},
       {"\x01\x02\xFF\x00junk\r\n\x1B[2J\r\n", {true, true, true, true, true, true, true}},
   };
   for (const Case& c : cases) {

@@ -29,7 +29,9 @@ std::string RunModeFrom(const std::vector<std::string>& arguments) {
 std::string ProgramVersionLine() { return "Kav-Edit version 1.0 for Linux"; }
 
 KavEdit::KavEdit(Platform& platform)
-    : platform_(platform), terminal_(platform), log_(platform.files, platform.clock, ProgramVersionLine()) {}
+    : platform_(platform),
+      terminal_(platform),
+      log_(platform.files, platform.clock, ProgramVersionLine()) {}
 
 int KavEdit::Run(const std::vector<std::string>& arguments) {
   try {
@@ -48,17 +50,17 @@ void KavEdit::ShowUsage() {
   LocalConsole& console = platform_.console;
   console.ClearScreen();
   const std::string pad(8, ' ');
-  for (const std::string& line : {std::string("Parameters"), std::string(10, '\xC4'), std::string(),
-                                  pad + "Kav-Edit /C - Load configuration setup",
-                                  pad + "Kav-Edit /L - Load program in local mode with sysops name",
-                                  pad + "Kav-Edit /User - Force User Editor, No menu",
-                                  pad + "Kav-Edit /Menu - Force Menu Editor, No menu",
-                                  pad + "Kav-Edit /Log  - Force Log Viewer,  No menu",
-                                  pad + "Kav-Edit /Text - Textfile Viewer,   No menu",
-                                  pad + "Kav-Edit /L /Menu - Local menu editor",
-                                  pad + "Kav-Edit /L /User - Local user editor",
-                                  pad + "Kav-Edit /L /Log  - Local log viewer",
-                                  pad + "Kav-Edit /L /Text - Local textfile viewer"}) {
+  for (const std::string& line :
+       {std::string("Parameters"), std::string(10, '\xC4'), std::string(),
+        pad + "Kav-Edit /C - Load configuration setup",
+        pad + "Kav-Edit /L - Load program in local mode with sysops name",
+        pad + "Kav-Edit /User - Force User Editor, No menu",
+        pad + "Kav-Edit /Menu - Force Menu Editor, No menu",
+        pad + "Kav-Edit /Log  - Force Log Viewer,  No menu",
+        pad + "Kav-Edit /Text - Textfile Viewer,   No menu",
+        pad + "Kav-Edit /L /Menu - Local menu editor",
+        pad + "Kav-Edit /L /User - Local user editor", pad + "Kav-Edit /L /Log  - Local log viewer",
+        pad + "Kav-Edit /L /Text - Local textfile viewer"}) {
     console.DirectWriteLine(line);
   }
 }

@@ -62,17 +62,19 @@ TEST_F(KavEditTest, LocalRunShowsBannerMenuAndStatusLineThenQuits) {
         EXPECT_EQ(TextAt(screen, 1, 16, 1), "\xDA");
         EXPECT_EQ(TextAt(screen, 1, 65, 1), "\xBF");
         EXPECT_EQ(screen.At(1, 16).attr, MakeAttr(kWhite, kBlue));
-        EXPECT_EQ(TextAt(screen, 2, 16, 50), "\xB3          The Kavorite User/Menu Editor         \xB3");
+        EXPECT_EQ(TextAt(screen, 2, 16, 50),
+                  "\xB3          The Kavorite User/Menu Editor         \xB3");
         EXPECT_EQ(TextAt(screen, 2, 66, 1), "\xDB");
         EXPECT_EQ(Foreground(screen.At(2, 66).attr), kLightRed);
         EXPECT_EQ(TextAt(screen, 4, 18, 49), std::string(49, '\xDF'));
         EXPECT_EQ(TextAt(screen, 4, 17, 1), " ");
         // The entries, one a row from row 6, the key in cyan.
-        const char* expected[] = {"[U]ser Editor",      "[M]enu Editor", "[S]ystem Info Editor",
-                                  "[C]onfiguration",    "[R]eset Locked Users", "[L]og Viewer",
+        const char* expected[] = {"[U]ser Editor",   "[M]enu Editor",        "[S]ystem Info Editor",
+                                  "[C]onfiguration", "[R]eset Locked Users", "[L]og Viewer",
                                   "[F]ile Viewer"};
         for (int i = 0; i < 7; ++i) {
-          EXPECT_EQ(TextAt(session.local(), 6 + i, 33, static_cast<int>(strlen(expected[i]))), expected[i]);
+          EXPECT_EQ(TextAt(session.local(), 6 + i, 33, static_cast<int>(strlen(expected[i]))),
+                    expected[i]);
           EXPECT_EQ(Foreground(screen.At(6 + i, 34).attr), kLightCyan);
           EXPECT_EQ(Foreground(screen.At(6 + i, 33).attr), kLightBlue);
         }
@@ -88,7 +90,8 @@ TEST_F(KavEditTest, LocalRunShowsBannerMenuAndStatusLineThenQuits) {
       .Local("q");
   EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
   const Screen& screen = session.local();
-  EXPECT_TRUE(ScreenHas(screen, "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
+  EXPECT_TRUE(
+      ScreenHas(screen, "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
   EXPECT_EQ(TextAt(screen, 17, 27, 1), " ") << "the key is not echoed";
   EXPECT_EQ(RowAt(screen, 25), "") << "the status line is removed";
   EXPECT_TRUE(session.link().sent().empty());
@@ -143,7 +146,9 @@ TEST_F(KavEditTest, UnlockedMarkerLeftBeforeStartIsGoneAtTheMenu) {
 TEST_F(KavEditTest, SysopChatAtTheMenuRedrawsItFromScratch) {
   Session session(board_);
   bool chat_shown = false;
-  session.clock().on_sleep = [&](int) { chat_shown = chat_shown || ScreenHas(session.local(), "No User On-Line!!"); };
+  session.clock().on_sleep = [&](int) {
+    chat_shown = chat_shown || ScreenHas(session.local(), "No User On-Line!!");
+  };
   session.script().Local("\r").AltC().Then([&] {
     EXPECT_FALSE(ScreenHas(session.local(), "No User On-Line!!"));
     EXPECT_TRUE(ScreenHas(session.local(), "[U]ser Editor"));
@@ -165,7 +170,8 @@ TEST_F(KavEditTest, ForcedModesAreTakenFromEveryParameterAndTheLastWins) {
   EXPECT_TRUE(ScreenHas(session.local(), "Thanks for using The Kavorite User & Menu Editor!"));
   // A forced mode's exit clears the screens first.
   EXPECT_EQ(RowAt(session.local(), 1), "");
-  EXPECT_EQ(RowAt(session.local(), 2), "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!");
+  EXPECT_EQ(RowAt(session.local(), 2),
+            "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!");
 }
 
 TEST_F(KavEditTest, SlashLCountsOnlyAsTheFirstParameter) {
@@ -261,13 +267,15 @@ TEST_F(KavEditTest, FiveLineConfigurationReadsTheRestAsEmptyAndZero) {
   EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
   // The configuration directory reads empty, so CONFIG.RA is looked for at "\".
   EXPECT_TRUE(ScreenHas(session.local(), "\\CONFIG.RA Doesnt exist!"));
-  EXPECT_EQ(board_.Read("system/KAV-EDIT.CFG"), "Five Liner\r\nBoard\r\nxx\r\nC:\\RA\\\r\nC:\\RA\r\n");
+  EXPECT_EQ(board_.Read("system/KAV-EDIT.CFG"),
+            "Five Liner\r\nBoard\r\nxx\r\nC:\\RA\\\r\nC:\\RA\r\n");
 }
 
 TEST_F(KavEditTest, UnwritableWorkingDirectoryIsReportedNotIgnored) {
   board_.Remove("system/KAV-EDIT.CFG");
   Session session(board_);
-  session.files().set_fault_hook([](FileOp op, const std::string&) { return op == FileOp::kCreate ? EACCES : 0; });
+  session.files().set_fault_hook(
+      [](FileOp op, const std::string&) { return op == FileOp::kCreate ? EACCES : 0; });
   EXPECT_EQ(session.RunKavEdit({"/L"}), EACCES);
   EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 13 at"));
   EXPECT_FALSE(board_.Has("system/KAV-EDIT.CFG"));

@@ -16,17 +16,24 @@ struct MenuEntry {
 
 constexpr MenuEntry kMenuEntries[] = {
     {'U', kFeatureUserEditor,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mU\x1B[34;1m]\x1B[37;1mser Editor       \x1B[21C\x1B[34m"},
+     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mU\x1B[34;1m]\x1B[37;1mser Editor       "
+     "\x1B[21C\x1B[34m"},
     {'M', kFeatureMenuEditor,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mM\x1B[34;1m]\x1B[37;1menu Editor       \x1B[21C\x1B[34m"},
+     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mM\x1B[34;1m]\x1B[37;1menu Editor       "
+     "\x1B[21C\x1B[34m"},
     {'S', kFeatureSysinfoEditor,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mS\x1B[34;1m]\x1B[37;1mystem Info Editor\x1B[21C\x1B[34m"},
+     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mS\x1B[34;1m]\x1B[37;1mystem Info "
+     "Editor\x1B[21C\x1B[34m"},
     {'C', kFeatureConfiguration,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mC\x1B[34;1m]\x1B[37;1monfiguration     \x1B[21C\x1B[34m"},
+     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mC\x1B[34;1m]\x1B[37;1monfiguration     "
+     "\x1B[21C\x1B[34m"},
     {'R', kFeatureResetLocked,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mR\x1B[34;1m]\x1B[37;1meset Locked Users\x1B[21C\x1B[34m"},
-    {'L', kFeatureLogViewer, "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mL\x1B[34;1m]\x1B[37;1mog Viewer\x1B[21C\x1B[34m"},
-    {'F', kFeatureTextViewer, "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mF\x1B[34;1m]\x1B[37;1mile Viewer\x1B[21C\x1B[34m"},
+     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mR\x1B[34;1m]\x1B[37;1meset Locked "
+     "Users\x1B[21C\x1B[34m"},
+    {'L', kFeatureLogViewer,
+     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mL\x1B[34;1m]\x1B[37;1mog Viewer\x1B[21C\x1B[34m"},
+    {'F', kFeatureTextViewer,
+     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mF\x1B[34;1m]\x1B[37;1mile Viewer\x1B[21C\x1B[34m"},
 };
 
 std::string Repeat(std::string_view text, int count) {
@@ -39,7 +46,8 @@ std::string Repeat(std::string_view text, int count) {
 
 void KavEdit::ShowBanner() {
   terminal_.ClearBoth();
-  terminal_.WriteLineBoth("\x1B[1;1H\x1B[37;1m\x1B[33;1mThe KAVORITE User and Menu Editor For RemoteAccess 2.XX");
+  terminal_.WriteLineBoth(
+      "\x1B[1;1H\x1B[37;1m\x1B[33;1mThe KAVORITE User and Menu Editor For RemoteAccess 2.XX");
   terminal_.WriteLineBoth("\x1B[0m\x1B[37m" + ProgramVersionLine());
   terminal_.PressEnter();
 }
@@ -52,7 +60,8 @@ void KavEdit::ShowStatusLine() {
   console.GotoXY(1, 25);
   console.DirectWrite(std::string(79, ' '));
   console.GotoXY(1, 25);
-  console.DirectWrite("Name: " + ProperName(run_.UserName) + " - Com Port: " + std::to_string(terminal_.state().port));
+  console.DirectWrite("Name: " + ProperName(run_.UserName) +
+                      " - Com Port: " + std::to_string(terminal_.state().port));
   console.set_text_attr(saved);
   console.GotoXY(1, 1);
 }
@@ -63,7 +72,9 @@ void KavEdit::DrawMainMenu() {
   const std::string box_line = Repeat("\xC4", 48);
   const std::string pad(15, ' ');
   terminal_.WriteLinePaced("\x1B[40m" + pad + "\x1B[44;37;1m\xDA" + box_line + "\xBF\x1B[0m");
-  terminal_.WriteLinePaced(pad + "\x1B[44;37;1m\xB3          The Kavorite User/Menu Editor         \x1B[44;37;1m\xB3\x1B[31;1m\xDB\x1B[0m");
+  terminal_.WriteLinePaced(pad +
+                           "\x1B[44;37;1m\xB3          The Kavorite User/Menu Editor         "
+                           "\x1B[44;37;1m\xB3\x1B[31;1m\xDB\x1B[0m");
   terminal_.WriteLinePaced(pad + "\x1B[44;37;1m\xC0" + box_line + "\xD9\x1B[31;1m\xDB\x1B[0m");
   terminal_.WriteLinePaced(std::string(14, ' ') + "\x1B[31;1m   " + Repeat("\xDF", 49) + "\x1B[0m");
   terminal_.WriteBoth("\x1B[6;1H");
@@ -121,7 +132,8 @@ void KavEdit::MainMenu() {
 void KavEdit::ExitSequence(bool forced) {
   if (forced) terminal_.ClearBoth();
   terminal_.WriteLinePaced("");
-  terminal_.WriteLinePaced("\x1B[37;1mThanks for using The Kavorite User & Menu Editor! Returning To BBS!");
+  terminal_.WriteLinePaced(
+      "\x1B[37;1mThanks for using The Kavorite User & Menu Editor! Returning To BBS!");
   LocalConsole& console = platform_.console;
   const int column = console.WhereX();
   const int row = console.WhereY();

@@ -13,7 +13,8 @@ namespace kav {
 
 class ProgramEnding {
  public:
-  ProgramEnding(int exit_code, std::string report) : exit_code_(exit_code), report_(std::move(report)) {}
+  ProgramEnding(int exit_code, std::string report)
+      : exit_code_(exit_code), report_(std::move(report)) {}
   int exit_code() const { return exit_code_; }
   // The run-time error report ("Runtime error 2 at open KAV-EDIT.CFG"), or
   // empty for an orderly ending.

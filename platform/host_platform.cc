@@ -15,7 +15,8 @@ std::string CurrentDirectory() {
 
 std::unique_ptr<PollableKeyboard> MakeKeyboard(HostTerminal* terminal, Clock& clock) {
   if (terminal == nullptr) return std::make_unique<HeadlessKeyboard>();
-  return std::make_unique<TtyKeyboard>(terminal->input_fd(), [&clock] { return clock.MonotonicMs(); });
+  return std::make_unique<TtyKeyboard>(terminal->input_fd(),
+                                       [&clock] { return clock.MonotonicMs(); });
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace {
 
 // SGR colour numbers count black, red, green, yellow, blue, magenta, cyan,
 // white; the PC's attribute counts black, blue, green, cyan, red, ...
-constexpr uint8_t kAnsiToDos[8] = {kBlack, kRed, kGreen, kBrown, kBlue, kMagenta, kCyan, kLightGrey};
+constexpr uint8_t kAnsiToDos[8] = {kBlack, kRed,     kGreen, kBrown,
+                                   kBlue,  kMagenta, kCyan,  kLightGrey};
 
 std::vector<int> SplitNumbers(const std::string& parameters) {
   std::vector<int> numbers;
@@ -80,10 +81,18 @@ void LocalConsole::RunSequence(char final_byte) {
     case 'f':
       screen_.MoveCursor(Or(n[0], 1), n.size() > 1 ? Or(n[1], 1) : 1);
       break;
-    case 'A': screen_.MoveCursor(row - Or(n[0], 1), column); break;
-    case 'B': screen_.MoveCursor(row + Or(n[0], 1), column); break;
-    case 'C': screen_.MoveCursor(row, column + Or(n[0], 1)); break;
-    case 'D': screen_.MoveCursor(row, column - Or(n[0], 1)); break;
+    case 'A':
+      screen_.MoveCursor(row - Or(n[0], 1), column);
+      break;
+    case 'B':
+      screen_.MoveCursor(row + Or(n[0], 1), column);
+      break;
+    case 'C':
+      screen_.MoveCursor(row, column + Or(n[0], 1));
+      break;
+    case 'D':
+      screen_.MoveCursor(row, column - Or(n[0], 1));
+      break;
     case 'J':
       screen_.Clear(ansi_attr());
       screen_.MoveCursor(1, 1);
@@ -95,7 +104,9 @@ void LocalConsole::RunSequence(char final_byte) {
       saved_row_ = row;
       saved_column_ = column;
       break;
-    case 'u': screen_.MoveCursor(saved_row_, saved_column_); break;
+    case 'u':
+      screen_.MoveCursor(saved_row_, saved_column_);
+      break;
     case 'm':
       for (int value : n) {
         if (value <= 0) {
@@ -121,17 +132,28 @@ void LocalConsole::RunSequence(char final_byte) {
 
 void LocalConsole::Control(uint8_t byte, uint8_t attr) {
   switch (byte) {
-    case '\r': screen_.MoveCursor(screen_.cursor_row(), 1); break;
-    case '\n': LineFeed(attr); break;
-    case 8: screen_.MoveCursor(screen_.cursor_row(), screen_.cursor_column() - 1); break;
-    case 7: Beep(); break;
+    case '\r':
+      screen_.MoveCursor(screen_.cursor_row(), 1);
+      break;
+    case '\n':
+      LineFeed(attr);
+      break;
+    case 8:
+      screen_.MoveCursor(screen_.cursor_row(), screen_.cursor_column() - 1);
+      break;
+    case 7:
+      Beep();
+      break;
     case '\t': {
       int next = ((screen_.cursor_column() - 1) / 8 + 1) * 8 + 1;
-      while (screen_.cursor_column() < next && screen_.cursor_column() < Screen::kColumns) PutGlyph(' ', attr);
+      while (screen_.cursor_column() < next && screen_.cursor_column() < Screen::kColumns)
+        PutGlyph(' ', attr);
       if (next > Screen::kColumns) PutGlyph(' ', attr);
       break;
     }
-    default: PutGlyph(byte, attr); break;
+    default:
+      PutGlyph(byte, attr);
+      break;
   }
 }
 

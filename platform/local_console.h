@@ -37,16 +37,23 @@ class ScreenRenderer {
 class LocalConsole {
  public:
   // `monotonic_ms` paces the redraws during long output; may be empty.
-  explicit LocalConsole(ScreenRenderer* renderer = nullptr, std::function<int64_t()> monotonic_ms = {});
+  explicit LocalConsole(ScreenRenderer* renderer = nullptr,
+                        std::function<int64_t()> monotonic_ms = {});
 
   // Through the ANSI driver.
   void Write(std::string_view text);
-  void WriteLine(std::string_view text) { Write(text); Write("\r\n"); }
+  void WriteLine(std::string_view text) {
+    Write(text);
+    Write("\r\n");
+  }
 
   // The text window.
   void DirectWrite(std::string_view text);
-  void DirectWriteLine(std::string_view text) { DirectWrite(text); DirectWrite("\r\n"); }
-  void SetTextColour(uint8_t foreground);    // 0-15, 16+ blinks as in DOS
+  void DirectWriteLine(std::string_view text) {
+    DirectWrite(text);
+    DirectWrite("\r\n");
+  }
+  void SetTextColour(uint8_t foreground);      // 0-15, 16+ blinks as in DOS
   void SetTextBackground(uint8_t background);  // 0-7
   uint8_t text_attr() const { return window_attr_; }
   void set_text_attr(uint8_t attr) { window_attr_ = attr; }

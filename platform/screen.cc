@@ -28,7 +28,8 @@ std::string Screen::RowText(int row) const { return Text(row, 1, kColumns); }
 
 std::string Screen::Text(int row, int column, int length) const {
   std::string text;
-  for (int c = column; c < column + length && c <= kColumns; ++c) text += static_cast<char>(At(row, c).character);
+  for (int c = column; c < column + length && c <= kColumns; ++c)
+    text += static_cast<char>(At(row, c).character);
   return text;
 }
 

@@ -14,12 +14,27 @@ namespace kav {
 
 // DOS colour numbers.
 enum DosColour : uint8_t {
-  kBlack = 0, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kLightGrey,
-  kDarkGrey, kLightBlue, kLightGreen, kLightCyan, kLightRed, kLightMagenta, kYellow, kWhite,
+  kBlack = 0,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGrey,
+  kDarkGrey,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite,
 };
 
 inline constexpr uint8_t MakeAttr(uint8_t foreground, uint8_t background, bool blink = false) {
-  return static_cast<uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) | (blink ? 0x80 : 0));
+  return static_cast<uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) |
+                              (blink ? 0x80 : 0));
 }
 inline constexpr uint8_t Foreground(uint8_t attr) { return attr & 0x0F; }
 inline constexpr uint8_t Background(uint8_t attr) { return (attr >> 4) & 0x07; }

@@ -15,8 +15,9 @@ ActivityLog::ActivityLog(FileLayer& files, Clock& clock, std::string version_lin
 void ActivityLog::CreateIfMissing() {
   if (files_.Exists(kActivityLogName)) return;
   WallTime now = clock_.Now();
-  files_.ReplaceWhole(kActivityLogName,
-                      JoinDosLines({version_line_, "Log created " + DateString(now) + " at " + TimeString(now)}));
+  files_.ReplaceWhole(
+      kActivityLogName,
+      JoinDosLines({version_line_, "Log created " + DateString(now) + " at " + TimeString(now)}));
 }
 
 void ActivityLog::OpenActivityLog(std::string_view user_name) {
@@ -29,7 +30,8 @@ void ActivityLog::OpenActivityLog(std::string_view user_name) {
 
 void ActivityLog::LogLine(std::string_view text) {
   CreateIfMissing();
-  files_.Append(kActivityLogName, JoinDosLines({TimeString(clock_.Now()) + " : " + std::string(text)}));
+  files_.Append(kActivityLogName,
+                JoinDosLines({TimeString(clock_.Now()) + " : " + std::string(text)}));
 }
 
 }  // namespace kav

@@ -67,10 +67,16 @@ void Terminal::EndOnCarrierLoss(bool line_end_first) {
 
 void Terminal::HandleExtendedKey(uint8_t scan_code) {
   switch (scan_code) {
-    case kScanAltC: SysopChat(); break;
-    case kScanAltH: HangUpAndExit();
-    case kScanAltJ: SysopShell(); break;
-    default: break;
+    case kScanAltC:
+      SysopChat();
+      break;
+    case kScanAltH:
+      HangUpAndExit();
+    case kScanAltJ:
+      SysopShell();
+      break;
+    default:
+      break;
   }
 }
 

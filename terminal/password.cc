@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/ending.h"
-
 #include "terminal/text.h"
 
 namespace kav {
@@ -35,7 +34,9 @@ std::string UnscramblePassword(std::string_view text) { return Shift(text, 256 -
 
 std::string NoPasswordLine() { return ScramblePassword(kNoPasswordSentinel); }
 
-bool IsNoPasswordLine(std::string_view stored) { return UnscramblePassword(stored) == kNoPasswordSentinel; }
+bool IsNoPasswordLine(std::string_view stored) {
+  return UnscramblePassword(stored) == kNoPasswordSentinel;
+}
 
 bool IsHashedLine(std::string_view stored) { return stored.substr(0, 3) == kHashPrefix; }
 

@@ -38,7 +38,8 @@ TEST(PasswordTest, OlderScrambledLinesStillMatch) {
   std::string stored = ScramblePassword("OLDPASS");
   EXPECT_TRUE(PasswordMatches("oldpass", stored));
   EXPECT_FALSE(PasswordMatches("oldpas", stored));
-  EXPECT_FALSE(PasswordMatches(kNoPasswordSentinel, NoPasswordLine())) << "the sentinel is no password";
+  EXPECT_FALSE(PasswordMatches(kNoPasswordSentinel, NoPasswordLine()))
+      << "the sentinel is no password";
 }
 
 }  // namespace

@@ -25,19 +25,28 @@ std::string StripAnsi(std::string_view text) {
 
 int PacingDelayMs(uint16_t line_rate) {
   switch (line_rate) {
-    case 300: return 250;
+    case 300:
+      return 250;
     case 1200:
-    case 1270: return 150;
-    case 2400: return 75;
-    case 4800: return 50;
-    case 9600: return 25;
-    default: return 0;
+    case 1270:
+      return 150;
+    case 2400:
+      return 75;
+    case 4800:
+      return 50;
+    case 9600:
+      return 25;
+    default:
+      return 0;
   }
 }
 
-Terminal::Terminal(Platform& platform) : platform_(platform), link_(platform.serial, platform.clock) {}
+Terminal::Terminal(Platform& platform)
+    : platform_(platform), link_(platform.serial, platform.clock) {}
 
-void Terminal::SetTerminal(uint16_t port, bool ansi, bool no_echo) { state_ = TerminalState{port, ansi, no_echo}; }
+void Terminal::SetTerminal(uint16_t port, bool ansi, bool no_echo) {
+  state_ = TerminalState{port, ansi, no_echo};
+}
 
 void Terminal::LocalWrite(std::string_view text) { platform_.console.Write(text); }
 

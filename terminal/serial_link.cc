@@ -19,25 +19,44 @@ bool SerialLink::LinkInit(uint16_t port) {
 uint8_t SerialLink::LineControlByte(uint16_t rate, int data_bits, char parity, int stop_bits) {
   int rate_code = 0;
   switch (rate) {
-    case 150: rate_code = 1; break;
-    case 300: rate_code = 2; break;
-    case 600: rate_code = 3; break;
-    case 1200: rate_code = 4; break;
-    case 2400: rate_code = 5; break;
-    case 4800: rate_code = 6; break;
-    case 9600: rate_code = 7; break;
-    default: rate_code = 0; break;
+    case 150:
+      rate_code = 1;
+      break;
+    case 300:
+      rate_code = 2;
+      break;
+    case 600:
+      rate_code = 3;
+      break;
+    case 1200:
+      rate_code = 4;
+      break;
+    case 2400:
+      rate_code = 5;
+      break;
+    case 4800:
+      rate_code = 6;
+      break;
+    case 9600:
+      rate_code = 7;
+      break;
+    default:
+      rate_code = 0;
+      break;
   }
   int parity_code = 0;
   if (parity == 'O' || parity == 'o') parity_code = 1;
   if (parity == 'E' || parity == 'e') parity_code = 3;
   int data_code = (data_bits >= 5 && data_bits <= 8) ? data_bits - 5 : 0;
-  return static_cast<uint8_t>((rate_code << 5) | (parity_code << 3) | (stop_bits == 2 ? 4 : 0) | data_code);
+  return static_cast<uint8_t>((rate_code << 5) | (parity_code << 3) | (stop_bits == 2 ? 4 : 0) |
+                              data_code);
 }
 
-void SerialLink::LinkSetParams(uint16_t port, uint16_t rate, int data_bits, char parity, int stop_bits) {
+void SerialLink::LinkSetParams(uint16_t port, uint16_t rate, int data_bits, char parity,
+                               int stop_bits) {
   if (rate == 0) return;
-  if (SerialPort* line = For(port)) line->SetLineControl(LineControlByte(rate, data_bits, parity, stop_bits));
+  if (SerialPort* line = For(port))
+    line->SetLineControl(LineControlByte(rate, data_bits, parity, stop_bits));
 }
 
 void SerialLink::LinkSetDtr(uint16_t port, bool raised) {
@@ -62,7 +81,9 @@ void SerialLink::LinkPurgeOutput(uint16_t port) {
   if (SerialPort* line = For(port)) line->PurgeOutput();
 }
 
-void SerialLink::LinkSendChar(uint16_t port, char c) { LinkSendString(port, std::string_view(&c, 1)); }
+void SerialLink::LinkSendChar(uint16_t port, char c) {
+  LinkSendString(port, std::string_view(&c, 1));
+}
 
 void SerialLink::LinkSendString(uint16_t port, std::string_view text) {
   if (text.empty()) return;

@@ -154,9 +154,7 @@ TEST_F(TerminalTest, KeyWaitDropsTypeAheadButNotTheScreenOnItsWay) {
 
 TEST_F(TerminalTest, CallersCharacterWinsOverALocalKeyOfTheSamePass) {
   Door();
-  session_.script().Then([this] {
-    session_.link().Type("c");
-  });
+  session_.script().Then([this] { session_.link().Type("c"); });
   session_.script().Local("l");
   EXPECT_EQ(terminal_.WaitKey(), 'C');
 }
@@ -193,7 +191,8 @@ TEST_F(TerminalTest, InactivityMessageGoesToTheCaller) {
   Door();
   terminal_.StartIdleWatch();
   EXPECT_EQ(EndingOf([&] { terminal_.WaitKey(); }), 0);
-  EXPECT_NE(session_.link().sent().find("\r\n\x1B[2J\x1B[31;1mInactivity Timeout - Returning To BBS\x1B[0m\r\n"),
+  EXPECT_NE(session_.link().sent().find(
+                "\r\n\x1B[2J\x1B[31;1mInactivity Timeout - Returning To BBS\x1B[0m\r\n"),
             std::string::npos);
   EXPECT_EQ(RowAt(session_.local(), 1), "") << "the local screen is cleared";
 }

@@ -13,7 +13,9 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-std::string TimeString(const WallTime& now) { return TwoDigits(now.hour) + ":" + TwoDigits(now.minute); }
+std::string TimeString(const WallTime& now) {
+  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+}
 
 std::string DateString(const WallTime& now) {
   return TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year);

@@ -20,9 +20,14 @@ TEST(TextTest, CaseChangesTouchOnlyAsciiLetters) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"JOHN SMITH", "John Smith"}, {"john smith", "John Smith"}, {"O'NEIL", "O'neil"},
-               {"MC DONALD", "Mc Donald"},   {"MARY-ANN", "Mary-ann"},     {"", ""},
-               {"x", "X"},                   {"  two  blanks", "  Two  Blanks"}};
+  } cases[] = {{"JOHN SMITH", "John Smith"},
+               {"john smith", "John Smith"},
+               {"O'NEIL", "O'neil"},
+               {"MC DONALD", "Mc Donald"},
+               {"MARY-ANN", "Mary-ann"},
+               {"", ""},
+               {"x", "X"},
+               {"  two  blanks", "  Two  Blanks"}};
   for (const Case& c : cases) EXPECT_EQ(ProperName(c.in), c.out) << c.in;
 }
 

@@ -19,8 +19,13 @@ WallTime FakeClock::Now() {
   time_t base = timegm(&tm) + static_cast<time_t>(total_ms / 1000);
   std::tm now{};
   gmtime_r(&base, &now);
-  return WallTime{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
-                  now.tm_min,         now.tm_sec,     static_cast<int>(total_ms % 1000)};
+  return WallTime{now.tm_year + 1900,
+                  now.tm_mon + 1,
+                  now.tm_mday,
+                  now.tm_hour,
+                  now.tm_min,
+                  now.tm_sec,
+                  static_cast<int>(total_ms % 1000)};
 }
 
 void FakeClock::Sleep(int milliseconds) {

@@ -8,7 +8,9 @@
 namespace kav::testing {
 
 // A length byte followed by the text, as a text field starts in the file.
-inline std::string Pascal(std::string_view text) { return static_cast<char>(text.size()) + std::string(text); }
+inline std::string Pascal(std::string_view text) {
+  return static_cast<char>(text.size()) + std::string(text);
+}
 
 // `size` bytes of noise, the same for the same seed.
 inline std::string RandomImage(size_t size, unsigned seed) {

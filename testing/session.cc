@@ -80,8 +80,8 @@ void TestBoard::WriteMinimalBoard(const std::string& sysop, int users) const {
   Write("drive_c/RA/USERS.BBS", std::string(1016 * users, '\0'));
   Write("drive_c/RA/USERSIDX.BBS", std::string(8 * users, '\0'));
   Write("drive_c/RA/EXITINFO.BBS", std::string(2363, '\0'));
-  WriteDoorFile({"Test Board", "Sysop", "Sam", "COM1", "2400 BAUD", "0", "JOHN", "SMITH", "Town", "1", "60",
-                 "100"});
+  WriteDoorFile({"Test Board", "Sysop", "Sam", "COM1", "2400 BAUD", "0", "JOHN", "SMITH", "Town",
+                 "1", "60", "100"});
 }
 
 void TestBoard::WriteDoorFile(const std::vector<std::string>& lines) const {
