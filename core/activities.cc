@@ -3,6 +3,9 @@
 #include <string>
 
 #include "core/kav_edit.h"
+#include "platform/file_layer.h"
+#include "terminal/field_editors.h"
+#include "users/user_editor.h"
 
 namespace kav {
 namespace {
@@ -14,15 +17,41 @@ void NotInThisBuild(KavEdit& program, const std::string& what) {
   terminal.PressEnter();
 }
 
+// What the user editor uses of the program, for one call.
+struct UserEditorCall {
+  explicit UserEditorCall(KavEdit& program)
+      : editors(program.terminal()),
+        context{program.terminal(),
+                editors,
+                program.log(),
+                program.run(),
+                program.exchange_record(),
+                program.platform().files,
+                [&program] { program.ShowStatusLine(); },
+                [&program] { return LoadConfig(program.platform().files); }} {}
+  FieldEditors editors;
+  UserEditorContext context;
+};
+
 }  // namespace
 
-void LoadUserEditor(KavEdit&) {}
-void UserEditorEntry(KavEdit& program) { NotInThisBuild(program, "user editor"); }
+void LoadUserEditor(KavEdit& program) {
+  UserEditorCall call(program);
+  LoadUserEditor(call.context, program.user_editor_state());
+}
+
+void UserEditorEntry(KavEdit& program) {
+  UserEditorCall call(program);
+  UserEditorEntry(call.context, program.user_editor_state());
+}
 void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
 void SysinfoEditor(KavEdit& program) { NotInThisBuild(program, "system information editor"); }
 void ConfigurationMenu(KavEdit& program) { NotInThisBuild(program, "configuration menu"); }
 void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }
 void TextFileViewer(KavEdit& program) { NotInThisBuild(program, "text file viewer"); }
-void ResetLockedUsers(KavEdit& program) { NotInThisBuild(program, "reset of locked users"); }
+void ResetLockedUsers(KavEdit& program) {
+  UserEditorCall call(program);
+  ResetLockedUsers(call.context);
+}
 
 }  // namespace kav

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "terminal/activity_log.h"
 #include "terminal/terminal.h"
+#include "users/user_edit_screen.h"
 
 namespace kav {
 
@@ -37,6 +38,9 @@ class KavEdit {
   RunState& run() { return run_; }
   // EXITINFO.BBS as read at start in door mode; empty in local mode.
   std::string& exchange_record() { return exchange_record_; }
+  // The user editor's state for the run (the locked-user list of the loading
+  // pass outlives it).
+  UserEditorState& user_editor_state() { return user_editor_state_; }
 
   // --- The main menu and the exit (main_menu.cc) ---
   void ShowBanner();
@@ -58,6 +62,7 @@ class KavEdit {
   ConfigRecord config_;
   RunState run_;
   std::string exchange_record_;
+  UserEditorState user_editor_state_;
   std::string ending_report_;
 };
 

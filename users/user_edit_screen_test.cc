@@ -1,0 +1,709 @@
+// The user edit screen, run inside whole kav-edit sessions: what the sysop
+// and the caller see at each row and column, and what each key leaves in
+// USERS.BBS.
+#include "users/user_edit_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "terminal/terminal.h"
+#include "terminal/text.h"
+#include "testing/session.h"
+#include "users/record_bytes.h"
+
+namespace kav {
+namespace {
+
+using testing::RowAt;
+using testing::ScreenHas;
+using testing::Session;
+using testing::TestBoard;
+using testing::TextAt;
+
+const std::string kShade = "\xB0";
+
+std::string Shades(int count) { return std::string(static_cast<size_t>(count), '\xB0'); }
+
+std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
+
+// KAV-EDIT.CFG naming C:\RA\ for the board, with distinct access columns.
+void WriteConfig(const TestBoard& board, const std::string& sysop) {
+  std::string sentinel = "40417300281074290618352";
+  for (char& c : sentinel) c = static_cast<char>(c + KAVEDIT_SCRAMBLE_ADDEND);
+  std::vector<std::string> lines = {
+      sysop, "Test Board", sentinel, "C:\\RA\\", "C:\\RA\\", "C:\\RA\\", "20", "30", "1",
+      // validated, alternate, lockout flags A to D
+      "1", "2", "3", "4", "16", "32", "64", "128", "0", "0", "0", "255"};
+  lines.resize(29);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  board.Write("system/KAV-EDIT.CFG", text);
+}
+
+// A user as the board leaves one: random bytes behind every text and in
+// every field the system does not interpret.
+UserRecord BoardUser(unsigned seed, const std::string& name) {
+  std::mt19937 engine(seed);
+  std::string image(kUserRecordSize, '\0');
+  for (char& c : image) c = static_cast<char>(engine() & 0xFF);
+  UserRecord r = DecodeUserRecord(image);
+  r.Name.Set(name);
+  r.Handle.Set("Jonny");
+  r.Location.Set("Oslo");
+  r.Org.Set("Acme");
+  r.Address1.Set("1 Road");
+  r.Address2.Set("");
+  r.Address3.Set("Norway");
+  r.Comment.Set("Nice");
+  r.DataPhone.Set("555-0001");
+  r.HomePhone.Set("555");
+  r.LastTime.Set("14:30");
+  r.LastDate.Set("12-31-93");
+  r.FirstDate.Set("01-01-90");
+  r.SubDate.Set("");
+  r.Birthdate.Set("07-04-60");
+  r.ForwardTo.Set("");
+  r.Options1 = 0x01;
+  r.Options2 = 0x80;
+  r.FlagsA = 5;
+  r.FlagsB = 0;
+  r.FlagsC = 0x80;
+  r.FlagsD = 0xFF;
+  r.Credit = 250;
+  r.Pending = 12;
+  r.Msgs = 17;
+  r.Security = 100;
+  r.Read = 33;
+  r.NumberOfCalls = 42;
+  r.Uploads = 3;
+  r.Downloads = 1234567;
+  r.UploadK = 44;
+  r.DownloadK = 55;
+  r.TodayK = 6;
+  r.TimeUsedToday = 12;
+  r.ScreenLength = 24;
+  r.LastPwdChange = 9;
+  r.Group = 2;
+  r.Language = 1;
+  r.DateFormat = 0;
+  r.MsgArea = 11;
+  r.FileArea = 22;
+  r.Protocol = 'Z';
+  r.FileGroup = 8;
+  r.LastDobCheck = 4;
+  r.Sex = 1;
+  r.MsgGroup = 9999;
+  return r;
+}
+
+class UserEditScreenTest : public ::testing::Test {
+ protected:
+  UserEditScreenTest() {
+    board_.WriteMinimalBoard();
+    WriteConfig(board_, "Sysop Sam");
+    users_ = {BoardUser(1, "John Smith"), BoardUser(2, "Anne Able"), BoardUser(3, "Cy Cole")};
+    WriteUsers();
+  }
+  void WriteUsers() {
+    std::string bytes;
+    for (const UserRecord& user : users_) bytes += EncodeUserRecord(user);
+    board_.Write("drive_c/RA/USERS.BBS", bytes);
+  }
+  UserRecord Stored(int number) const {
+    return DecodeUserRecord(
+        board_.Read("drive_c/RA/USERS.BBS").substr(static_cast<size_t>(number) * kUserRecordSize));
+  }
+  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
+
+  TestBoard board_;
+  std::vector<UserRecord> users_;
+};
+
+// What the screen shows at a place.
+struct Shown {
+  int row;
+  int column;
+  std::string text;
+};
+
+TEST_F(UserEditScreenTest, EveryLabelAndValueStandsAtItsPlace) {
+  Session session(board_);
+  const std::vector<Shown> expected = {
+      {1, 23, "Kavorite User Editor - Orvel Dansky"},
+      // The left block: labels end in ":" at column 16, values from 18.
+      {2, 2, "[A] Users Name: John Smith" + Shades(25)},
+      {3, 2, "[B]"},
+      {3, 10, "Handle: Jonny" + Shades(30)},
+      {4, 2, "[C]"},
+      {4, 8, "Location: Oslo" + Shades(21)},
+      {5, 2, "[D]"},
+      {5, 8, "Password: <Not Displayed>"},
+      {6, 2, "[E]"},
+      {6, 8, "Security: 100" + Shades(2)},
+      {7, 2, "[F] Home Phone: 555" + Shades(12)},
+      {8, 2, "[G] Data Phone: 555-0001" + Shades(7)},
+      {9, 2, "[H]"},
+      {9, 9, "Flags A: X-X-----"},
+      {10, 9, "Flags B: --------"},
+      {11, 9, "Flags C: -------X"},
+      {12, 9, "Flags D: XXXXXXXX"},
+      {13, 2, "[L]"},
+      {13, 10, "Credit: 250" + Shades(4)},
+      {14, 9, "Pending: 12" + Shades(5)},
+      {15, 11, "Group: 2" + Shades(3)},
+      {16, 2, "[O]"},
+      {16, 13, "Sex: Male   "},
+      {17, 2, "[P] Fwd: " + Shades(35)},
+      {18, 2, "[Q] Adr: 1 Road" + Shades(44)},
+      {19, 2, "[R] Adr: " + Shades(50)},
+      {20, 2, "[S] Adr: Norway" + Shades(44)},
+      {21, 2, "[T] Cmt: Nice" + Shades(65)},
+      {22, 2, "[:] Org: Acme" + Shades(46)},
+      // The middle block: brackets at 34 to 36.
+      {5, 34, "[U] Last Time: 14:30"},
+      {6, 34, "[V] Last Date: 12-31-93"},
+      {7, 34, "[W]"},
+      {7, 39, "1st Date: 01-01-90"},
+      {8, 34, "[X]"},
+      {8, 39, "Sub Date: " + Shades(8)},
+      {9, 34, "[Y] Birthdate: 07-04-60"},
+      {10, 34, "[Z] Time Used Today: 12" + Shades(4)},
+      {11, 34, "[1]"},
+      {11, 40, "Screen Length: 24" + kShade},
+      {12, 34, "[2] Last Pwd Change: 9" + Shades(3)},
+      {13, 34, "[3]"},
+      {13, 39, "Last DOB Check: 4" + Shades(3)},
+      {14, 34, "[4]"},
+      {14, 45, "Language: 1" + Shades(2)},
+      {15, 34, "[5]"},
+      {15, 45, "Protocol: Z" + Shades(2)},
+      {16, 34, "[6] Number Of Calls: 42" + Shades(2)},
+      // The right block: brackets at 62 to 64.
+      {2, 62, "[7] D/Ls: 1234567"},
+      {3, 62, "[8] U/Ls: 3" + Shades(6)},
+      {4, 62, "[9] D/L K: 55" + Shades(5)},
+      {5, 62, "[0] U/L K: 44" + Shades(5)},
+      {6, 62, "[!] Today: 6" + Shades(6)},
+      {7, 62, "[@]"},
+      {7, 67, "Msgs: 17" + Shades(3)},
+      {8, 62, "[#]"},
+      {8, 67, "Read: 33" + Shades(5)},
+      {9, 62, "[$] F. Area: 22" + Shades(3)},
+      {10, 62, "[%] M. Area: 11" + Shades(3)},
+      {11, 62, "[^] F. Group: 8" + Shades(3)},
+      {12, 62, "[&] M. Group: 9999"},
+      {13, 62, "[|] User Flags"},
+      {14, 64, "-Commands-"},
+      {15, 62, "[+] Validate"},
+      {16, 62, "[-] Lock Out"},
+      {17, 62, "[*] Save"},
+      {18, 62, "[?] Search/Goto"},
+      {19, 62, "[=] Alt. Access"},
+      {20, 62, "[Esc] Quit"},
+      {22, 62, "[.] More Commands"},
+      {23, 2, "Record 0 of 2"},
+      {24, 1, "Select:"},
+  };
+  session.script().Local("\r").Local("U").Then([&] {
+    const Screen& screen = session.local();
+    for (const Shown& shown : expected) {
+      EXPECT_EQ(TextAt(screen, shown.row, shown.column, static_cast<int>(shown.text.size())),
+                shown.text)
+          << "row " << shown.row << ", column " << shown.column;
+    }
+    EXPECT_EQ(RowAt(screen, 2).size(), 78u) << "nothing else on the name row";
+    EXPECT_EQ(TextAt(screen, 2, 54, 6), "      ") << "not locked";
+    EXPECT_EQ(RowAt(screen, 24), "Select:");
+    EXPECT_EQ(screen.cursor_row(), 24);
+    EXPECT_EQ(screen.cursor_column(), 8);
+    EXPECT_EQ(RowAt(screen, 25), "Name: Sysop Sam - Com Port: 0");
+    // Colours: title bright red, key bright white in bright blue brackets,
+    // label bright cyan, value bright white, fill bright magenta, command
+    // names bright yellow.
+    EXPECT_EQ(Foreground(screen.At(1, 23).attr), kLightRed);
+    EXPECT_EQ(Foreground(screen.At(2, 2).attr), kLightBlue);
+    EXPECT_EQ(Foreground(screen.At(2, 3).attr), kWhite);
+    EXPECT_EQ(Foreground(screen.At(2, 4).attr), kLightBlue);
+    EXPECT_EQ(Foreground(screen.At(2, 12).attr), kLightCyan);
+    EXPECT_EQ(Foreground(screen.At(2, 18).attr), kWhite);
+    EXPECT_EQ(Foreground(screen.At(2, 28).attr), kLightMagenta);
+    EXPECT_EQ(Foreground(screen.At(15, 66).attr), kYellow);
+    EXPECT_EQ(Foreground(screen.At(14, 64).attr), kWhite);
+    EXPECT_EQ(Foreground(screen.At(23, 2).attr), kLightRed);
+    EXPECT_EQ(Foreground(screen.At(23, 9).attr), kWhite);
+  });
+  session.script().Local("\x1B").Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_NE(Log().find(" : User editor loaded ...\r\n"), std::string::npos);
+  EXPECT_NE(Log().find(" : User editor entered\r\n"), std::string::npos);
+}
+
+TEST_F(UserEditScreenTest, EmptyValuesShowTheirPlaceholdersAndOtherSexValuesNothing) {
+  UserRecord& user = users_[0];
+  user.LastTime.Set("");
+  user.LastDate.Set("");
+  user.Protocol = '\0';
+  user.Sex = 7;
+  WriteUsers();
+  Session session(board_);
+  session.script().Local("\r").Local("U").Then([&] {
+    const Screen& screen = session.local();
+    EXPECT_EQ(TextAt(screen, 5, 49, 5), Shades(5));
+    EXPECT_EQ(TextAt(screen, 6, 49, 8), Shades(8));
+    EXPECT_EQ(TextAt(screen, 15, 55, 3), Shades(3)) << "no protocol letter";
+    EXPECT_EQ(TextAt(screen, 16, 18, 7), Shades(7)) << "sex 7 writes nothing";
+  });
+  session.script().Local("\x1B").Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+}
+
+TEST_F(UserEditScreenTest, CommentLongerThanItsCellsKeepsToItsRow) {
+  users_[0].Comment.Set(std::string(80, 'c'));
+  WriteUsers();
+  Session session(board_);
+  session.script().Local("\r").Local("U").Then([&] {
+    EXPECT_EQ(RowAt(session.local(), 21), " [T] Cmt: " + std::string(69, 'c'));
+    EXPECT_EQ(TextAt(session.local(), 22, 2, 8), "[:] Org:");
+  });
+  // T and Enter keep all 80 characters.
+  session.script().Local("T").Local("\r").Local("*").Local("Y").Local("\x1B").Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(Stored(0).Comment.text(), std::string(80, 'c'));
+}
+
+// One field key, what is typed into its editor, and the record it leaves.
+struct FieldCase {
+  std::string keys;
+  std::function<void(UserRecord&)> change;
+};
+
+TEST_F(UserEditScreenTest, EveryFieldKeyStoresItsEditInTheFile) {
+  const std::vector<FieldCase> cases = {
+      {"A" + Backspaces(10) + "Jane Doe   \r", [](UserRecord& r) { r.Name.Set("Jane Doe"); }},
+      {"B" + Backspaces(5) + "Jo  \r", [](UserRecord& r) { r.Handle.Set("Jo"); }},
+      {"C Town  \r", [](UserRecord& r) { r.Location.Set("Oslo Town  "); }},
+      {"E" + Backspaces(3) + "70000\r", [](UserRecord& r) { r.Security = 4464; }},
+      {"E\r", [](UserRecord&) {}},
+      {"F-12a(3)+x\r", [](UserRecord& r) { r.HomePhone.Set("555-12(3)+"); }},
+      {"G" + Backspaces(8) + "(01) 2\r", [](UserRecord& r) { r.DataPhone.Set("(01)2"); }},
+      {"I" + Backspaces(8) + "x-x\r-x---\r", [](UserRecord& r) { r.FlagsB = 0x15; }},
+      {"H\r", [](UserRecord&) {}},
+      {"K" + Backspaces(1) + "-\r", [](UserRecord& r) { r.FlagsD = 0x7F; }},
+      {"L" + Backspaces(3) + "-5\r", [](UserRecord& r) { r.Credit = -5; }},
+      {"M" + Backspaces(2) + "x12\r", [](UserRecord& r) { r.Pending = 12; }},
+      {"N" + Backspaces(1) + "-1\r", [](UserRecord& r) { r.Group = 65535; }},
+      {"N" + Backspaces(1) + "--\r", [](UserRecord& r) { r.Group = 0; }},
+      {"O", [](UserRecord& r) { r.Sex = 2; }},
+      {"OO", [](UserRecord& r) { r.Sex = 0; }},
+      {"PAnne Able\r", [](UserRecord& r) { r.ForwardTo.Set("Anne Able"); }},
+      {"Q, Apt 2\r", [](UserRecord& r) { r.Address1.Set("1 Road, Apt 2"); }},
+      {"R" + std::string(51, 'r') + "\r",
+       [](UserRecord& r) { r.Address2.Set(std::string(50, 'r')); }},
+      {"S" + Backspaces(6) + "\r", [](UserRecord& r) { r.Address3.Set(""); }},
+      {"T" + std::string(70, 't') + "\r",
+       [](UserRecord& r) { r.Comment.Set("Nice" + std::string(65, 't')); }},
+      {":!\r", [](UserRecord& r) { r.Org.Set("Acme!"); }},
+      {"U" + Backspaces(4) + "0915\r", [](UserRecord& r) { r.LastTime.Set("09:15"); }},
+      {"V" + Backspaces(8) + "0102x94\r", [](UserRecord& r) { r.LastDate.Set("01-02-94"); }},
+      {"W" + Backspaces(1) + "1\r", [](UserRecord& r) { r.FirstDate.Set("01-01-91"); }},
+      {"X123193\r", [](UserRecord& r) { r.SubDate.Set("12-31-93"); }},
+      {"Y" + Backspaces(2) + "61\r", [](UserRecord& r) { r.Birthdate.Set("07-04-61"); }},
+      {"Z" + Backspaces(2) + "-7\r", [](UserRecord& r) { r.TimeUsedToday = -7; }},
+      {"1" + Backspaces(2) + "123\r", [](UserRecord& r) { r.ScreenLength = 12; }},
+      {"2" + Backspaces(1) + "300\r", [](UserRecord& r) { r.LastPwdChange = 44; }},
+      {"3" + Backspaces(1) + "5\r", [](UserRecord& r) { r.LastDobCheck = 5; }},
+      {"4" + Backspaces(1) + "256\r", [](UserRecord& r) { r.Language = 0; }},
+      {"5" + Backspaces(1) + "x\r", [](UserRecord& r) { r.Protocol = 'X'; }},
+      {"5" + Backspaces(1) + "\r", [](UserRecord&) {}},
+      {"6" + Backspaces(2) + "9999\r", [](UserRecord& r) { r.NumberOfCalls = 9999; }},
+      {"7" + Backspaces(7) + "0\r", [](UserRecord& r) { r.Downloads = 0; }},
+      {"81\r", [](UserRecord& r) { r.Uploads = 31; }},
+      {"92\r", [](UserRecord& r) { r.DownloadK = 552; }},
+      {"03\r", [](UserRecord& r) { r.UploadK = 443; }},
+      {"!-4\r", [](UserRecord& r) { r.TodayK = 64; }},
+      {"@" + Backspaces(2) + "65535\r", [](UserRecord& r) { r.Msgs = 65535; }},
+      {"#" + Backspaces(2) + "1234567\r", [](UserRecord& r) { r.Read = 1234567; }},
+      {"$" + Backspaces(2) + "5\r", [](UserRecord& r) { r.FileArea = 5; }},
+      {"%" + Backspaces(2) + "6\r", [](UserRecord& r) { r.MsgArea = 6; }},
+      {"^" + Backspaces(1) + "7\r", [](UserRecord& r) { r.FileGroup = 7; }},
+      {"&" + Backspaces(4) + "1\r", [](UserRecord& r) { r.MsgGroup = 1; }},
+      {"+",
+       [](UserRecord& r) {
+         r.Security = 20;
+         r.FlagsA = 1, r.FlagsB = 2, r.FlagsC = 3, r.FlagsD = 4;
+       }},
+      {"=",
+       [](UserRecord& r) {
+         r.Security = 30;
+         r.FlagsA = 16, r.FlagsB = 32, r.FlagsC = 64, r.FlagsD = 128;
+       }},
+      {"-",
+       [](UserRecord& r) {
+         r.Security = 1;
+         r.FlagsA = 0, r.FlagsB = 0, r.FlagsC = 0, r.FlagsD = 255;
+       }},
+  };
+  const std::string before = board_.Read("drive_c/RA/USERS.BBS");
+  for (const FieldCase& c : cases) {
+    WriteUsers();
+    Session session(board_);
+    session.script().Local("\r").Local("U").Local(c.keys).Local("*").Local("Y").Local("\x1B").Local(
+        "Q");
+    ASSERT_EQ(session.RunKavEdit({"/L"}), 0) << c.keys;
+    UserRecord expected = users_[0];
+    c.change(expected);
+    const std::string after = board_.Read("drive_c/RA/USERS.BBS");
+    EXPECT_EQ(after.substr(0, kUserRecordSize), EncodeUserRecord(expected)) << c.keys;
+    EXPECT_EQ(after.substr(kUserRecordSize), before.substr(kUserRecordSize)) << c.keys;
+    EXPECT_NE(Log().find(" : Saved user: " + expected.Name.text() + "\r\n"), std::string::npos);
+    // The index entry follows the name and handle.
+    EXPECT_EQ(DecodeIndexRecord(board_.Read("drive_c/RA/USERSIDX.BBS")), IndexRecordFor(expected))
+        << c.keys;
+  }
+}
+
+TEST_F(UserEditScreenTest, EditedValueIsShownWithItsFill) {
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Local("E" + Backspaces(3) + "70000\r")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 6, 18, 5), "4464" + kShade); })
+      .Local("L" + Backspaces(3) + "-5\r")
+      .Then([&] {
+        EXPECT_EQ(TextAt(session.local(), 13, 18, 7), "-5" + Shades(5));
+        EXPECT_EQ(session.local().cursor_row(), 24);
+        EXPECT_EQ(session.local().cursor_column(), 8);
+      })
+      .Local("O")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 16, 18, 7), "Female "); })
+      .Local("O")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 16, 18, 7), "Unknown"); })
+      .Local("5" + Backspaces(1) + "q\r")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 15, 55, 3), "Q" + Shades(2)); })
+      .Local("+")
+      .Then([&] {
+        EXPECT_EQ(TextAt(session.local(), 6, 18, 5), "20" + Shades(3));
+        EXPECT_EQ(TextAt(session.local(), 9, 18, 8), "X-------");
+        EXPECT_EQ(TextAt(session.local(), 12, 18, 8), "--X-----");
+      })
+      .Local("\x1B")
+      .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "Save this line? Yes or No?")); })
+      .Local("N")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
+            EncodeUserRecord(users_[0]))
+      << "N writes nothing";
+}
+
+TEST_F(UserEditScreenTest, FlagsEditorRunsUntilEightCharactersStand) {
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Local("I" + Backspaces(8) + "x-x\r")
+      .Then([&] {
+        EXPECT_EQ(TextAt(session.local(), 10, 18, 8), "X-X" + Shades(5));
+        EXPECT_EQ(session.local().cursor_column(), 21) << "the editor is open after the text";
+      })
+      .Local("-----\r")
+      .Then([&] {
+        EXPECT_EQ(TextAt(session.local(), 10, 18, 8), "X-X-----");
+        EXPECT_EQ(session.local().cursor_row(), 24);
+      })
+      .Local("*")
+      .Local("Y")
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(Stored(0).FlagsB, 5);
+}
+
+TEST_F(UserEditScreenTest, PasswordKeepsOnlyTheChecksumOfTheUpperCasedEntry) {
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Local("D")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "Enter a new password? (Y/N)"); })
+      .Local("Y")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "New Password ->"); })
+      .Local("Secret7")
+      .Then([&] {
+        EXPECT_FALSE(ScreenHas(session.local(), "Secret")) << "masked while typed";
+        EXPECT_TRUE(ScreenHas(session.local(), "New Password ->*******"));
+      })
+      .Local("\r")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "Select:"); })
+      // Any other answer keeps the password.
+      .Local("D")
+      .Local("N")
+      .Local("*")
+      .Local("Y")
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(Stored(0).PasswordCrc, NameChecksum("SECRET7"));
+  EXPECT_NE(Log().find("Password changed for user: John Smith"), std::string::npos);
+  EXPECT_EQ(UpperString(Log()).find("SECRET"), std::string::npos) << "never logged";
+}
+
+TEST_F(UserEditScreenTest, EmptyPasswordEntryStoresTheEmptyChecksum) {
+  Session session(board_);
+  session.script().Local("\r").Local("U").Local("DY\r*Y").Local("\x1B").Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(Stored(0).PasswordCrc, 0xFFFFFFFFu);
+}
+
+TEST_F(UserEditScreenTest, RecordWithoutANameOpensTheNameEditorUntilOneIsTyped) {
+  users_[1].Name.Set("");
+  WriteUsers();
+  Session session(board_);
+  std::vector<std::string> row24_in_pauses;
+  session.clock().on_sleep = [&](int) { row24_in_pauses.push_back(RowAt(session.local(), 24)); };
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Local(">")
+      .Then([&] {
+        EXPECT_EQ(RowAt(session.local(), 23), " Record 1 of 2");
+        EXPECT_EQ(session.local().cursor_row(), 2);
+        EXPECT_EQ(session.local().cursor_column(), 18) << "the name editor, without a key";
+      })
+      .Local("   \r")
+      .Then([&] { EXPECT_EQ(session.local().cursor_column(), 18) << "and again"; })
+      .Local("Ann\r")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 2, 18, 4), "Ann" + kShade); })
+      .Local("<")
+      .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "Save this line?")); })
+      .Local("Y")
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_NE(
+      std::find(row24_in_pauses.begin(), row24_in_pauses.end(), "Name field can not be blank"),
+      row24_in_pauses.end());
+  EXPECT_EQ(Stored(1).Name.text(), "Ann");
+}
+
+TEST_F(UserEditScreenTest, SteppingStopsAtBothEndsAndAsksOnlyWhenModified) {
+  Session session(board_);
+  int questions = 0;
+  auto asked = [&] { return ScreenHas(session.local(), "Save this line?"); };
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Local("E\r")  // Enter alone sets the modified mark
+      .Local("<")
+      .Then([&] {
+        EXPECT_FALSE(asked()) << "at record 0 the key does nothing";
+        EXPECT_EQ(RowAt(session.local(), 23), " Record 0 of 2");
+      })
+      .Local(">")
+      .Then([&] { questions += asked(); })
+      .Local("N")
+      .Then([&] {
+        EXPECT_EQ(RowAt(session.local(), 23), " Record 1 of 2");
+        EXPECT_EQ(TextAt(session.local(), 2, 18, 9), "Anne Able");
+      })
+      .Local(">")
+      .Then([&] {
+        EXPECT_FALSE(asked()) << "the mark was cleared by the step";
+        EXPECT_EQ(RowAt(session.local(), 23), " Record 2 of 2");
+        EXPECT_EQ(TextAt(session.local(), 2, 18, 7), "Cy Cole");
+      })
+      .Local(">")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 23), " Record 2 of 2"); })
+      .Local("M\r>")
+      .Then([&] {
+        questions += asked();
+        EXPECT_EQ(RowAt(session.local(), 23), " Record 2 of 2") << "the last record stays";
+      })
+      .Local("Y")
+      .Local("<")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 23), " Record 1 of 2"); })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
+            EncodeUserRecord(users_[0]));
+  EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(2 * kUserRecordSize),
+            EncodeUserRecord(users_[2]))
+      << "saved unchanged";
+}
+
+TEST_F(UserEditScreenTest, YesNoSettingsFlipTheirBitsAndStepTheDateFormat) {
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Local("|")
+      .Then([&] {
+        const Screen& screen = session.local();
+        EXPECT_EQ(TextAt(screen, 1, 1, 41),
+                  "\xDA\xB4 Kavorite User Editor - Orvel Dansky \xC3\xBF");
+        EXPECT_EQ(Foreground(screen.At(1, 1).attr), kCyan);
+        EXPECT_EQ(Foreground(screen.At(1, 4).attr), kLightRed);
+        EXPECT_EQ(TextAt(screen, 2, 1, 41), "\xB3" + std::string(39, ' ') + "\xB3");
+        EXPECT_EQ(TextAt(screen, 3, 1, 41), "\xB3  [A] Deleted             : Yes        \xB3");
+        EXPECT_EQ(TextAt(screen, 14, 1, 41), "\xB3  [L] Hidden From Userfile: No         \xB3");
+        EXPECT_EQ(TextAt(screen, 18, 1, 41), "\xB3  [P] Post Billing        : Yes        \xB3");
+        EXPECT_EQ(TextAt(screen, 19, 1, 41), "\xB3  [Q] Date Format         :            \xB3")
+            << "nothing for date format 0";
+        EXPECT_EQ(TextAt(screen, 20, 1, 41), "\xB3  [Esc]  Quit To Main                  \xB3");
+        EXPECT_EQ(TextAt(screen, 22, 1, 41), "\xC0" + std::string(39, '\xC4') + "\xD9");
+        EXPECT_EQ(Foreground(screen.At(3, 5).attr), kWhite);
+        EXPECT_EQ(Foreground(screen.At(3, 4).attr), kLightBlue);
+        EXPECT_EQ(Foreground(screen.At(3, 8).attr), kLightCyan);
+        EXPECT_EQ(RowAt(screen, 24), "Select:");
+        EXPECT_EQ(RowAt(screen, 25), "Name: Sysop Sam - Com Port: 0");
+      })
+      .Local("a")
+      .Local("I")
+      .Local("P")
+      .Local("Q")
+      .Then([&] {
+        const Screen& screen = session.local();
+        EXPECT_EQ(TextAt(screen, 3, 30, 3), "No ");
+        EXPECT_EQ(TextAt(screen, 11, 30, 3), "Yes");
+        EXPECT_EQ(TextAt(screen, 18, 30, 3), "No ");
+        EXPECT_EQ(TextAt(screen, 19, 30, 9), "DD-MM-YY ");
+        EXPECT_EQ(TextAt(screen, 24, 8, 1), " ") << "the echoed key is erased";
+      })
+      .Local("QQQ")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 19, 30, 9), "DD-Mmm-YY"); })
+      .Local("Q")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 19, 30, 9), "DD-MM-YY "); })
+      .Local("\x1B")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 2, 18, 10), "John Smith") << "redrawn"; })
+      .Local("\x1B")
+      .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "Save this line?")) << "modified"; })
+      .Local("Y")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  UserRecord expected = users_[0];
+  expected.Options1 = 0x00;
+  expected.Options2 = 0x01;
+  expected.DateFormat = 1;
+  EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
+            EncodeUserRecord(expected));
+  EXPECT_NE(Log().find(" : Users flags (Yes/No Questions) changed\r\n"), std::string::npos);
+}
+
+TEST_F(UserEditScreenTest, SaveShowsSavedForTwoSecondsThenSelect) {
+  Session session(board_);
+  std::vector<std::pair<int, std::string>> pauses;
+  session.clock().on_sleep = [&](int ms) { pauses.emplace_back(ms, RowAt(session.local(), 24)); };
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Local("*")
+      .Then([&] {
+        EXPECT_EQ(RowAt(session.local(), 24), "Save this line? Yes or No?");
+        EXPECT_EQ(Foreground(session.local().At(24, 1).attr), kLightRed);
+        EXPECT_EQ(Foreground(session.local().At(24, 17).attr), kWhite);
+      })
+      .Local("x")
+      .Then(
+          [&] { EXPECT_EQ(RowAt(session.local(), 24), "Save this line? Yes or No?") << "no echo"; })
+      .Local("y")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "Select:"); })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  ASSERT_FALSE(pauses.empty());
+  EXPECT_EQ(pauses[0], (std::pair<int, std::string>{2000, "Saved ..."}));
+}
+
+TEST_F(UserEditScreenTest, MissingIndexAtSaveEndsTheRunAfterTheRecordIsWritten) {
+  Session session(board_);
+  const std::string marker = "system/" + Cp437ToUtf8(kUnlockedMarkerName);
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Local("E" + Backspaces(3) + "7\r")
+      .Then([&] {
+        board_.Remove("drive_c/RA/USERSIDX.BBS");
+        board_.Write(marker, "");
+      })
+      .Local("*")
+      .Local("Y");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
+  EXPECT_EQ(Stored(0).Security, 7);
+  EXPECT_FALSE(board_.Has("drive_c/RA/USERSIDX.BBS"));
+  EXPECT_FALSE(board_.Has(marker));
+}
+
+TEST_F(UserEditScreenTest, SysopChatAtTheEditScreenRedrawsIt) {
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .AltC()
+      .Then([&] {
+        EXPECT_FALSE(ScreenHas(session.local(), "No User On-Line!!"));
+        EXPECT_EQ(TextAt(session.local(), 2, 2, 26), "[A] Users Name: John Smith");
+        EXPECT_EQ(RowAt(session.local(), 23), " Record 0 of 2");
+      })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+}
+
+TEST_F(UserEditScreenTest, SearchAndMoreCommandsLeaveTheScreenAsItStands) {
+  Session session(board_);
+  std::string before;
+  session.script()
+      .Local("\r")
+      .Local("U")
+      .Then([&] { before = session.local().ToUtf8(); })
+      .Local("?")
+      .Then([&] { EXPECT_EQ(session.local().ToUtf8(), before); })
+      .Local(".")
+      .Then([&] {
+        EXPECT_EQ(session.local().ToUtf8(), before);
+        EXPECT_EQ(session.local().cursor_row(), 24);
+        EXPECT_EQ(session.local().cursor_column(), 8);
+      })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+}
+
+TEST_F(UserEditScreenTest, DoorCallerSeesTheSameScreenAndEditsFromTheLine) {
+  Session session(board_);
+  const Screen& caller = session.caller();
+  session.script()
+      .Caller("\r")
+      .Caller("U")
+      .Then([&] {
+        for (int row = 1; row <= 24; ++row) {
+          EXPECT_EQ(RowAt(caller, row), RowAt(session.local(), row)) << "row " << row;
+        }
+        EXPECT_EQ(TextAt(caller, 2, 18, 10), "John Smith");
+        EXPECT_EQ(Foreground(caller.At(2, 28).attr), kLightMagenta);
+        EXPECT_EQ(RowAt(session.local(), 25), "Name: John Smith - Com Port: 1");
+      })
+      .Caller("c");
+  // The editor purges the line on entry: one key a step, as a person types.
+  for (char c : std::string(" Town\r")) session.script().Caller(std::string(1, c));
+  session.script()
+      .Then([&] { EXPECT_EQ(TextAt(caller, 4, 18, 10), "Oslo Town" + kShade); })
+      .Caller("*")
+      .Caller("Y")
+      .Caller("\x1B")
+      .Caller("Q");
+  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(Stored(0).Location.text(), "Oslo Town");
+}
+
+}  // namespace
+}  // namespace kav

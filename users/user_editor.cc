@@ -1,0 +1,207 @@
+#include "users/user_editor.h"
+
+#include <algorithm>
+
+#include "companions/pwdedit/password_file.h"
+#include "platform/ending.h"
+#include "platform/file_layer.h"
+#include "terminal/activity_log.h"
+#include "terminal/field_editors.h"
+#include "terminal/password.h"
+#include "terminal/terminal.h"
+#include "terminal/text.h"
+
+namespace kav {
+namespace {
+
+constexpr size_t kNameWidth = 35;
+
+[[noreturn]] void EndAfterMessage(Terminal& terminal) {
+  terminal.EraseUnlockedMarker();
+  EndProgram(0);
+}
+
+// Entry's check of the board's configuration: only its presence and a
+// whole first record count here.
+void CheckBoardConfig(UserEditorContext& context, const std::string& config_path) {
+  Terminal& terminal = context.terminal;
+  if (!context.files.Exists(config_path + "config.ra")) {
+    terminal.WriteLineBoth("");
+    terminal.WriteLineBoth("Config.RA missing ...");
+    context.log.LogLine("Config.RA missing");
+    EndAfterMessage(terminal);
+  }
+  context.files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize);
+}
+
+void Unlocked(UserEditorContext& context) {
+  Terminal& terminal = context.terminal;
+  context.log.LogLine("Users unlocked");
+  CreateUnlockedMarker(context.files);
+  terminal.WriteLineBoth("");
+  terminal.WriteLineBoth("\x1B[31;1mUsers Unlocked ...\x1B[0m");
+  terminal.PressEnter();
+}
+
+}  // namespace
+
+void CreateUnlockedMarker(FileLayer& files) { files.CreateEmpty(kUnlockedMarkerName); }
+
+void TakeConfiguration(UserEditorContext& context, UserEditorState& state) {
+  state.config = context.read_config();
+  for (std::string* path :
+       {&state.config.UsersPath, &state.config.MainPath, &state.config.ConfigPath}) {
+    if (path->empty() || path->back() != '\\') *path += '\\';
+  }
+  for (size_t i = 0; i < kConfigLockedEntries; ++i) {
+    state.locked_users[i] = Cut(state.config.LockedUsers[i], kNameWidth);
+  }
+  if (context.run.LocalMode) context.run.UserName = state.config.SysopName;
+}
+
+void ReadLockFile(FileLayer& files, UserEditorState& state) {
+  std::fill(state.locked_users.begin() + kConfigLockedEntries, state.locked_users.end(),
+            std::string());
+  state.lock_file_read = true;
+  if (!files.Exists(kLockFileName)) return;
+  size_t entry = kConfigLockedEntries;
+  for (const std::string& line : files.ReadTextLines(kLockFileName, 0, kNameWidth)) {
+    if (entry == kLockedListSize) break;
+    if (!line.empty() && line[0] == ';') continue;
+    state.locked_users[entry++] = line;
+  }
+}
+
+void LoadUserEditor(UserEditorContext& context, UserEditorState& state) {
+  Terminal& terminal = context.terminal;
+  terminal.EraseUnlockedMarker();
+  TakeConfiguration(context, state);
+  ReadLockFile(context.files, state);
+  terminal.ClearBoth();
+  terminal.WriteBoth("\x1B[37;1mLoading ... Please Wait ...");
+  const std::string& users_path = state.config.UsersPath;
+  if (!context.files.Exists(users_path + "users.bbs")) {
+    terminal.LocalWrite("\r\n" + users_path + "USERS.BBS doesn't exist!\r\n");
+    EndAfterMessage(terminal);
+  }
+  // From the file's size: a board of any size opens at once.
+  state.last_number = CountUserRecords(context.files, users_path) - 1;
+}
+
+void UserEditorEntry(UserEditorContext& context, UserEditorState& state) {
+  Terminal& terminal = context.terminal;
+  FileLayer& files = context.files;
+  TakeConfiguration(context, state);
+  // Without the loading pass (its feature switched off) the locked names of
+  // KAV-LOCK.DAT must still protect their users.
+  if (!state.lock_file_read) ReadLockFile(files, state);
+  const ConfigRecord& config = state.config;
+  CheckBoardConfig(context, config.ConfigPath);
+  context.log.LogLine("User editor entered");
+  state.current_number = 0;
+
+  if (!context.run.LocalMode) {
+    if (!files.Exists(config.ConfigPath + "exitinfo.bbs")) {
+      terminal.WriteLineBoth("");
+      terminal.WriteLineBoth("Path: " + UpperString(config.ConfigPath) + "exitinfo.bbs");
+      terminal.WriteLineBoth("Error: Exitinfo.BBS does not exist in specified path!");
+      EndAfterMessage(terminal);
+    }
+    context.exchange_record = files.ReadAt(config.ConfigPath + "exitinfo.bbs", 0, kExitInfoSize);
+  }
+
+  if (!files.Exists(config.UsersPath + "users.bbs")) {
+    context.log.LogLine("USERS.BBS missing");
+    terminal.WriteLineBoth("");
+    terminal.WriteLineBoth(config.UsersPath + "USERS.BBS does not exist!");
+    terminal.WriteLineBoth("");
+    EndAfterMessage(terminal);
+  }
+
+  state.users = std::make_unique<UsersFile>(files, config.UsersPath);
+  // Open exactly as long as the editor runs, also when the run ends inside it.
+  struct CloseUsers {
+    UserEditorState& state;
+    ~CloseUsers() { state.users.reset(); }
+  } close_users{state};
+  // Counted again: the board may have added users since the loading pass.
+  state.last_number = state.users->RecordCount() - 1;
+  if (state.last_number < 0) {
+    context.log.LogLine("USERS.BBS holds no users");
+    terminal.ClearBoth();
+    terminal.WriteLineBoth("\x1B[37;1m" + config.UsersPath + "USERS.BBS holds no users!");
+    terminal.PressEnter();
+    return;
+  }
+
+  UserEditScreen screen(context, state);
+  screen.LoadRecord(0);
+  screen.DrawUserScreen();
+  screen.DrawUserFields();
+  state.modified = false;
+  do {
+    screen.EditStep();
+  } while (!state.exit_request);
+}
+
+void CheckLocked(UserEditScreen& screen) {
+  UserEditorState& state = screen.state();
+  UserEditorContext& context = screen.context();
+  const std::string name = UpperString(state.current.Name.view());
+  const bool unlocked = context.files.Exists(kUnlockedMarkerName);
+  bool listed = false;
+  if (!name.empty()) {
+    listed = std::any_of(state.locked_users.begin(), state.locked_users.end(),
+                         [&](const std::string& entry) { return UpperString(entry) == name; });
+  }
+  const bool shown = listed && !unlocked;
+  if (shown) {
+    context.terminal.WriteBoth("\x1B[37;1;5m\x1B[2;54HLOCKED\x1B[0m");
+  } else {
+    context.terminal.WriteBoth("\x1B[31;1m\x1B[2;54H      ");
+  }
+  // The sysop himself may change a locked user; LOCKED stays on his screen.
+  const bool sysop = UpperString(context.run.UserName) == UpperString(state.config.SysopName);
+  state.locked = shown && !sysop;
+}
+
+void ResetLockedUsers(UserEditorContext& context) {
+  Terminal& terminal = context.terminal;
+  FileLayer& files = context.files;
+  terminal.ClearBoth();
+  context.log.LogLine("Attempting to reset users");
+  if (files.Exists(kUnlockedMarkerName)) {
+    context.log.LogLine("Users already unlocked");
+    terminal.WriteLineBoth("");
+    terminal.WriteLineBoth("\x1B[31;1mUsers Already Unlocked ...\x1B[0m");
+    terminal.PressEnter();
+    return;
+  }
+  if (!files.Exists(kPasswordFileName)) {
+    WritePasswordLine(files, NoPasswordLine());
+    Unlocked(context);
+    return;
+  }
+  const std::string stored = ReadPasswordLine(files);
+  terminal.ClearBoth();
+  if (IsNoPasswordLine(stored)) {
+    Unlocked(context);
+    return;
+  }
+  terminal.ClearBoth();
+  terminal.WriteBoth("\x1B[37;1m\x1B[12;1HPassword ->");
+  std::string entry = UpperString(context.editors.InputText(15, Echo::kMasked));
+  const bool matches = PasswordMatches(entry, stored);
+  std::fill(entry.begin(), entry.end(), '\0');
+  if (!matches) {
+    terminal.WriteLineBoth("");
+    terminal.WriteLineBoth("\x1B[31;1mIncorrect Password Entered ...\x1B[0m");
+    terminal.Pause(2000);
+    context.log.LogLine("Reset password failed");
+    terminal.PressEnter();
+    return;
+  }
+  Unlocked(context);
+}
+
+}  // namespace kav
