@@ -55,6 +55,7 @@ TEST(ParseDoorFileTest, RateIsTheLeadingDigitsOfLineFivesFirstFourCharacters) {
                {"", 0},
                {" 2400", 0},
                {"12a4", 12},
+               {"300BPS", 300},
                {"fast", 0},
                {"\xFF\x01"
                 "24",

@@ -128,7 +128,8 @@ TEST_F(DoorSessionTest, PacedLinesFollowTheRateOnLineFive) {
   } cases[] = {
       {"COM1", "300 BAUD", 250}, {"COM1", "1200", 150},     {"COM1", "2400 BAUD,N,8,1", 75},
       {"COM1", "4800", 50},      {"COM1", "9600 BAUD", 25}, {"COM1", "19200", 0},
-      {"COM1", "14400", 0},      {"COM1", "BAUD", 0},       {"COM0", "2400", 0}};
+      {"COM1", "14400", 0},      {"COM1", "BAUD", 0},       {"COM0", "2400", 0},
+      {"COM1", "300BPS", 250}};
   for (const Case& c : cases) {
     TestBoard board;
     board.WriteMinimalBoard();

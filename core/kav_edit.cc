@@ -31,7 +31,8 @@ std::string ProgramVersionLine() { return "Kav-Edit version 1.0 for Linux"; }
 KavEdit::KavEdit(Platform& platform)
     : platform_(platform),
       terminal_(platform),
-      log_(platform.files, platform.clock, ProgramVersionLine()) {}
+      log_(platform.files, platform.clock, ProgramVersionLine()),
+      start_attr_(platform.console.text_attr()) {}
 
 int KavEdit::Run(const std::vector<std::string>& arguments) {
   try {

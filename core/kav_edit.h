@@ -64,6 +64,9 @@ class KavEdit {
   std::string exchange_record_;
   UserEditorState user_editor_state_;
   std::string ending_report_;
+  // The console window's colours before the program wrote anything; the
+  // status line gives them back whatever a screen left set.
+  uint8_t start_attr_;
 };
 
 }  // namespace kav

@@ -106,6 +106,22 @@ TEST_F(KavEditTest, LocalRunShowsBannerMenuAndStatusLineThenQuits) {
   EXPECT_EQ(log[4], "14:05 : Local mode entered");
 }
 
+TEST_F(KavEditTest, StatusLineGivesTheConsoleBackItsColoursFromTheStart) {
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      // A local field editor leaves the window in its own colours.
+      .Then([&] { session.console().SetTextColour(kWhite); })
+      .Local("f")
+      .Local("\r")
+      .Then([&] {
+        EXPECT_EQ(RowAt(session.local(), 25), "Name: Sysop Sam - Com Port: 0");
+        EXPECT_EQ(session.console().text_attr(), kDefaultAttr);
+      })
+      .Local("q");
+  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+}
+
 TEST_F(KavEditTest, ControlFileLeavesOnlyTheSwitchedOnEntriesWithoutGaps) {
   board_.Write("system/kav-edit.ctl", "yes\r\nNO\r\nyes\r\nNO\r\nNO\r\n");
   Session session(board_);

@@ -54,7 +54,6 @@ void KavEdit::ShowBanner() {
 
 void KavEdit::ShowStatusLine() {
   LocalConsole& console = platform_.console;
-  const uint8_t saved = console.text_attr();
   console.SetTextColour(kBlack);
   console.SetTextBackground(kLightGrey);
   console.GotoXY(1, 25);
@@ -62,7 +61,7 @@ void KavEdit::ShowStatusLine() {
   console.GotoXY(1, 25);
   console.DirectWrite("Name: " + ProperName(run_.UserName) +
                       " - Com Port: " + std::to_string(terminal_.state().port));
-  console.set_text_attr(saved);
+  console.set_text_attr(start_attr_);
   console.GotoXY(1, 1);
 }
 

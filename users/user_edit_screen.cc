@@ -738,10 +738,13 @@ void UserEditScreen::EditTimeOrDate(char key) {
 
 void UserEditScreen::StepSex() {
   UserRecord& record = state_.current;
-  // Unknown, male, female, and round again; a value the board never writes
-  // starts the round over.
-  record.Sex = record.Sex >= 2 ? 0 : static_cast<uint8_t>(record.Sex + 1);
-  Write(std::string("\x1B[0m\x1B[37;1m\x1B[16;18H") + SexLabel(record.Sex) + kBrightMagenta);
+  // Unknown, male, female, and round again. Only 2 goes back to 0: any other
+  // value goes up by one (as a byte), and one without a label shows nothing,
+  // as on the record's first showing.
+  record.Sex = record.Sex == 2 ? 0 : static_cast<uint8_t>(record.Sex + 1);
+  if (const char* label = SexLabel(record.Sex)) {
+    Write(std::string("\x1B[0m\x1B[37;1m\x1B[16;18H") + label + kBrightMagenta);
+  }
 }
 
 // --- The save ---
@@ -838,8 +841,9 @@ void UserEditScreen::EditYesNoSettings() {
       (key <= 'H' ? record.Options1 : record.Options2) = ParseFlagString(options);
       DrawYesNoValues();
     } else if (key == 'Q') {
-      const int next = record.DateFormat + 1;
-      record.DateFormat = static_cast<uint8_t>(next > 4 ? 1 : next);
+      // Raised as a byte: 255 comes round to 0, which is not above 4.
+      const auto next = static_cast<uint8_t>(record.DateFormat + 1);
+      record.DateFormat = next > 4 ? 1 : next;
       DrawYesNoValues();
     }
     Goto(8, 24);

@@ -402,6 +402,41 @@ TEST_F(UserEditScreenTest, EditedValueIsShownWithItsFill) {
       << "N writes nothing";
 }
 
+// Sex steps up by one as a byte; only 2 goes back to 0.
+struct SexCase {
+  uint8_t before;
+  std::string keys;
+  uint8_t after;
+  std::string shown;  // at row 16, column 18
+};
+
+TEST_F(UserEditScreenTest, SexStepsUpByOneAndOnlyTwoGoesBackToZero) {
+  const std::vector<SexCase> cases = {
+      {0, "O", 1, "Male   "},    {1, "O", 2, "Female "},  {2, "O", 0, "Unknown"},
+      {7, "O", 8, Shades(7)},    {3, "OO", 5, Shades(7)}, {255, "O", 0, "Unknown"},
+      {254, "OO", 0, "Unknown"},
+  };
+  for (const SexCase& c : cases) {
+    users_[0].Sex = c.before;
+    WriteUsers();
+    Session session(board_);
+    session.script()
+        .Local("\r")
+        .Local("U")
+        .Local(c.keys)
+        .Then([&] {
+          EXPECT_EQ(TextAt(session.local(), 16, 18, 7), c.shown) << int{c.before};
+          EXPECT_EQ(TextAt(session.local(), 16, 25, 1), " ") << "nothing past the value";
+        })
+        .Local("*")
+        .Local("Y")
+        .Local("\x1B")
+        .Local("Q");
+    ASSERT_EQ(session.RunKavEdit({"/L"}), 0);
+    EXPECT_EQ(Stored(0).Sex, c.after) << int{c.before};
+  }
+}
+
 TEST_F(UserEditScreenTest, FlagsEditorRunsUntilEightCharactersStand) {
   Session session(board_);
   session.script()
@@ -595,6 +630,33 @@ TEST_F(UserEditScreenTest, YesNoSettingsFlipTheirBitsAndStepTheDateFormat) {
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
             EncodeUserRecord(expected));
   EXPECT_NE(Log().find(" : Users flags (Yes/No Questions) changed\r\n"), std::string::npos);
+}
+
+TEST_F(UserEditScreenTest, DateFormatRisesByOneAsAByte) {
+  const std::vector<std::pair<uint8_t, uint8_t>> cases = {{0, 1}, {3, 4}, {4, 1}, {7, 1}, {255, 0}};
+  for (const auto& [before, after] : cases) {
+    users_[0].DateFormat = before;
+    WriteUsers();
+    Session session(board_);
+    session.script()
+        .Local("\r")
+        .Local("U")
+        .Local("|")
+        .Local("Q")
+        .Then([&, before = before, after = after] {
+          EXPECT_EQ(TextAt(session.local(), 19, 30, 9), after == 0   ? std::string(9, ' ')
+                                                        : after == 1 ? "DD-MM-YY "
+                                                                     : "DD-Mmm-YY")
+              << int{before};
+        })
+        .Local("\x1B")
+        .Local("*")
+        .Local("Y")
+        .Local("\x1B")
+        .Local("Q");
+    ASSERT_EQ(session.RunKavEdit({"/L"}), 0);
+    EXPECT_EQ(Stored(0).DateFormat, after) << int{before};
+  }
 }
 
 TEST_F(UserEditScreenTest, SaveShowsSavedForTwoSecondsThenSelect) {

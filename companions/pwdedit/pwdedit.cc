@@ -46,10 +46,7 @@ void Dialogue(Platform& platform) {
                       (IsNoPasswordLine(stored) ? "None" : "Set (hidden)"));
   console.DirectWrite("\r\n\r\n");
   console.DirectWrite("Change It? (Y/N)");
-  if (YesOrNo(platform) == 'N') {
-    console.DirectWrite("\r\n");
-    return;
-  }
+  if (YesOrNo(platform) == 'N') return;
   console.DirectWrite("\r\n");
   console.DirectWrite("New Password ->");
   Terminal terminal(platform);

@@ -50,6 +50,10 @@ TEST_F(PwdeditTest, FirstRunCreatesTheFileAndShowsNone) {
       .Local("n");
   EXPECT_EQ(RunPwdedit(session.platform()), 0);
   EXPECT_EQ(board_.Read(kFile), NoPasswordLine() + "\r\n");
+  // N ends the program there: nothing more is written, not even a line end.
+  EXPECT_EQ(RowAt(session.local(), 4), "");
+  EXPECT_EQ(session.local().cursor_row(), 3);
+  EXPECT_EQ(session.local().cursor_column(), 17);
 }
 
 TEST_F(PwdeditTest, AnsweringNoLeavesTheFileByteForByte) {
