@@ -7,7 +7,6 @@
 
 #include "core/board_context.h"
 #include "core/kav_edit.h"
-#include "platform/cp437.h"
 #include "terminal/terminal.h"
 #include "testing/session.h"
 
@@ -20,7 +19,7 @@ using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
 
-const std::string kUnlockedMarker = "system/" + Cp437ToUtf8(kUnlockedMarkerName);
+const std::string kUnlockedMarker = testing::UnlockedMarkerPath();
 
 // A literal's bytes, NULs included.
 template <size_t N>

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
 #include "terminal/terminal.h"
 #include "testing/session.h"
 
@@ -19,7 +18,7 @@ using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
 
-const std::string kUnlockedMarker = "system/" + Cp437ToUtf8(kUnlockedMarkerName);
+const std::string kUnlockedMarker = testing::UnlockedMarkerPath();
 
 class KavEditTest : public ::testing::Test {
  protected:

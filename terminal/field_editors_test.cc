@@ -10,7 +10,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/screen.h"
 #include "testing/session.h"
@@ -47,16 +46,7 @@ std::string Shaded(std::string text) {
   return text;
 }
 
-// Runs `body` and returns the exit code it ended with (-1: it returned).
-template <typename Body>
-int EndingOf(Body body) {
-  try {
-    body();
-  } catch (const ProgramEnding& ending) {
-    return ending.exit_code();
-  }
-  return -1;
-}
+using testing::EndingOf;
 
 // One run of an editor: a board, the fakes and the terminal, in door form
 // with a caller on COM1 or in local form.
@@ -625,7 +615,7 @@ std::vector<AnyEditor> AllEditors() {
 TEST(FieldEditorsTest, CarrierLossEndsTheRunFromEveryDoorEditor) {
   for (const AnyEditor& editor : AllEditors()) {
     Rig rig(Form::kDoor);
-    rig.board.Write("system/" + Cp437ToUtf8(kUnlockedMarkerName), "");
+    rig.board.Write(testing::UnlockedMarkerPath(), "");
     ASSERT_TRUE(rig.session.files().Exists(kUnlockedMarkerName));
     rig.session.script().Local("1").DropCarrier().Local("2\r");
     EXPECT_EQ(EndingOf([&] { editor.run(rig); }), 0) << editor.name;

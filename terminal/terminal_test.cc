@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "testing/session.h"
 
@@ -15,16 +14,7 @@ using testing::ScreenHas;
 using testing::Session;
 using testing::TestBoard;
 
-// Runs `body` and returns the exit code it ended with (-1: it returned).
-template <typename Body>
-int EndingOf(Body body) {
-  try {
-    body();
-  } catch (const ProgramEnding& ending) {
-    return ending.exit_code();
-  }
-  return -1;
-}
+using testing::EndingOf;
 
 class TerminalTest : public ::testing::Test {
  protected:
@@ -171,7 +161,7 @@ TEST_F(TerminalTest, InactivityEndsTheRunAtTheSecondMinuteChange) {
   } cases[] = {{59, 61'000}, {0, 120'000}, {30, 90'000}};
   for (const Case& c : cases) {
     TestBoard board;
-    board.Write("system/" + Cp437ToUtf8(kUnlockedMarkerName), "");
+    board.Write(testing::UnlockedMarkerPath(), "");
     Session session(board);
     session.clock().Advance(c.start_second * 1000);  // 14:05:ss
     Terminal terminal(session.platform());
@@ -182,8 +172,7 @@ TEST_F(TerminalTest, InactivityEndsTheRunAtTheSecondMinuteChange) {
     EXPECT_GE(waited, c.expected_wait_ms - 1000) << c.start_second;
     EXPECT_LE(waited, c.expected_wait_ms + 100) << c.start_second;
     EXPECT_EQ(session.clock().Now().minute, 7);
-    EXPECT_FALSE(board.Has("system/" + Cp437ToUtf8(kUnlockedMarkerName)))
-        << "the users-unlocked marker is erased";
+    EXPECT_FALSE(board.Has(testing::UnlockedMarkerPath())) << "the users-unlocked marker is erased";
   }
 }
 

@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "core/kav_edit.h"
+#include "platform/cp437.h"
+#include "terminal/terminal.h"
 
 namespace kav::testing {
 
@@ -103,6 +105,8 @@ int Session::RunKavEdit(const std::vector<std::string>& arguments) {
   KavEdit program(platform_);
   return program.Run(arguments);
 }
+
+std::string UnlockedMarkerPath() { return "system/" + Cp437ToUtf8(kUnlockedMarkerName); }
 
 std::string TextAt(const Screen& screen, int row, int column, int length) {
   return screen.Text(row, column, length);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
@@ -78,6 +79,21 @@ class Session {
   std::unique_ptr<FileLayer> files_;
   Platform platform_;
 };
+
+// Runs `body` (a program run or one operation of it) and returns the exit
+// code it ended with, or -1 when it returned without ending the run.
+template <typename Body>
+int EndingOf(Body&& body) {
+  try {
+    body();
+  } catch (const ProgramEnding& ending) {
+    return ending.exit_code();
+  }
+  return -1;
+}
+
+// The users-unlocked marker's place in a TestBoard, as the host names it.
+std::string UnlockedMarkerPath();
 
 // The text at row/column (1-based) of a screen, `length` cells.
 std::string TextAt(const Screen& screen, int row, int column, int length);

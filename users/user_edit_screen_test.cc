@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "terminal/terminal.h"
 #include "terminal/text.h"
 #include "testing/session.h"
@@ -686,7 +685,7 @@ TEST_F(UserEditScreenTest, SaveShowsSavedForTwoSecondsThenSelect) {
 
 TEST_F(UserEditScreenTest, MissingIndexAtSaveEndsTheRunAfterTheRecordIsWritten) {
   Session session(board_);
-  const std::string marker = "system/" + Cp437ToUtf8(kUnlockedMarkerName);
+  const std::string marker = testing::UnlockedMarkerPath();
   session.script()
       .Local("\r")
       .Local("U")

@@ -13,7 +13,6 @@
 
 #include "companions/pwdedit/password_file.h"
 #include "core/config.h"
-#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
@@ -32,7 +31,7 @@ using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
 
-const std::string kMarker = "system/" + Cp437ToUtf8(kUnlockedMarkerName);
+const std::string kMarker = testing::UnlockedMarkerPath();
 constexpr char kLockedRefusal[] = "User is locked, only Sysop can edit this user";
 constexpr char kOnLineRefusal[] = "User is online, you can not edit this user right now";
 
@@ -158,14 +157,7 @@ class LoadingPassTest : public UserEditorTest {
     terminal_.StartIdleWatch();
     run_.LocalMode = true;
   }
-  int EndingOf(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const ProgramEnding& ending) {
-      return ending.exit_code();
-    }
-    return -1;
-  }
+  int EndingOf(const std::function<void()>& body) { return testing::EndingOf(body); }
   Session session_;
   Terminal terminal_;
   FieldEditors editors_;
