@@ -79,8 +79,7 @@ TEST_F(KavEditPtyTest, AltCInLocalModeFindsNoUserAndTheMenuComesBack) {
 }
 
 TEST_F(KavEditPtyTest, DoorModeCallerSeesBannerAndMenuAndHangingUpEndsTheRun) {
-  // At 9600 every menu line is followed by a pause, in which the caller's
-  // side reads it (the menu's key wait purges what is still unsent).
+  // At 9600 every menu line is followed by a short pause.
   board_.WriteDoorFile({"Test Board", "Sysop", "Sam", "COM1", "9600 BAUD,N,8,1", "0", "JOHN",
                         "SMITH", "Town", "1", "60", "100"});
   PtyRunner run(Options({}, /*com1=*/true));
@@ -109,6 +108,23 @@ TEST_F(KavEditPtyTest, DoorModeCallerSeesBannerAndMenuAndHangingUpEndsTheRun) {
   run.CloseCaller();
   EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
   EXPECT_TRUE(run.console().EverHad("Carrier Lost ..."));
+}
+
+TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally) {
+  PtyRunOptions options = Options({}, /*com1=*/true);
+  options.headless = true;
+  PtyRunner run(options);
+  ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+  run.TypeCaller("\r");
+  ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+  bool quit = false;
+  for (int attempt = 0; attempt < 10 && !quit; ++attempt) {
+    run.TypeCaller("q");
+    quit = run.WaitForCaller("Thanks for using The Kavorite User & Menu Editor!", 1000);
+  }
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(run.console_bytes(), "") << "nothing reaches a console that is not there";
 }
 
 TEST_F(KavEditPtyTest, ComDeviceThatIsNoTerminalIsTheMissingDriver) {

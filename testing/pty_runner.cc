@@ -417,6 +417,10 @@ PtyRunner::PtyRunner(const PtyRunOptions& options) {
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
+    if (options.headless) {
+      int null = open("/dev/null", O_RDWR);
+      if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0) _exit(125);
+    }
     execve(options.binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }

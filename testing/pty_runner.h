@@ -82,6 +82,10 @@ struct PtyRunOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   // A second pseudo-terminal, named to the child by KAVEDIT_COM1.
   bool with_com1 = false;
+  // No console at all, as when a board starts a door without one: standard
+  // input and output are /dev/null; standard error stays on the console's
+  // pseudo-terminal, so whatever the program writes there is still seen.
+  bool headless = false;
 };
 
 class PtyRunner {
