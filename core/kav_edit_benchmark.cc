@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include <chrono>
+
 #include "core/kav_edit.h"
+#include "testing/pty_runner.h"
 #include "testing/session.h"
 
 namespace kav {
@@ -29,6 +32,30 @@ void BM_LocalStartUpToMainMenu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LocalStartUpToMainMenu)->Unit(benchmark::kMillisecond);
+
+// The real program on a pseudo-terminal, from its start to the drawn main
+// menu (the banner's Enter typed as soon as it asks): curses, the files and
+// the drawing included, less the reading of its output by the benchmark.
+void BM_RealLocalStartUpToMainMenu(benchmark::State& state) {
+  testing::TestBoard board;
+  board.WriteMinimalBoard("Sysop Sam", 40);
+  for (auto _ : state) {
+    testing::PtyRunOptions options;
+    options.binary = KAV_EDIT_BINARY;
+    options.arguments = {"/L"};
+    options.working_directory = board.Path("system");
+    options.environment = {{"KAVEDIT_DRIVE_C", board.Path("drive_c")}};
+    testing::PtyRunner run(options);
+    if (!run.WaitForConsole("Press Enter To Continue ...")) state.SkipWithError("no banner");
+    run.TypeLocal("\r");
+    if (!run.WaitForConsole("[Q]uit to BBS")) state.SkipWithError("no menu");
+    state.PauseTiming();
+    run.TypeLocal("q");
+    run.WaitForExit();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RealLocalStartUpToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The real program on a pseudo-terminal, left at the main menu for a few
 // seconds: the CPU time it used in that time (counter cpu_ms).
