@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/system_services.h"
+#include "testing/map_environment.h"
 
 namespace kav {
 namespace {
@@ -13,15 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class MapEnvironment : public Environment {
- public:
-  std::optional<std::string> Get(const std::string& name) const override {
-    auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  }
-  std::map<std::string, std::string> values;
-};
+using testing::MapEnvironment;
 
 // "■" and "·" as the host spells them.
 const std::string kBlockUtf8 = "\xE2\x96\xA0";

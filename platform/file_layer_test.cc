@@ -19,6 +19,7 @@
 
 #include "platform/ending.h"
 #include "platform/system_services.h"
+#include "testing/map_environment.h"
 
 namespace kav {
 namespace {
@@ -26,15 +27,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class MapEnvironment : public Environment {
- public:
-  std::optional<std::string> Get(const std::string& name) const override {
-    auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  }
-  std::map<std::string, std::string> values;
-};
+using testing::MapEnvironment;
 
 // A fresh host tree per test: <root>/work is the working directory and
 // <root>/cdrive is drive C.

@@ -16,19 +16,12 @@
 #include <thread>
 
 #include "platform/system_services.h"
+#include "testing/map_environment.h"
 
 namespace kav {
 namespace {
 
-class MapEnvironment : public Environment {
- public:
-  std::optional<std::string> Get(const std::string& name) const override {
-    auto found = values.find(name);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
-  }
-  std::map<std::string, std::string> values;
-};
+using testing::MapEnvironment;
 
 class HostSerialTest : public ::testing::Test {
  protected:

@@ -14,22 +14,12 @@
 #include "platform/local_console.h"
 #include "platform/serial_port.h"
 #include "platform/tty_keyboard.h"
+#include "testing/map_environment.h"
 
 namespace kav {
 namespace {
 
-class MapEnvironment : public Environment {
- public:
-  explicit MapEnvironment(std::map<std::string, std::string> values) : values_(std::move(values)) {}
-  std::optional<std::string> Get(const std::string& name) const override {
-    auto found = values_.find(name);
-    if (found == values_.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  std::map<std::string, std::string> values_;
-};
+using testing::MapEnvironment;
 
 TEST(HostShellTest, ChoosesTheCommandInterpreter) {
   struct Case {

@@ -88,12 +88,6 @@ std::unique_ptr<SerialPort> FakeSerialOpener::Open(int number) {
   return std::make_unique<Forward>(found->second);
 }
 
-std::optional<std::string> FakeEnvironment::Get(const std::string& name) const {
-  auto found = values_.find(name);
-  if (found == values_.end()) return std::nullopt;
-  return found->second;
-}
-
 Script& Script::Local(std::string_view keys) {
   steps_.push_back(Step{Step::kLocal, std::string(keys), 0, {}});
   return *this;

@@ -17,6 +17,7 @@
 #include "platform/local_console.h"
 #include "platform/serial_port.h"
 #include "platform/system_services.h"
+#include "testing/map_environment.h"
 
 namespace kav::testing {
 
@@ -101,13 +102,9 @@ class FakeSerialOpener : public SerialPortOpener {
   std::vector<int> opened_;
 };
 
-class FakeEnvironment : public Environment {
+class FakeEnvironment : public MapEnvironment {
  public:
-  std::optional<std::string> Get(const std::string& name) const override;
-  void Set(const std::string& name, const std::string& value) { values_[name] = value; }
-
- private:
-  std::map<std::string, std::string> values_;
+  void Set(const std::string& name, const std::string& value) { values[name] = value; }
 };
 
 class FakeShell : public CommandShell {
