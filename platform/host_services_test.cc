@@ -44,7 +44,8 @@ TEST(HostShellTest, WithoutATerminalNothingIsStarted) {
   std::remove(marker.c_str());
   std::ofstream(script) << "#!/bin/sh\ntouch '" << marker << "'\n";
   chmod(script.c_str(), 0755);
-  HostShell shell(MapEnvironment({{"COMSPEC", script}}), nullptr);
+  MapEnvironment environment({{"COMSPEC", script}});
+  HostShell shell(environment, nullptr);
   shell.RunInteractive();
   EXPECT_NE(access(marker.c_str(), F_OK), 0);
 }
