@@ -1,6 +1,11 @@
 // The built kav-edit run for real: the sysop's console is a pseudo-terminal,
 // and in door mode so is COM1, whose master side is the caller's modem.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -108,6 +113,29 @@ TEST_F(KavEditPtyTest, DoorModeCallerSeesBannerAndMenuAndHangingUpEndsTheRun) {
   run.CloseCaller();
   EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
   EXPECT_TRUE(run.console().EverHad("Carrier Lost ..."));
+}
+
+TEST_F(KavEditPtyTest, TheConsoleGetsItsModesBackWhenTheProgramIsStopped) {
+  struct Case {
+    int signal_number;
+  } cases[] = {{SIGTERM}, {SIGHUP}, {SIGINT}};
+  for (const Case& c : cases) {
+    PtyRunner run(Options({"/L"}));
+    ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ..."));
+    // The test's own hold on the console, so its settings outlive the program.
+    int console = open(ptsname(run.console_fd()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(console, 0);
+    termios during{};
+    ASSERT_EQ(tcgetattr(console, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "raw while the program runs";
+    kill(run.pid(), c.signal_number);
+    EXPECT_EQ(run.WaitForExit(), 128 + c.signal_number);
+    termios after{};
+    ASSERT_EQ(tcgetattr(console, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << c.signal_number;
+    close(console);
+  }
 }
 
 TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally) {

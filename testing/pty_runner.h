@@ -98,6 +98,8 @@ class PtyRunner {
   PtyRunner& operator=(const PtyRunner&) = delete;
 
   pid_t pid() const { return pid_; }
+  // The console's master side (its terminal settings are the console's).
+  int console_fd() const { return console_master_; }
 
   void TypeLocal(std::string_view bytes);
   void TypeCaller(std::string_view bytes);
