@@ -16,3 +16,23 @@ function(kav_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kav_warnings benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# kav_layer_include(target folder): code that links `target` includes its
+# headers as "<folder>/name.h", and sees no folder it does not link. Each
+# folder is staged alone under the build tree (a link to the source folder),
+# so an include of a layer the target does not link fails to compile.
+function(kav_layer_include target folder)
+  set(stage ${CMAKE_BINARY_DIR}/include/${folder})
+  set(link ${stage}/${folder})
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${link})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${stage})
+  else()
+    target_include_directories(${target} PUBLIC ${stage})
+  endif()
+endfunction()

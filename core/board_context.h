@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "users/user_record.h"
+#include "records/user_record.h"
 
 namespace kav {
 

@@ -8,6 +8,7 @@
 #include "core/board_context.h"
 #include "core/kav_edit.h"
 #include "terminal/terminal.h"
+#include "testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {
@@ -15,6 +16,7 @@ namespace {
 
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::RunKavEdit;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
@@ -87,7 +89,7 @@ TEST_F(DoorSessionTest, CallerSeesTheBannerAndTheMenuAndChoosesFromIt) {
       .Caller("\r")
       .Then([&] { EXPECT_EQ(TextAt(caller, 14, 33, 13), "[Q]uit to BBS"); })
       .Caller("q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_TRUE(
       ScreenHas(caller, "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
   EXPECT_EQ(session.serial().opened(), (std::vector<int>{1}));
@@ -116,7 +118,7 @@ TEST_F(DoorSessionTest, SysopChatAtTheMenuIsSeenByTheCallerWhoGetsTheMenuBack) {
         EXPECT_FALSE(ScreenHas(caller, "hellohi"));
       })
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
 }
 
 TEST_F(DoorSessionTest, PacedLinesFollowTheRateOnLineFive) {
@@ -135,7 +137,7 @@ TEST_F(DoorSessionTest, PacedLinesFollowTheRateOnLineFive) {
     board.WriteDoorFile(DoorFile(c.port, c.rate));
     Session session(board);
     session.script().Local("\r").Local("Q");
-    EXPECT_EQ(session.RunKavEdit({}), 0) << c.rate;
+    EXPECT_EQ(RunKavEdit(session, {}), 0) << c.rate;
     // The menu's 15 paced lines and the closing message's two.
     const std::vector<int> expected =
         c.pause_ms == 0 ? std::vector<int>{} : std::vector<int>(17, c.pause_ms);
@@ -185,7 +187,7 @@ TEST_F(DoorSessionTest, CarrierLossEndsEveryKindOfWait) {
           board.Write(kUnlockedMarker, "");
         })
         .DropCarrier();
-    EXPECT_EQ(session.RunKavEdit({}), 0) << c.wait;
+    EXPECT_EQ(RunKavEdit(session, {}), 0) << c.wait;
     std::vector<int> sleeps = session.clock().sleeps();
     sleeps.erase(sleeps.begin(), sleeps.begin() + static_cast<long>(sleeps_at_drop));
     EXPECT_EQ(sleeps, c.sleeps) << c.wait;
@@ -211,7 +213,7 @@ TEST_F(DoorSessionTest, HangUpOnAModemThatKeepsTheCarrierGivesUpAfterThreeAttemp
         board_.Write(kUnlockedMarker, "");
       })
       .AltH();
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(session.link().dtr_changes(), (std::vector<bool>{false, true}));
   const std::vector<std::string>& writes = session.link().writes();
   EXPECT_EQ(
@@ -266,7 +268,7 @@ TEST_F(DoorSessionTest, CallerWithoutAnsiIsAskedAndEitherSideAnswers) {
       script.Then([&] { EXPECT_TRUE(ScreenHas(caller, "Press Enter To Continue ...")); })
           .Caller("\r");
     }
-    EXPECT_EQ(session.RunKavEdit({}), 0) << c.graphics << c.answer;
+    EXPECT_EQ(RunKavEdit(session, {}), 0) << c.graphics << c.answer;
     EXPECT_EQ(TextAt(caller, 24, 8, 1), " ") << "the prompt does not echo";
     std::vector<std::string> log = board.Lines("system/KAVED.LOG");
     ASSERT_GE(log.size(), 3u) << "the log is made for the line about ANSI";
@@ -304,7 +306,7 @@ TEST_F(DoorSessionTest, BadDoorFilesReadAsNoPortAndNoName) {
       EXPECT_EQ(Foreground(session.local().At(6, 34).attr), kLightCyan) << c.what << ": ANSI kept";
     });
     session.script().Local("Q");
-    EXPECT_EQ(session.RunKavEdit({}), 0) << c.what;
+    EXPECT_EQ(RunKavEdit(session, {}), 0) << c.what;
     EXPECT_TRUE(session.serial().opened().empty()) << c.what;
     EXPECT_TRUE(session.link().sent().empty()) << c.what;
     EXPECT_TRUE(session.clock().sleeps().empty()) << c.what << ": no pacing without a port";
@@ -334,7 +336,7 @@ TEST_F(DoorSessionTest, ShortConfigOrExitInfoStopsWithTheReportAndChangesNoBoard
     board.Write(c.file, std::string(c.size, '\x11'));
     const std::map<std::string, std::string> before = Snapshot(board);
     Session session(board);
-    EXPECT_EQ(session.RunKavEdit({}), 100) << c.file;
+    EXPECT_EQ(RunKavEdit(session, {}), 100) << c.file;
     EXPECT_TRUE(ScreenHas(session.local(), c.report)) << c.file;
     std::map<std::string, std::string> after = Snapshot(board);
     if (c.start_line_logged) {

@@ -7,7 +7,7 @@
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/config.h"
-#include "core/run_state.h"
+#include "records/config.h"
+#include "terminal/run_state.h"
 #include "platform/platform.h"
 #include "terminal/activity_log.h"
 #include "terminal/terminal.h"

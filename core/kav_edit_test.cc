@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "terminal/terminal.h"
+#include "testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {
@@ -14,6 +15,7 @@ namespace {
 
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::RunKavEdit;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
@@ -30,7 +32,7 @@ TEST_F(KavEditTest, UsageScreenNeedsNoConfigurationAndCreatesNothing) {
   TestBoard empty;
   for (const char* parameter : {"?", "/?", "-?"}) {
     Session session(empty);
-    EXPECT_EQ(session.RunKavEdit({parameter}), 0);
+    EXPECT_EQ(RunKavEdit(session, {parameter}), 0);
     const Screen& screen = session.local();
     EXPECT_EQ(RowAt(screen, 1), "Parameters");
     EXPECT_EQ(RowAt(screen, 2), std::string(10, '\xC4'));
@@ -87,7 +89,7 @@ TEST_F(KavEditTest, LocalRunShowsBannerMenuAndStatusLineThenQuits) {
         EXPECT_EQ(screen.At(25, 80).attr, kDefaultAttr);
       })
       .Local("q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   const Screen& screen = session.local();
   EXPECT_TRUE(
       ScreenHas(screen, "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
@@ -118,7 +120,7 @@ TEST_F(KavEditTest, StatusLineGivesTheConsoleBackItsColoursFromTheStart) {
         EXPECT_EQ(session.console().text_attr(), kDefaultAttr);
       })
       .Local("q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
 TEST_F(KavEditTest, ControlFileLeavesOnlyTheSwitchedOnEntriesWithoutGaps) {
@@ -134,7 +136,7 @@ TEST_F(KavEditTest, ControlFileLeavesOnlyTheSwitchedOnEntriesWithoutGaps) {
     EXPECT_EQ(TextAt(screen, 11, 33, 13), "[Q]uit to BBS");
   });
   session.script().Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/l"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/l"}), 0);
   std::string log = board_.Read("system/KAVED.LOG");
   EXPECT_EQ(log.find("Menu editor loaded"), std::string::npos);
   EXPECT_EQ(log.find("Configuration loaded"), std::string::npos);
@@ -146,7 +148,7 @@ TEST_F(KavEditTest, AnEntryRunsItsActivityAndTheMenuComesBackEveryTime) {
   for (int i = 0; i < 50; ++i) session.script().Local("f").Local("\r");
   session.script().Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "[F]ile Viewer")); });
   session.script().Local("S").Local("\r").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   std::string log = board_.Read("system/KAVED.LOG");
   EXPECT_NE(log.find(" : Sysinfo editor loaded ..."), std::string::npos);
 }
@@ -155,7 +157,7 @@ TEST_F(KavEditTest, UnlockedMarkerLeftBeforeStartIsGoneAtTheMenu) {
   board_.Write(kUnlockedMarker, "");
   Session session(board_);
   session.script().Local("\r").Then([&] { EXPECT_FALSE(board_.Has(kUnlockedMarker)); }).Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
 TEST_F(KavEditTest, SysopChatAtTheMenuRedrawsItFromScratch) {
@@ -170,7 +172,7 @@ TEST_F(KavEditTest, SysopChatAtTheMenuRedrawsItFromScratch) {
     EXPECT_EQ(RowAt(session.local(), 25), "Name: Sysop Sam - Com Port: 0");
   });
   session.script().Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_TRUE(chat_shown);
   EXPECT_FALSE(session.files().Exists(kRedrawMarkerName));
 }
@@ -178,7 +180,7 @@ TEST_F(KavEditTest, SysopChatAtTheMenuRedrawsItFromScratch) {
 TEST_F(KavEditTest, ForcedModesAreTakenFromEveryParameterAndTheLastWins) {
   Session session(board_);
   session.script().Local("\r").Local("\r");
-  EXPECT_EQ(session.RunKavEdit({"/L", "/Menu", "/Text"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L", "/Menu", "/Text"}), 0);
   std::string log = board_.Read("system/KAVED.LOG");
   EXPECT_NE(log.find("Textfile viewer forced"), std::string::npos);
   EXPECT_EQ(log.find("Menu editor forced"), std::string::npos);
@@ -193,7 +195,7 @@ TEST_F(KavEditTest, SlashLCountsOnlyAsTheFirstParameter) {
   Session session(board_);
   session.serial().Provide(1, &session.link());
   session.script().Caller("\r").Caller("\r");
-  EXPECT_EQ(session.RunKavEdit({"/User", "/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/User", "/L"}), 0);
   EXPECT_EQ(session.serial().opened(), (std::vector<int>{1})) << "door mode: the door file's COM1";
   EXPECT_NE(board_.Read("system/KAVED.LOG").find("JOHN SMITH"), std::string::npos);
   EXPECT_NE(board_.Read("system/KAVED.LOG").find("User editor forced"), std::string::npos);
@@ -204,7 +206,7 @@ TEST_F(KavEditTest, ConfigurationModeReadsNoBoardFileAndWritesNoStartLine) {
   board_.Remove("drive_c/RA/CONFIG.RA");
   Session session(board_);
   session.script().Local("\r");
-  EXPECT_EQ(session.RunKavEdit({"/c"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/c"}), 0);
   EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
 }
 
@@ -213,7 +215,7 @@ TEST_F(KavEditTest, MissingConfigurationIsCreatedWithDefaults) {
   Session session(board_);
   session.script().Local("\r").Local("Q");
   // The new file names no board directory: the board's files are missing at "\".
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   std::vector<std::string> lines = board_.Lines("system/KAV-EDIT.CFG");
   EXPECT_EQ(lines.size(), 29u);
   EXPECT_TRUE(ScreenHas(session.local(), "\\CONFIG.RA Doesnt exist!"));
@@ -246,7 +248,7 @@ TEST_F(KavEditTest, MissingBoardFilesEndWithTheirMessages) {
     board.Remove(c.remove);
     board.Write(kUnlockedMarker, "");
     Session session(board);
-    EXPECT_EQ(session.RunKavEdit(c.arguments), 0) << c.remove;
+    EXPECT_EQ(RunKavEdit(session, c.arguments), 0) << c.remove;
     for (const std::string& line : c.lines) EXPECT_TRUE(ScreenHas(session.local(), line)) << line;
     EXPECT_FALSE(board.Has(kUnlockedMarker));
     EXPECT_EQ(board.Read("system/KAVED.LOG").find("USERS.BBS missing") != std::string::npos,
@@ -257,7 +259,7 @@ TEST_F(KavEditTest, MissingBoardFilesEndWithTheirMessages) {
 TEST_F(KavEditTest, MissingSerialDriverEndsWithExitCodeOne) {
   board_.WriteDoorFile({"B", "S", "S", "COM2", "2400", "0", "ANN", "LEE", "X", "1"});
   Session session(board_);
-  EXPECT_EQ(session.RunKavEdit({}), 1);
+  EXPECT_EQ(RunKavEdit(session, {}), 1);
   EXPECT_TRUE(ScreenHas(session.local(), "\x04 Fossil driver is not loaded."));
   EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
 }
@@ -269,7 +271,7 @@ TEST_F(KavEditTest, NumberLineHoldingTextStopsWithTheReportAndChangesNothing) {
   for (const std::string& line : lines) text += line + "\r\n";
   board_.Write("system/KAV-EDIT.CFG", text);
   Session session(board_);
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 106);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 106);
   EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 106 at read KAV-EDIT.CFG line 7"));
   EXPECT_EQ(board_.Read("system/KAV-EDIT.CFG"), text);
   EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
@@ -279,7 +281,7 @@ TEST_F(KavEditTest, FiveLineConfigurationReadsTheRestAsEmptyAndZero) {
   board_.Write("system/KAV-EDIT.CFG", "Five Liner\r\nBoard\r\nxx\r\nC:\\RA\\\r\nC:\\RA\r\n");
   Session session(board_);
   session.script().Local("\r").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   // The configuration directory reads empty, so CONFIG.RA is looked for at "\".
   EXPECT_TRUE(ScreenHas(session.local(), "\\CONFIG.RA Doesnt exist!"));
   EXPECT_EQ(board_.Read("system/KAV-EDIT.CFG"),
@@ -291,7 +293,7 @@ TEST_F(KavEditTest, UnwritableWorkingDirectoryIsReportedNotIgnored) {
   Session session(board_);
   session.files().set_fault_hook(
       [](FileOp op, const std::string&) { return op == FileOp::kCreate ? EACCES : 0; });
-  EXPECT_EQ(session.RunKavEdit({"/L"}), EACCES);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), EACCES);
   EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 13 at"));
   EXPECT_FALSE(board_.Has("system/KAV-EDIT.CFG"));
 }

@@ -3,7 +3,7 @@
 #include "core/kav_edit.h"
 #include "platform/ending.h"
 #include "platform/local_console.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

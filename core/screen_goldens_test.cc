@@ -16,11 +16,13 @@
 
 #include "demo/demo_board.h"
 #include "platform/cp437.h"
+#include "testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::RunKavEdit;
 using testing::Session;
 using testing::TestBoard;
 
@@ -126,7 +128,7 @@ TEST(ScreenGoldens, DoorWalkThroughTheMainScreens) {
   Session session(board);
   Golden golden("door_walk");
   Walk(session, golden, true);
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   golden.Add("final (local)", Picture(session.local()));
   golden.Add("final (caller)", Picture(session.caller()));
   golden.Add("sent to the caller", Escaped(session.link().sent()) + "\n");
@@ -139,7 +141,7 @@ TEST(ScreenGoldens, LocalWalkThroughTheMainScreens) {
   Session session(board);
   Golden golden("local_walk");
   Walk(session, golden, false);
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   golden.Add("final (local)", Picture(session.local()));
   golden.Check();
 }

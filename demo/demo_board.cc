@@ -8,9 +8,9 @@
 #include <optional>
 #include <random>
 
-#include "core/board_records.h"
-#include "core/config.h"
-#include "menus/menu_record.h"
+#include "records/board_records.h"
+#include "records/config.h"
+#include "records/menu_record.h"
 #include "platform/dos_path.h"
 #include "platform/file_layer.h"
 #include "platform/system_services.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "users/user_record.h"
+#include "records/user_record.h"
 
 namespace kav {
 

@@ -8,12 +8,12 @@
 #include <map>
 #include <sstream>
 
-#include "core/board_records.h"
-#include "core/config.h"
-#include "menus/menu_record.h"
+#include "records/board_records.h"
+#include "records/config.h"
+#include "records/menu_record.h"
 #include "platform/file_layer.h"
 #include "platform/system_services.h"
-#include "terminal/password.h"
+#include "records/password.h"
 
 namespace kav {
 namespace {

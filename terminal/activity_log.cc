@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_layer.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/screen.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/input_waiter.h"
 #include "platform/local_console.h"
 #include "terminal/terminal.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

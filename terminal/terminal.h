@@ -21,13 +21,10 @@
 
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "records/marker_files.h"
 #include "terminal/serial_link.h"
 
 namespace kav {
-
-// CP437 names of the two marker files of the working directory.
-inline constexpr char kUnlockedMarkerName[] = "\xFE\xFA\xFE\xFA\xFE\xFA\xFE\xFA.\xFE\xFA\xFE";
-inline constexpr char kRedrawMarkerName[] = "kaved\xFA\xFE\xFA.\xFE\xFA\xFE";
 
 inline constexpr char ESC = '\x1B';
 

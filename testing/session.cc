@@ -9,9 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/kav_edit.h"
 #include "platform/cp437.h"
-#include "terminal/terminal.h"
+#include "records/marker_files.h"
 
 namespace kav::testing {
 
@@ -100,11 +99,6 @@ Session::Session(TestBoard& board)
 }
 
 Session::~Session() = default;
-
-int Session::RunKavEdit(const std::vector<std::string>& arguments) {
-  KavEdit program(platform_);
-  return program.Run(arguments);
-}
 
 std::string UnlockedMarkerPath() { return "system/" + Cp437ToUtf8(kUnlockedMarkerName); }
 

@@ -63,9 +63,6 @@ class Session {
   const Screen& local() const { return console_.screen(); }
   const Screen& caller() const { return link_.screen(); }
 
-  // Runs kav-edit with these arguments to its exit code.
-  int RunKavEdit(const std::vector<std::string>& arguments);
-
  private:
   Script script_;
   FakeClock clock_;

@@ -9,7 +9,7 @@
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 #include "users/user_editor.h"
 
 namespace kav {

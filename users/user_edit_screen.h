@@ -22,10 +22,10 @@
 #include <memory>
 #include <string>
 
-#include "core/config.h"
-#include "core/run_state.h"
-#include "users/user_files.h"
-#include "users/user_record.h"
+#include "records/config.h"
+#include "terminal/run_state.h"
+#include "records/user_files.h"
+#include "records/user_record.h"
 
 namespace kav {
 

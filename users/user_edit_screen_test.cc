@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "terminal/terminal.h"
-#include "terminal/text.h"
+#include "platform/text.h"
+#include "testing/program_run.h"
 #include "testing/session.h"
-#include "users/record_bytes.h"
+#include "records/record_bytes.h"
 
 namespace kav {
 namespace {
 
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::RunKavEdit;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
@@ -237,7 +239,7 @@ TEST_F(UserEditScreenTest, EveryLabelAndValueStandsAtItsPlace) {
     EXPECT_EQ(Foreground(screen.At(23, 9).attr), kWhite);
   });
   session.script().Local("\x1B").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_NE(Log().find(" : User editor loaded ...\r\n"), std::string::npos);
   EXPECT_NE(Log().find(" : User editor entered\r\n"), std::string::npos);
 }
@@ -258,7 +260,7 @@ TEST_F(UserEditScreenTest, EmptyValuesShowTheirPlaceholdersAndOtherSexValuesNoth
     EXPECT_EQ(TextAt(screen, 16, 18, 7), Shades(7)) << "sex 7 writes nothing";
   });
   session.script().Local("\x1B").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
 TEST_F(UserEditScreenTest, CommentLongerThanItsCellsKeepsToItsRow) {
@@ -271,7 +273,7 @@ TEST_F(UserEditScreenTest, CommentLongerThanItsCellsKeepsToItsRow) {
   });
   // T and Enter keep all 80 characters.
   session.script().Local("T").Local("\r").Local("*").Local("Y").Local("\x1B").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(Stored(0).Comment.text(), std::string(80, 'c'));
 }
 
@@ -353,7 +355,7 @@ TEST_F(UserEditScreenTest, EveryFieldKeyStoresItsEditInTheFile) {
     Session session(board_);
     session.script().Local("\r").Local("U").Local(c.keys).Local("*").Local("Y").Local("\x1B").Local(
         "Q");
-    ASSERT_EQ(session.RunKavEdit({"/L"}), 0) << c.keys;
+    ASSERT_EQ(RunKavEdit(session, {"/L"}), 0) << c.keys;
     UserRecord expected = users_[0];
     c.change(expected);
     const std::string after = board_.Read("drive_c/RA/USERS.BBS");
@@ -395,7 +397,7 @@ TEST_F(UserEditScreenTest, EditedValueIsShownWithItsFill) {
       .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "Save this line? Yes or No?")); })
       .Local("N")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
             EncodeUserRecord(users_[0]))
       << "N writes nothing";
@@ -431,7 +433,7 @@ TEST_F(UserEditScreenTest, SexStepsUpByOneAndOnlyTwoGoesBackToZero) {
         .Local("Y")
         .Local("\x1B")
         .Local("Q");
-    ASSERT_EQ(session.RunKavEdit({"/L"}), 0);
+    ASSERT_EQ(RunKavEdit(session, {"/L"}), 0);
     EXPECT_EQ(Stored(0).Sex, c.after) << int{c.before};
   }
 }
@@ -455,7 +457,7 @@ TEST_F(UserEditScreenTest, FlagsEditorRunsUntilEightCharactersStand) {
       .Local("Y")
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(Stored(0).FlagsB, 5);
 }
 
@@ -482,7 +484,7 @@ TEST_F(UserEditScreenTest, PasswordKeepsOnlyTheChecksumOfTheUpperCasedEntry) {
       .Local("Y")
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(Stored(0).PasswordCrc, NameChecksum("SECRET7"));
   EXPECT_NE(Log().find("Password changed for user: John Smith"), std::string::npos);
   EXPECT_EQ(UpperString(Log()).find("SECRET"), std::string::npos) << "never logged";
@@ -491,7 +493,7 @@ TEST_F(UserEditScreenTest, PasswordKeepsOnlyTheChecksumOfTheUpperCasedEntry) {
 TEST_F(UserEditScreenTest, EmptyPasswordEntryStoresTheEmptyChecksum) {
   Session session(board_);
   session.script().Local("\r").Local("U").Local("DY\r*Y").Local("\x1B").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(Stored(0).PasswordCrc, 0xFFFFFFFFu);
 }
 
@@ -519,7 +521,7 @@ TEST_F(UserEditScreenTest, RecordWithoutANameOpensTheNameEditorUntilOneIsTyped) 
       .Local("Y")
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_NE(
       std::find(row24_in_pauses.begin(), row24_in_pauses.end(), "Name field can not be blank"),
       row24_in_pauses.end());
@@ -564,7 +566,7 @@ TEST_F(UserEditScreenTest, SteppingStopsAtBothEndsAndAsksOnlyWhenModified) {
       .Then([&] { EXPECT_EQ(RowAt(session.local(), 23), " Record 1 of 2"); })
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
             EncodeUserRecord(users_[0]));
@@ -621,7 +623,7 @@ TEST_F(UserEditScreenTest, YesNoSettingsFlipTheirBitsAndStepTheDateFormat) {
       .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "Save this line?")) << "modified"; })
       .Local("Y")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   UserRecord expected = users_[0];
   expected.Options1 = 0x00;
   expected.Options2 = 0x01;
@@ -653,7 +655,7 @@ TEST_F(UserEditScreenTest, DateFormatRisesByOneAsAByte) {
         .Local("Y")
         .Local("\x1B")
         .Local("Q");
-    ASSERT_EQ(session.RunKavEdit({"/L"}), 0);
+    ASSERT_EQ(RunKavEdit(session, {"/L"}), 0);
     EXPECT_EQ(Stored(0).DateFormat, after) << int{before};
   }
 }
@@ -678,7 +680,7 @@ TEST_F(UserEditScreenTest, SaveShowsSavedForTwoSecondsThenSelect) {
       .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "Select:"); })
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   ASSERT_FALSE(pauses.empty());
   EXPECT_EQ(pauses[0], (std::pair<int, std::string>{2000, "Saved ..."}));
 }
@@ -696,7 +698,7 @@ TEST_F(UserEditScreenTest, MissingIndexAtSaveEndsTheRunAfterTheRecordIsWritten) 
       })
       .Local("*")
       .Local("Y");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
   EXPECT_EQ(Stored(0).Security, 7);
   EXPECT_FALSE(board_.Has("drive_c/RA/USERSIDX.BBS"));
@@ -716,7 +718,7 @@ TEST_F(UserEditScreenTest, SysopChatAtTheEditScreenRedrawsIt) {
       })
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
 TEST_F(UserEditScreenTest, SearchAndMoreCommandsLeaveTheScreenAsItStands) {
@@ -736,7 +738,7 @@ TEST_F(UserEditScreenTest, SearchAndMoreCommandsLeaveTheScreenAsItStands) {
       })
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
 TEST_F(UserEditScreenTest, DoorCallerSeesTheSameScreenAndEditsFromTheLine) {
@@ -762,7 +764,7 @@ TEST_F(UserEditScreenTest, DoorCallerSeesTheSameScreenAndEditsFromTheLine) {
       .Caller("Y")
       .Caller("\x1B")
       .Caller("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(Stored(0).Location.text(), "Oslo Town");
 }
 

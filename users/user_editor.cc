@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "companions/pwdedit/password_file.h"
+#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
-#include "terminal/password.h"
+#include "records/password.h"
 #include "terminal/terminal.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

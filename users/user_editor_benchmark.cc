@@ -9,7 +9,7 @@
 #include "core/kav_edit.h"
 #include "platform/file_layer.h"
 #include "testing/session.h"
-#include "users/user_files.h"
+#include "records/user_files.h"
 
 namespace kav {
 namespace {

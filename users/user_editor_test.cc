@@ -11,22 +11,24 @@
 #include <map>
 #include <random>
 
-#include "companions/pwdedit/password_file.h"
-#include "core/config.h"
+#include "records/password_file.h"
+#include "records/config.h"
 #include "platform/ending.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
-#include "terminal/password.h"
+#include "records/password.h"
 #include "terminal/terminal.h"
-#include "terminal/text.h"
+#include "platform/text.h"
+#include "testing/program_run.h"
 #include "testing/session.h"
-#include "users/record_bytes.h"
+#include "records/record_bytes.h"
 
 namespace kav {
 namespace {
 
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::RunKavEdit;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
@@ -220,7 +222,7 @@ TEST_F(UserEditorTest, LockedUserIsShownButNotChangedByACaller) {
       .Then([&] { EXPECT_EQ(TextAt(caller, 2, 54, 6), "      ") << "cleared for the next"; })
       .Caller("\x1B")
       .Caller("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(refusals, std::vector<std::string>(6, kLockedRefusal));
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS"), Users(users_)) << "nothing changed";
   EXPECT_EQ(Log().find("Saved user"), std::string::npos);
@@ -239,7 +241,7 @@ TEST_F(UserEditorTest, SysopSeesLockedAndMayChangeTheUser) {
       .Local("Y")
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(Stored(1).Security, 99);
 }
 
@@ -249,7 +251,7 @@ TEST_F(UserEditorTest, SysopNameInAnyCaseCountsInDoorMode) {
   session.script().Caller("\r").Caller("U").Caller(">").Caller("E");
   for (char c : std::string("\b\b42\r*Y")) session.script().Caller(std::string(1, c));
   session.script().Caller("\x1B").Caller("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(Stored(1).Security, 42);
 }
 
@@ -270,7 +272,7 @@ TEST_F(UserEditorTest, RecordWithAnEmptyNameIsNeverLocked) {
       });
   for (char c : std::string("Eve\r*Y")) session.script().Caller(std::string(1, c));
   session.script().Caller("\x1B").Caller("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(Stored(2).Name.text(), "Eve");
 }
 
@@ -292,7 +294,7 @@ TEST_F(UserEditorTest, UserOnLineElsewhereIsRefusedExactCaseOnly) {
   // Cy Cole, record 2: the node's entry differs in case, so he may be changed.
   session.script().Caller("E").Caller("\b").Caller("\b").Caller("5").Caller("\r");
   session.script().Caller("*").Caller("Y").Caller("\x1B").Caller("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   ASSERT_FALSE(refusals.empty());
   EXPECT_EQ(refusals[0], kOnLineRefusal);
   EXPECT_EQ(refusals[1], "Saved ...");
@@ -307,7 +309,7 @@ TEST_F(UserEditorTest, CallersOwnRecordIsEditableThoughTheBoardListsHimOnLine) {
   session.script().Caller("\r").Caller("U");
   for (char c : std::string("E\b\b77\r*Y")) session.script().Caller(std::string(1, c));
   session.script().Caller("\x1B").Caller("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(Stored(0).Security, 77);
 }
 
@@ -337,7 +339,7 @@ TEST_F(UserEditorTest, CallersOwnRecordGoesIntoTheExchangeRecordAsReadAtEntry) {
   session.script().Caller("<");
   for (char c : std::string("E\b\b65\r*Y")) session.script().Caller(std::string(1, c));
   session.script().Caller("\x1B").Caller("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   const std::string exit_info = board_.Read("drive_c/RA/EXITINFO.BBS");
   EXPECT_EQ(DecodeUserRecord(exit_info.substr(241)).Security, 64);
   EXPECT_EQ(Stored(2).Security, 65);
@@ -348,7 +350,7 @@ TEST_F(UserEditorTest, LocalModeNeverTouchesExitInfo) {
   WriteConfig(board_, "Sysop Sam");
   Session session(board_);
   session.script().Local("\r").Local("U").Local("E\b\b1\r*Y").Local("\x1B").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(Stored(0).Security, 1);
   EXPECT_FALSE(board_.Has("drive_c/RA/EXITINFO.BBS"));
 }
@@ -377,7 +379,7 @@ TEST_F(UserEditorTest, MissingBoardFileAtEntryEndsTheRun) {
       board_.Write(kMarker, "");
     });
     session.script().Caller("U");
-    EXPECT_EQ(session.RunKavEdit({}), 0) << c.file;
+    EXPECT_EQ(RunKavEdit(session, {}), 0) << c.file;
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(ScreenHas(session.caller(), line)) << c.file << ": " << line;
       EXPECT_TRUE(ScreenHas(session.local(), line)) << c.file << ": " << line;
@@ -403,7 +405,7 @@ TEST_F(UserEditorTest, UsersFileWithoutARecordIsReportedAndTheMenuComesBack) {
       .Local("\r")
       .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "[U]ser Editor")); })
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(BoardFiles(board_), before) << "no board file written";
 }
 
@@ -421,7 +423,7 @@ TEST_F(UserEditorTest, ShortLastRecordIsNeitherShownNorOverwritten) {
       .Then([&] { EXPECT_EQ(RowAt(session.local(), 23), " Record 3 of 3"); })
       .Local("\x1B")
       .Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   const std::string bytes = board_.Read("drive_c/RA/USERS.BBS");
   EXPECT_EQ(bytes.size(), 4 * kUserRecordSize + tail.size());
   EXPECT_EQ(bytes.substr(4 * kUserRecordSize), tail);
@@ -446,7 +448,7 @@ TEST_F(UserEditorTest, ForcedEditorWithItsSwitchOffStillLocksAndSteps) {
       })
       .Caller("E")
       .Caller("\x1B");
-  EXPECT_EQ(session.RunKavEdit({"/USER"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/USER"}), 0);
   EXPECT_EQ(refusals, std::vector<std::string>{kLockedRefusal});
   EXPECT_TRUE(
       ScreenHas(caller, "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
@@ -476,7 +478,7 @@ TEST_F(UserEditorTest, ResetWithoutPasswordFileUnlocksAndCreatesIt) {
       .Then([&] { EXPECT_TRUE(ScreenHas(session.caller(), "Users Already Unlocked ...")); })
       .Caller("\r")
       .Caller("Q");
-  EXPECT_EQ(session.RunKavEdit({}), 0);
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(Stored(1).Security, 55);
   EXPECT_EQ(board_.Read("system/PASSWORD.KAV"), NoPasswordLine() + "\r\n");
   EXPECT_FALSE(board_.Has(kMarker)) << "gone with the run";
@@ -494,7 +496,7 @@ TEST_F(UserEditorTest, ResetWithNoPasswordSetUnlocksAtOnce) {
     EXPECT_FALSE(ScreenHas(session.local(), "Password ->"));
   });
   session.script().Local("\r").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
 struct ResetCase {
@@ -539,7 +541,7 @@ TEST_F(UserEditorTest, ResetAsksForThePasswordAndComparesItCaseIgnored) {
         })
         .Local("\r")
         .Local("Q");
-    EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
     EXPECT_EQ(board_.Read("system/PASSWORD.KAV"), c.stored + "\r\n") << "never rewritten";
     const std::string log = Log();
     EXPECT_EQ(log.find(c.typed.empty() ? "\x01" : UpperString(c.typed)), std::string::npos);
@@ -557,7 +559,7 @@ TEST_F(UserEditorTest, ResetTakesAtMostFifteenCharacters) {
     EXPECT_TRUE(ScreenHas(session.local(), "Incorrect Password Entered ..."));
   });
   session.script().Local("\r").Local("Q");
-  EXPECT_EQ(session.RunKavEdit({"/L"}), 0);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "companions/pwdedit/password_file.h"
+#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/input_waiter.h"
@@ -11,9 +11,9 @@
 #include "platform/local_console.h"
 #include "platform/platform.h"
 #include "terminal/field_editors.h"
-#include "terminal/password.h"
+#include "records/password.h"
 #include "terminal/terminal.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

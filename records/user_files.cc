@@ -1,8 +1,8 @@
-#include "users/user_files.h"
+#include "records/user_files.h"
 
 #include "platform/file_layer.h"
-#include "terminal/text.h"
-#include "users/record_bytes.h"
+#include "platform/text.h"
+#include "records/record_bytes.h"
 
 namespace kav {
 namespace {

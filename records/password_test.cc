@@ -1,4 +1,4 @@
-#include "terminal/password.h"
+#include "records/password.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "users/user_record.h"
+#include "records/user_record.h"
 
 namespace kav {
 

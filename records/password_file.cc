@@ -1,7 +1,7 @@
-#include "companions/pwdedit/password_file.h"
+#include "records/password_file.h"
 
 #include "platform/file_layer.h"
-#include "terminal/password.h"
+#include "records/password.h"
 
 namespace kav {
 

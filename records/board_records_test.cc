@@ -1,4 +1,4 @@
-#include "core/board_records.h"
+#include "records/board_records.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // name of the user on line there (empty for a free node), is read.
 // EXITINFO.BBS carries a copy of the caller's UserRecord at offset 241 and
 // the caller's record number at 1299; CONFIG.RA is checked through its
-// directory text at 812 (both whole images live in core/board_records.h).
+// directory text at 812 (both whole images live in records/board_records.h).
 //
 // All numbers are little-endian. Texts are CP437 and keep the bytes behind
 // their length (see FixedText), and the fields the system does not
@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "users/record_bytes.h"
+#include "records/record_bytes.h"
 
 namespace kav {
 

@@ -1,9 +1,9 @@
-#include "core/config.h"
+#include "records/config.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/ending.h"
-#include "terminal/password.h"
+#include "records/password.h"
 #include "testing/session.h"
 
 namespace kav {

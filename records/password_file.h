@@ -1,6 +1,6 @@
 // PASSWORD.KAV, the password that guards the reset of locked users: DOS text
 // of one line in the working directory, read up to 255 characters. The line
-// is what terminal/password.h stores: the no-password line, a hash of the
+// is what records/password.h stores: the no-password line, a hash of the
 // upper-cased password, or an older scrambled password. Written by pwdedit,
 // read (and created when missing) by the reset of locked users.
 #pragma once

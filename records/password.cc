@@ -1,4 +1,4 @@
-#include "terminal/password.h"
+#include "records/password.h"
 
 #include <crypt.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/ending.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/config.h"
+#include "records/config.h"
 
 namespace kav {
 

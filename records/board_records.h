@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "users/record_bytes.h"
-#include "users/user_record.h"
+#include "records/record_bytes.h"
+#include "records/user_record.h"
 
 namespace kav {
 

@@ -1,4 +1,4 @@
-#include "menus/menu_record.h"
+#include "records/menu_record.h"
 
 namespace kav {
 namespace {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "users/record_bytes.h"
+#include "records/record_bytes.h"
 
 namespace kav {
 

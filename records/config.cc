@@ -1,9 +1,9 @@
-#include "core/config.h"
+#include "records/config.h"
 
 #include "platform/ending.h"
 #include "platform/file_layer.h"
-#include "terminal/password.h"
-#include "terminal/text.h"
+#include "records/password.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {

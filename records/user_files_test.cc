@@ -1,5 +1,5 @@
 // The user editor's file operations, checked on the bytes of the files.
-#include "users/user_files.h"
+#include "records/user_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/file_layer.h"
 #include "testing/session.h"
-#include "users/record_bytes.h"
+#include "records/record_bytes.h"
 
 namespace kav {
 namespace {
