@@ -1,0 +1,89 @@
+#include "terminal/field_form.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "terminal/screen_kit.h"
+
+namespace kav {
+
+FieldForm::FieldForm(Terminal& terminal, FieldEditors& editors, std::vector<FormField> fields,
+                     FormStyle style)
+    : terminal_(terminal),
+      editors_(editors),
+      fields_(std::move(fields)),
+      style_(std::move(style)) {}
+
+const FormField* FieldForm::Find(char key) const {
+  for (const FormField& field : fields_) {
+    if (field.key == key) return &field;
+  }
+  return nullptr;
+}
+
+std::string FieldForm::FillText(int cells) const {
+  if (cells <= 0) return std::string();
+  if (!style_.colour_each_fill) return style_.fill_colour + Shades(cells);
+  std::string out;
+  for (int i = 0; i < cells; ++i) out += style_.fill_colour + "\xB0";
+  return out;
+}
+
+std::string FieldForm::ValueText(const FormField& field, const std::string& value) const {
+  const std::string shown = Cut(value, static_cast<size_t>(std::max(field.shown, 0)));
+  std::string out = style_.value_colour + ansi::At(field.column, field.row) + shown;
+  if (!field.no_fill) {
+    // The user screen always sends the fill's colour, even with no cell left.
+    out += style_.colour_each_fill
+               ? FillText(field.shown - static_cast<int>(shown.size()))
+               : style_.fill_colour + Shades(field.shown - static_cast<int>(shown.size()));
+  }
+  return out;
+}
+
+void FieldForm::DrawValues() {
+  std::string out;
+  for (const FormField& field : fields_) {
+    if (!field.hidden && field.get) out += ValueText(field);
+  }
+  terminal_.WriteBoth(out);
+  Park();
+}
+
+void FieldForm::Redraw(const FormField& field) {
+  terminal_.WriteBoth(style_.before_redraw + ValueText(field));
+  Park();
+}
+
+void FieldForm::CursorBehind(const FormField& field, const std::string& value) {
+  const int after = std::min<int>(static_cast<int>(value.size()), field.shown);
+  terminal_.GotoBoth(field.column + after, field.row);
+}
+
+std::string FieldForm::Input(const FormField& field, const std::string& start) {
+  const TerminalState& state = terminal_.state();
+  switch (field.input) {
+    case FieldInput::kField:
+      return editors_.InputField(field.limit, start, field.allowed);
+    case FieldInput::kLine:
+      return editors_.InputLine(field.limit, start, field.allowed);
+    case FieldInput::kDate:
+      return editors_.InputDate(state.port, state.ansi, start);
+    case FieldInput::kTime:
+      return editors_.InputTime(state.port, state.ansi, start, 'Y');
+  }
+  return start;
+}
+
+void FieldForm::Edit(char key) {
+  const FormField* field = Find(key);
+  if (field == nullptr || !field->get || !field->set) return;
+  const std::string current = field->get();
+  CursorBehind(*field, current);
+  field->set(Input(*field, current));
+  Redraw(*field);
+}
+
+void FieldForm::Park() { terminal_.GotoBoth(style_.park_column, style_.park_row); }
+
+}  // namespace kav

@@ -1,0 +1,98 @@
+// A field form: the values of a record at fixed places on a screen, each
+// edited in place by its key.
+//
+// A FormField says where the value stands (row, column), how many cells it
+// takes on screen (`shown`), how long an entry may be (`limit`), which
+// characters the editor takes (`allowed`, empty: any), which editor reads
+// it, and how the value is read from and stored into the record (`get`,
+// `set`). The form draws a value as: its colour, the cursor to its place,
+// the value cut to `shown`, and the fill "░" up to `shown`; it edits one by
+// moving the cursor behind the value, handing it to the editor as the start
+// text, storing what comes back, drawing it again and parking the cursor
+// (row 24, column 8 unless the style says otherwise).
+//
+// Fields whose editing is a dialogue of its own (a password question, a
+// value stepped by its key) leave `get`/`set` to the screen and are edited
+// by the screen's own handler; the form still knows their place.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "terminal/ansi.h"
+#include "terminal/field_editors.h"
+#include "terminal/terminal.h"
+
+namespace kav {
+
+enum class FieldInput {
+  kField,  // InputField: erased cells get the magenta fill
+  kLine,   // InputLine: erased cells get blanks
+  kDate,   // InputDate (MM-DD-YY)
+  kTime,   // InputTime (HH:MM), erased cells get the magenta fill
+};
+
+struct FormField {
+  char key;
+  int row;
+  int column;
+  int shown;     // cells of the value and its fill on screen
+  size_t limit;  // the longest entry
+  std::string allowed;
+  FieldInput input = FieldInput::kField;
+  std::function<std::string()> get;
+  std::function<void(const std::string& entry)> set;
+  // Not drawn by DrawValues (a password, a value drawn by the screen).
+  bool hidden = false;
+  // No fill behind the value (a flag string, always whole).
+  bool no_fill = false;
+};
+
+struct FormStyle {
+  std::string value_colour = ansi::kBrightWhite;
+  std::string fill_colour = ansi::kBrightMagenta;
+  // Each fill cell carries the fill colour ("ESC[35m░ESC[35m░..."), as
+  // some screens send it, instead of one colour before all of them.
+  bool colour_each_fill = false;
+  // Sent before a value drawn again after its edit.
+  std::string before_redraw = ansi::kReset;
+  int park_column = 8;
+  int park_row = 24;
+};
+
+class FieldForm {
+ public:
+  FieldForm(Terminal& terminal, FieldEditors& editors, std::vector<FormField> fields,
+            FormStyle style = {});
+
+  const FormField* Find(char key) const;
+  const std::vector<FormField>& fields() const { return fields_; }
+
+  // The fill of `cells` cells in the form's style.
+  std::string FillText(int cells) const;
+  // A value at its place with its fill (nothing is sent).
+  std::string ValueText(const FormField& field, const std::string& value) const;
+  std::string ValueText(const FormField& field) const { return ValueText(field, field.get()); }
+
+  // Every field that is not hidden, in one write, then the cursor parked.
+  void DrawValues();
+  // Draws one value again (before_redraw first), then parks the cursor.
+  void Redraw(const FormField& field);
+  // Edits the field of `key` through its editor and stores the entry.
+  void Edit(char key);
+  // The editor of `field` on `start`, with the cursor already behind it.
+  std::string Input(const FormField& field, const std::string& start);
+  // The cursor behind `value` of `field` (never past its shown cells).
+  void CursorBehind(const FormField& field, const std::string& value);
+  void Park();
+
+ private:
+  Terminal& terminal_;
+  FieldEditors& editors_;
+  std::vector<FormField> fields_;
+  FormStyle style_;
+};
+
+}  // namespace kav
