@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "terminal/run_state.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
-#include "terminal/activity_log.h"
-#include "terminal/terminal.h"
 #include "platform/text.h"
+#include "terminal/activity_log.h"
+#include "terminal/run_state.h"
+#include "terminal/terminal.h"
 
 namespace kav {
 namespace {

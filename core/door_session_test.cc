@@ -15,8 +15,8 @@ namespace kav {
 namespace {
 
 using testing::RowAt;
-using testing::ScreenHas;
 using testing::RunKavEdit;
+using testing::ScreenHas;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;

@@ -31,8 +31,7 @@ std::string ProgramVersionLine() { return "Kav-Edit version 1.0 for Linux"; }
 KavEdit::KavEdit(Platform& platform)
     : platform_(platform),
       terminal_(platform),
-      log_(platform.files, platform.clock, ProgramVersionLine()),
-      start_attr_(platform.console.text_attr()) {}
+      log_(platform.files, platform.clock, ProgramVersionLine()) {}
 
 int KavEdit::Run(const std::vector<std::string>& arguments) {
   try {

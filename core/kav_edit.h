@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "records/config.h"
-#include "terminal/run_state.h"
 #include "platform/platform.h"
+#include "records/config.h"
 #include "terminal/activity_log.h"
+#include "terminal/run_state.h"
 #include "terminal/terminal.h"
 #include "users/user_edit_screen.h"
 
@@ -64,9 +64,6 @@ class KavEdit {
   std::string exchange_record_;
   UserEditorState user_editor_state_;
   std::string ending_report_;
-  // The console window's colours before the program wrote anything; the
-  // status line gives them back whatever a screen left set.
-  uint8_t start_attr_;
 };
 
 }  // namespace kav

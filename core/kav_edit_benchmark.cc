@@ -6,11 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
-
-#include <chrono>
 
 #include "core/kav_edit.h"
 #include "testing/pty_runner.h"

@@ -4,6 +4,7 @@
 #include "platform/ending.h"
 #include "platform/local_console.h"
 #include "platform/text.h"
+#include "terminal/program_context.h"
 
 namespace kav {
 namespace {
@@ -52,18 +53,7 @@ void KavEdit::ShowBanner() {
   terminal_.PressEnter();
 }
 
-void KavEdit::ShowStatusLine() {
-  LocalConsole& console = platform_.console;
-  console.SetTextColour(kBlack);
-  console.SetTextBackground(kLightGrey);
-  console.GotoXY(1, 25);
-  console.DirectWrite(std::string(79, ' '));
-  console.GotoXY(1, 25);
-  console.DirectWrite("Name: " + ProperName(run_.UserName) +
-                      " - Com Port: " + std::to_string(terminal_.state().port));
-  console.set_text_attr(start_attr_);
-  console.GotoXY(1, 1);
-}
+void KavEdit::ShowStatusLine() { kav::ShowStatusLine(terminal_, run_); }
 
 void KavEdit::DrawMainMenu() {
   terminal_.ClearBoth();

@@ -42,7 +42,9 @@ int PacingDelayMs(uint16_t line_rate) {
 }
 
 Terminal::Terminal(Platform& platform)
-    : platform_(platform), link_(platform.serial, platform.clock) {}
+    : platform_(platform),
+      link_(platform.serial, platform.clock),
+      start_attr_(platform.console.text_attr()) {}
 
 void Terminal::SetTerminal(uint16_t port, bool ansi, bool no_echo) {
   state_ = TerminalState{port, ansi, no_echo};

@@ -47,6 +47,9 @@ class Terminal {
   explicit Terminal(Platform& platform);
 
   Platform& platform() { return platform_; }
+  // The console window's colours before the program wrote anything; the
+  // status line gives them back whatever a screen left set.
+  uint8_t start_attr() const { return start_attr_; }
   SerialLink& link() { return link_; }
   LocalConsole& console() { return platform_.console; }
 
@@ -120,6 +123,7 @@ class Terminal {
   SerialLink link_;
   TerminalState state_;
   uint16_t line_rate_ = 0;
+  uint8_t start_attr_;
   std::string idle_time_;
   int idle_counter_ = 0;
 };
