@@ -278,7 +278,24 @@ void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_v
 
 void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) {
   std::string host = ResolveOrFail(dos_name, "create");
-  std::string temp = host + ".kav-tmp-" + std::to_string(getpid());
+  ReplaceVia(dos_name, host, host + ".kav-tmp-" + std::to_string(getpid()), bytes);
+}
+
+void FileLayer::ReplaceThrough(std::string_view dos_name, std::string_view temporary_name,
+                               std::string_view bytes) {
+  std::string host = ResolveOrFail(dos_name, "create");
+  // The temporary file is named in the file's folder, so that an old one of
+  // any spelling is the one reused and the rename never crosses a disk.
+  size_t start = (dos_name.size() >= 2 && dos_name[1] == ':') ? 2 : 0;
+  size_t separator = dos_name.find_last_of("\\/");
+  size_t split = (separator == std::string_view::npos || separator < start) ? start : separator + 1;
+  std::string temp_name = std::string(dos_name.substr(0, split)) + std::string(temporary_name);
+  std::string temp = ResolveOrFail(temp_name, "create");
+  ReplaceVia(dos_name, host, temp, bytes);
+}
+
+void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
+                           const std::string& temp, std::string_view bytes) {
   std::string what_create = What("create", dos_name);
   if (int error = Fault(FileOp::kCreate, host)) FailRuntime(error, what_create);
   int raw_fd;
@@ -305,6 +322,7 @@ void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) 
   WriteOnce(fd.get(), bytes, -1, what_write);
   // Flushed before the rename, so that a crash leaves the old or the new
   // file, never an empty one under the old name.
+  if (int error = Fault(FileOp::kFlush, host)) FailRuntime(error, what_write);
   if (fsync(fd.get()) != 0) FailRuntime(errno, what_write);
   CloseOrFail(fd.Release(), dos_name, host);
 

@@ -25,12 +25,13 @@
 // step it takes on the host, with the host path of the file named (for a
 // whole-file replace the target's path, not that of its temporary file):
 // ReadAll/ReadAt/ReadTextLines kOpen, kRead, kClose; WriteAt/Append kOpen,
-// kWrite, kClose; ReplaceWhole kCreate, kWrite, kClose, kRename; CreateEmpty
+// kWrite, kClose; ReplaceWhole and ReplaceThrough kCreate, kWrite, kFlush,
+// kClose, kRename; CreateEmpty
 // kCreate, kClose; Erase kErase; OpenRecordFile kOpen (once more when it
 // falls back to reading only); RecordFile Read/ReadBytes kRead, Write
 // kWrite. Lookups (Resolve, Exists, SizeOf, FindFiles) and size queries
 // (RecordCount, SizeInBytes) do not ask. The reports name the step: "open",
-// "create", "read", "write" (also a failed flush), "close", "rename",
+// "create", "read", "write" (also the flush), "close", "rename",
 // "erase"; a name on an unmapped drive fails its first step with error 2.
 #pragma once
 
@@ -46,7 +47,7 @@ namespace kav {
 
 class Environment;
 
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kClose, kErase, kRename };
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kClose, kErase, kRename, kFlush };
 
 // Returns 0 to let the operation run, or an errno to make it fail.
 using FileFaultHook = std::function<int(FileOp op, const std::string& host_path)>;
@@ -100,6 +101,13 @@ class FileLayer {
   // permissions. On a failure the old file is untouched and the temporary
   // file is gone.
   void ReplaceWhole(std::string_view dos_name, std::string_view bytes);
+  // The same through a temporary file of a given name (a bare DOS name) in
+  // the file's own folder: created (emptied when one is there), written,
+  // flushed to disk, closed and renamed over the file in one rename, so a
+  // reader finds either the old file or the new one. On a failure the old
+  // file is untouched and the temporary file is gone.
+  void ReplaceThrough(std::string_view dos_name, std::string_view temporary_name,
+                      std::string_view bytes);
   // Appends to an existing file; a missing file is run-time error 2.
   void Append(std::string_view dos_name, std::string_view bytes);
   // Creates an empty file (or empties an existing one).
@@ -131,6 +139,9 @@ class FileLayer {
   int OpenHost(const std::string& host_path, int flags, int* error) const;
   int OpenOrFail(std::string_view dos_name, const std::string& host_path, int flags) const;
   void CloseOrFail(int fd, std::string_view dos_name, const std::string& host_path) const;
+  // Writes `bytes` to `temp`, flushes it and renames it over `host`.
+  void ReplaceVia(std::string_view dos_name, const std::string& host, const std::string& temp,
+                  std::string_view bytes);
 
   std::string working_directory_;
   const Environment& environment_;
