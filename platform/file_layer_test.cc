@@ -205,11 +205,12 @@ TEST_F(FileLayerTest, ReplaceThroughANamedTemporaryInTheFilesFolder) {
   EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("Main.mnu"));
   EXPECT_EQ(Get("cdrive/RA/Menus/Main.mnu"), "newer");
 
-  for (FileOp op : {FileOp::kCreate, FileOp::kWrite, FileOp::kFlush, FileOp::kClose,
-                    FileOp::kRename}) {
+  for (FileOp op :
+       {FileOp::kCreate, FileOp::kWrite, FileOp::kFlush, FileOp::kClose, FileOp::kRename}) {
     FailAt(op, EIO);
-    EXPECT_NE(EndingOf([&] { files_->ReplaceThrough("C:\\RA\\MENUS\\MAIN.MNU", "KAVEDIT$.$$$", "x"); }),
-              "");
+    EXPECT_NE(
+        EndingOf([&] { files_->ReplaceThrough("C:\\RA\\MENUS\\MAIN.MNU", "KAVEDIT$.$$$", "x"); }),
+        "");
     EXPECT_EQ(Get("cdrive/RA/Menus/Main.mnu"), "newer");
     EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("Main.mnu"));
   }
