@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/kav_edit.h"
+#include "menus/menu_editor.h"
 #include "platform/file_layer.h"
 #include "terminal/field_editors.h"
+#include "terminal/program_context.h"
 #include "users/user_editor.h"
 
 namespace kav {
@@ -44,7 +46,14 @@ void UserEditorEntry(KavEdit& program) {
   UserEditorCall call(program);
   UserEditorEntry(call.context, program.user_editor_state());
 }
-void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
+void MenuEditor(KavEdit& program) {
+  FieldEditors editors(program.terminal());
+  ProgramContext context{program.terminal(),         editors,
+                         program.log(),              program.run(),
+                         program.platform().files,   program.exchange_record(),
+                         program.arguments()};
+  kav::MenuEditor(context);
+}
 void SysinfoEditor(KavEdit& program) { NotInThisBuild(program, "system information editor"); }
 void ConfigurationMenu(KavEdit& program) { NotInThisBuild(program, "configuration menu"); }
 void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }

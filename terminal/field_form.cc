@@ -31,7 +31,12 @@ std::string FieldForm::FillText(int cells) const {
 
 std::string FieldForm::ValueText(const FormField& field, const std::string& value) const {
   const std::string shown = Cut(value, static_cast<size_t>(std::max(field.shown, 0)));
-  std::string out = style_.value_colour + ansi::At(field.column, field.row) + shown;
+  std::string out = style_.value_colour + ansi::At(field.column, field.row);
+  if (field.blank_first) {
+    return out + std::string(static_cast<size_t>(std::max(field.shown, 0)), ' ') +
+           ansi::At(field.column, field.row) + shown;
+  }
+  out += shown;
   if (!field.no_fill) {
     // The user screen always sends the fill's colour, even with no cell left.
     out += style_.colour_each_fill

@@ -48,6 +48,9 @@ struct FormField {
   bool hidden = false;
   // No fill behind the value (a flag string, always whole).
   bool no_fill = false;
+  // The `shown` cells blanked before the value is drawn, and no fill (the
+  // menu editor's number fields).
+  bool blank_first = false;
 };
 
 struct FormStyle {
