@@ -48,9 +48,12 @@ void UserEditorEntry(KavEdit& program) {
 }
 void MenuEditor(KavEdit& program) {
   FieldEditors editors(program.terminal());
-  ProgramContext context{program.terminal(),         editors,
-                         program.log(),              program.run(),
-                         program.platform().files,   program.exchange_record(),
+  ProgramContext context{program.terminal(),
+                         editors,
+                         program.log(),
+                         program.run(),
+                         program.platform().files,
+                         program.exchange_record(),
                          program.arguments()};
   kav::MenuEditor(context);
 }

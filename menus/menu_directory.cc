@@ -30,8 +30,7 @@ int CurrentRow(MenuSession& session) { return session.terminal.platform().consol
 // The names of the menu directory, five to a row from column 4, 15 apart.
 void ListMenuFiles(MenuSession& session) {
   Terminal& terminal = session.terminal;
-  const std::vector<std::string> names =
-      session.files.FindFiles(session.menu_directory + "*.MNU");
+  const std::vector<std::string> names = session.files.FindFiles(session.menu_directory + "*.MNU");
   for (size_t i = 0; i < names.size(); ++i) {
     const int column = 4 + 15 * static_cast<int>(i % kNamesPerRow);
     // DOS lists its names in capitals; the host may keep them in either case.

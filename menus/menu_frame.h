@@ -34,10 +34,10 @@ std::string FrameBottom(const std::string& frame_colour);
 std::string FrameLongTextRow(const std::string& frame_colour, int width);
 
 // Row 24 texts.
-std::string SelectPrompt();                 // "Select:" at row 24, column 1
-std::string SelectAgain();                  // row 24 cleared, then "Select:"
-std::string Row24(std::string_view text);   // row 24 cleared, then bright white text
-std::string SaveQuestion();                 // "Save this line? Yes or No?"
+std::string SelectPrompt();                // "Select:" at row 24, column 1
+std::string SelectAgain();                 // row 24 cleared, then "Select:"
+std::string Row24(std::string_view text);  // row 24 cleared, then bright white text
+std::string SaveQuestion();                // "Save this line? Yes or No?"
 // Where a value of `cells` cells is blanked and drawn anew.
 std::string BlankAt(int column, int row, int cells);
 

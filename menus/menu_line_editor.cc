@@ -142,9 +142,8 @@ class LineEditor {
     spec.before_key = [this] { EraseKeyEcho(terminal_); };
     spec.erase_echo = false;
     auto bind = [&](char key, After (LineEditor::*handler)(char)) {
-      spec.keys.push_back({key, Changes::kNothing, [this, handler](char k) {
-                             return (this->*handler)(k);
-                           }});
+      spec.keys.push_back(
+          {key, Changes::kNothing, [this, handler](char k) { return (this->*handler)(k); }});
     };
     bind('A', &LineEditor::EditDisplay);
     bind('B', &LineEditor::EditData);
@@ -179,8 +178,9 @@ class LineEditor {
                       ColourSample(r.Foreground, r.Background, 11);
     for (const FormField& field : numbers_.fields()) out += numbers_.ValueText(field);
     for (int set = 0; set < 4; ++set) {
-      out += White(kFlagColumn, kFlagFirstRow + set,
-                   FlagText(r.FlagsOn[static_cast<size_t>(set)], r.FlagsOff[static_cast<size_t>(set)]));
+      out += White(
+          kFlagColumn, kFlagFirstRow + set,
+          FlagText(r.FlagsOn[static_cast<size_t>(set)], r.FlagsOff[static_cast<size_t>(set)]));
     }
     out += White(64, 14, TerminalLabel(r.Terminal));
     for (int day = 0; day < 7; ++day) out += DayText(r, day);
@@ -222,8 +222,8 @@ class LineEditor {
           // "-" to its end.
           if (key == '+') counter = (counter >= kActionTypeCount - 1) ? 0 : counter + 1;
           if (key == '-') {
-            counter = (counter <= 0 || counter >= kActionTypeCount) ? kActionTypeCount - 1
-                                                                    : counter - 1;
+            counter =
+                (counter <= 0 || counter >= kActionTypeCount) ? kActionTypeCount - 1 : counter - 1;
           }
           record_.ActionType = static_cast<uint8_t>(counter);
           terminal_.WriteBoth(ActionText(record_.ActionType));
@@ -301,8 +301,7 @@ class LineEditor {
   // it and how many digits it takes. Narrow fields keep the low bits.
   std::vector<FormField> NumberFields() {
     MenuRecord& r = record_;
-    auto field = [](char key, int column, int row, int blanked, size_t digits, auto get,
-                    auto set) {
+    auto field = [](char key, int column, int row, int blanked, size_t digits, auto get, auto set) {
       FormField f;
       f.key = key;
       f.row = row;

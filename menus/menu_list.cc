@@ -44,8 +44,7 @@ class MenuListScreen {
       terminal_.WriteBoth(std::string(ansi::kBrightWhite) +
                           "# To Edit - C-Copy - M-Move - S=Sim - E=Erase - I=Ins - P=Prompt - "
                           "Q=Quit:");
-      const std::string answer =
-          Trim(session_.editors.InputLine(3, "", "SQMECPI1234567890"));
+      const std::string answer = Trim(session_.editors.InputLine(3, "", "SQMECPI1234567890"));
       const int64_t number = DigitsValue(answer);
       const std::string command = UpperString(answer);
       bool go_on = true;
@@ -100,12 +99,11 @@ class MenuListScreen {
 
   void WriteRow(int64_t k, const MenuRecord& line) {
     const int row = CurrentRow();
-    terminal_.WriteLineBoth(ansi::kBrightWhite + std::to_string(k) + ansi::At(5, row) +
-                            Cut(line.Display.view(), 36) + ansi::At(40, row) + "\xB3" +
-                            ansi::At(41, row) + HotKeyInList(line.HotKey) + ansi::At(44, row) +
-                            "\xB3" + ansi::At(45, row) + std::to_string(line.ActionType) +
-                            ansi::At(49, row) + "\xB3" + ansi::At(50, row) +
-                            Cut(line.Data.view(), 30));
+    terminal_.WriteLineBoth(
+        ansi::kBrightWhite + std::to_string(k) + ansi::At(5, row) + Cut(line.Display.view(), 36) +
+        ansi::At(40, row) + "\xB3" + ansi::At(41, row) + HotKeyInList(line.HotKey) +
+        ansi::At(44, row) + "\xB3" + ansi::At(45, row) + std::to_string(line.ActionType) +
+        ansi::At(49, row) + "\xB3" + ansi::At(50, row) + Cut(line.Data.view(), 30));
   }
 
   // One pass: the heading and every whole line, each record read as it is
@@ -187,8 +185,8 @@ class MenuListScreen {
   }
 
   bool Insert() {
-    const std::string answer = AskAtRowStart(
-        "Insert Before What Line? (Enter \"A\" To Append A Line) ->", "1234567890A");
+    const std::string answer =
+        AskAtRowStart("Insert Before What Line? (Enter \"A\" To Append A Line) ->", "1234567890A");
     session_.log.LogLine("Inserted a line");
     if (!answer.empty() && (answer[0] == 'A' || answer[0] == 'a')) {
       if (!MenuFileThere()) return false;
