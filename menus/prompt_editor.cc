@@ -74,6 +74,8 @@ class Prompt {
   void Load() {
     const std::string& name = session_.menu_file_name;
     if (!session_.files.Exists(name)) {
+      // On row 23, where the key loop's erasing of the echo does not reach it.
+      terminal_.GotoBoth(1, 23);
       terminal_.WriteLineBoth("Error opening: " + name);
       return;
     }
