@@ -114,10 +114,8 @@ TEST_F(PromptEditorTest, HighlightStepsThroughTheAttributesAndWraps) {
     uint8_t result;
   };
   const std::vector<Case> cases = {
-      {0, "-", MakeAttr(kWhite, kLightGrey), 127},
-      {127, "+", MakeAttr(kBlack, kBlack), 0},
-      {30, "++-", MakeAttr(kWhite, kBlue), 31},
-      {200, "+", MakeAttr(kBlack, kBlack), 0},
+      {0, "-", MakeAttr(kWhite, kLightGrey), 127},   {127, "+", MakeAttr(kBlack, kBlack), 0},
+      {30, "++-", MakeAttr(kWhite, kBlue), 31},      {200, "+", MakeAttr(kBlack, kBlack), 0},
       {200, "-", MakeAttr(kWhite, kLightGrey), 127},
   };
   for (const Case& c : cases) {
@@ -147,9 +145,8 @@ TEST_F(PromptEditorTest, ColourStepsFromWhiteOnBlackToBlackOnBlue) {
   Write();
   Session session(board_);
   OpenPrompt(session);
-  session.script().Local("B").Local("+").Then([&] {
-    EXPECT_EQ(session.local().At(5, 17).attr, MakeAttr(kBlack, kBlue));
-  });
+  session.script().Local("B").Local("+").Then(
+      [&] { EXPECT_EQ(session.local().At(5, 17).attr, MakeAttr(kBlack, kBlue)); });
   session.script().Local("\r");
   Finish(session, true);
   EXPECT_EQ(RunLocal(session), 0);
