@@ -95,12 +95,13 @@ void ChooseLanguage(MenuSession& session) {
   for (int64_t i = 0; i < count; ++i) {
     const LanguageRecord record = DecodeLanguageRecord(file->Read(i));
     named.push_back(!record.Name.empty());
-    if (named.back()) {
-      terminal.WriteBoth(ansi::kBrightRed + std::to_string(i) + ansi::kBrightWhite + "]" +
-                         ansi::kReset + ansi::kCyan);
-    }
+    // An unused slot leaves the cursor where it was, so the next language
+    // still starts its row.
+    if (!named.back()) continue;
+    terminal.WriteBoth(ansi::kBrightRed + std::to_string(i) + ansi::kBrightWhite + "]" +
+                       ansi::kReset + ansi::kCyan);
     terminal.GotoBoth(7, CurrentRow(session));
-    if (named.back()) terminal.WriteLineBoth(record.Name.text());
+    terminal.WriteLineBoth(record.Name.text());
   }
   int64_t first_named = -1;
   for (size_t i = 0; i < named.size() && first_named < 0; ++i) {
