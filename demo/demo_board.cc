@@ -447,15 +447,15 @@ MenuFile MainMenu() {
       Line(64, "^D^ate format", "D", "", 11),
       Line(12, "  ^Q^uestionnaire               ;", "Q", "NEWUSER", 11),
       Line(9, "^G^oodbye (log off)", "G", "", 12),
-      Line(7, "  ^!^ Sysop shell", "!", "*C /C COMMAND.COM", 13, 1000),
-      Line(5, "", "?", "MAINHELP", 7),
       Line(1, "  ^O^ptions of your account      ;", "O", "SETTINGS", 11),
-      Line(2, "^Y^ Sysop menu", "Y", "SYSOP", 13, 1000),
+      Line(7, "^!^ Sysop shell", "!", "*C /C COMMAND.COM", 13, 1000),
+      Line(2, "  ^Y^ Sysop menu", "Y", "SYSOP", 13, 1000),
+      Line(5, "", "?", "MAINHELP", 7),
   };
-  file.lines[14].FlagsOn[0] = 0x80;  // flag A8: the sysop's own
-  file.lines[17].FlagsOn[0] = 0x80;
-  file.lines[17].Nodes.fill(0);
-  file.lines[17].Nodes[0] = 0x02;  // only on node 1, the console's
+  file.lines[15].FlagsOn[0] = 0x80;  // flag A8: the sysop's own
+  file.lines[16].FlagsOn[0] = 0x80;
+  file.lines[16].Nodes.fill(0);
+  file.lines[16].Nodes[0] = 0x02;  // only on node 1, the console's
   // Paging: weekdays 08:00 to 22:00, weekends 10:00 to 18:00.
   for (size_t day = 0; day < 7; ++day) {
     const bool weekend = day == 0 || day == 6;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_board.h"
 #include "menus/menu_test_board.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
@@ -241,6 +242,39 @@ TEST_F(MenuDirectoryTest, FromTheMainMenuInDoorModeAndBack) {
   EXPECT_EQ(testing::RunKavEdit(session, {}), 0);
   EXPECT_TRUE(Logged("Menu editor loaded ..."));
   EXPECT_TRUE(Logged("Menu editor loaded"));
+}
+
+TEST(DemoBoardMenusTest, BothLanguagesMenusOpenAndSimulate) {
+  testing::TestBoard board;
+  WriteDemoBoard(board.Path(""));
+  Session session(board);
+  session.script().Local("\r").Local("1\r").Then([&] {
+    EXPECT_EQ(RowAt(session.local(), 1), "Directory: C:\\RA\\MENUS.DE\\*.MNU");
+    EXPECT_EQ(RowAt(session.local(), 2), "   DATEIEN.MNU    MAIN.MNU");
+  });
+  session.script().Local("main\r").Local("s\r").Then([&] {
+    EXPECT_TRUE(ScreenHas(session.local(), "Willkommen am Leuchtturm!")) << "the AutoExec file";
+    EXPECT_TRUE(ScreenHas(session.local(), "Hauptmen\x81 Auswahl:"));
+  });
+  session.script().Local("\r").Local("\r").Local("q\r").Local("y").Local("dateien\r").Then([&] {
+    EXPECT_EQ(RowAt(session.local(), 2), "Filename: C:\\RA\\MENUS.DE\\DATEIEN.MNU");
+  });
+  session.script().Local("q\r").Local("n");
+  EXPECT_EQ(testing::RunKavEdit(session, {"/L", "/MENU"}), 0);
+
+  Session english(board);
+  english.script().Local("\r").Local("\r").Local("sysop\r").Then([&] {
+    EXPECT_EQ(TextAt(english.local(), 5, 1, 4), "1   ");
+    EXPECT_EQ(TextAt(english.local(), 5, 41, 1), "\x01");
+  });
+  english.script().Local("x").Local("s\r").Then([&] {
+    EXPECT_EQ(RowAt(english.local(), 1), "") << "the AutoExec line shows no text of its own";
+    EXPECT_EQ(RowAt(english.local(), 2), "House rules: be kind, no warez, one account a caller.");
+  });
+  english.script().Local("\r").Local("x").Local("q\r").Local("n");
+  EXPECT_EQ(testing::RunKavEdit(english, {"/L", "/MENU"}), 0);
+  EXPECT_NE(board.Read("system/KAVED.LOG").find("Using menus from the Deutsch language"),
+            std::string::npos);
 }
 
 }  // namespace
