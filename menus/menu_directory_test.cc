@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "demo/demo_board.h"
-#include "menus/menu_test_board.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
+#include "testing/menu_board.h"
 
 namespace kav {
 namespace {
@@ -20,7 +20,7 @@ using testing::ScreenHas;
 using testing::Session;
 using testing::TextAt;
 
-class MenuDirectoryTest : public menu_testing::MenuBoardTest {
+class MenuDirectoryTest : public testing::MenuBoardTest {
  protected:
   MenuDirectoryTest() { WriteMenu("MAIN.MNU", NewMenuFile()); }
 };

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_test_board.h"
 #include "platform/screen.h"
 #include "records/menu_encodings.h"
+#include "testing/menu_board.h"
 
 namespace kav {
 namespace {
 
-using menu_testing::BoardLine;
+using testing::BoardLine;
 using testing::RowAt;
 using testing::Session;
 using testing::TextAt;
@@ -23,7 +23,7 @@ using testing::TextAt;
 std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 std::string Blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
-class MenuLineEditorTest : public menu_testing::MenuBoardTest {
+class MenuLineEditorTest : public testing::MenuBoardTest {
  protected:
   MenuLineEditorTest() {
     MenuRecord rich = BoardLine(1, "[M]essages", "M", 5, "MESSAGE");

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_test_board.h"
 #include "platform/screen.h"
+#include "testing/menu_board.h"
 
 namespace kav {
 namespace {
 
-using menu_testing::BoardLine;
+using testing::BoardLine;
 using testing::RowAt;
 using testing::ScreenHas;
 using testing::Session;
@@ -29,7 +29,7 @@ const std::string kHeading = "#   Display" + Blanks(28) +
 const std::string kRule = std::string(39, '\xC4') + "\xC5" + std::string(3, '\xC4') + "\xC5" +
                           std::string(4, '\xC4') + "\xC5" + std::string(30, '\xC4');
 
-class MenuListTest : public menu_testing::MenuBoardTest {
+class MenuListTest : public testing::MenuBoardTest {
  protected:
   // A menu of `count` lines, line k showing "Line k".
   static MenuFile Numbered(int count) {
@@ -294,7 +294,7 @@ TEST_F(MenuListTest, PromptEditorFromTheList) {
   EXPECT_EQ(RunLocal(session), 0);
 }
 
-class MenuSimulationTest : public menu_testing::MenuBoardTest {
+class MenuSimulationTest : public testing::MenuBoardTest {
  protected:
   MenuSimulationTest() {
     menu_.prompt = BoardLine(60, "Your ^choice^: ", "", 0x4E);  // yellow on red

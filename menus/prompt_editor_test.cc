@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_test_board.h"
 #include "platform/screen.h"
+#include "testing/menu_board.h"
 
 namespace kav {
 namespace {
 
-using menu_testing::BoardLine;
+using testing::BoardLine;
 using testing::RowAt;
 using testing::ScreenHas;
 using testing::Session;
@@ -20,7 +20,7 @@ using testing::TextAt;
 
 std::string Blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
-class PromptEditorTest : public menu_testing::MenuBoardTest {
+class PromptEditorTest : public testing::MenuBoardTest {
  protected:
   PromptEditorTest() {
     menu_.prompt = BoardLine(20, "^Main^ Menu Select: ;", "", 30);  // highlight 30

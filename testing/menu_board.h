@@ -14,7 +14,7 @@
 #include "testing/record_images.h"
 #include "testing/session.h"
 
-namespace kav::menu_testing {
+namespace kav::testing {
 
 inline constexpr char kMenuFolder[] = "drive_c/RA/MENUS/";
 
@@ -23,7 +23,7 @@ inline constexpr char kMenuFolder[] = "drive_c/RA/MENUS/";
 // given fields.
 inline MenuRecord BoardLine(unsigned seed, const std::string& display, const std::string& hot_key,
                             uint8_t type, const std::string& data = "") {
-  MenuRecord line = DecodeMenuRecord(testing::RandomImage(kMenuRecordSize, seed));
+  MenuRecord line = DecodeMenuRecord(RandomImage(kMenuRecordSize, seed));
   line.Display.Set(display);
   line.HotKey.Set(hot_key);
   line.ActionType = type;
@@ -67,15 +67,15 @@ class MenuBoardTest : public ::testing::Test {
 
   // From the start of a local run to the list of `name`: the banner, the
   // first language, the menu's name.
-  static void OpenMenu(testing::Script& script, const std::string& name) {
+  static void OpenMenu(Script& script, const std::string& name) {
     script.Local("\r").Local("\r").Local(name + "\r");
   }
   // Leaves a list for good: Q, then N to "Load another menu?".
-  static void LeaveList(testing::Script& script) { script.Local("Q\r").Local("N"); }
+  static void LeaveList(Script& script) { script.Local("Q\r").Local("N"); }
 
-  int RunLocal(testing::Session& session) { return testing::RunKavEdit(session, {"/L", "/MENU"}); }
+  int RunLocal(Session& session) { return RunKavEdit(session, {"/L", "/MENU"}); }
 
-  testing::TestBoard board_;
+  TestBoard board_;
 };
 
-}  // namespace kav::menu_testing
+}  // namespace kav::testing
