@@ -6,7 +6,6 @@
 #include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
-#include "platform/input_waiter.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
@@ -19,17 +18,11 @@ namespace kav {
 namespace {
 
 constexpr size_t kMaxEntry = 255;
-constexpr int kWaitMs = 60'000;
 
 // Y or N from the keyboard, upper-cased; every other key is passed over.
-char YesOrNo(Platform& platform) {
+char YesOrNo(Terminal& terminal) {
   for (;;) {
-    if (!platform.keyboard.KeyReady()) {
-      platform.console.Present();
-      platform.waiter.WaitForInput(kWaitMs, nullptr);
-      continue;
-    }
-    KeyEvent key = platform.keyboard.ReadKey();
+    const KeyEvent key = *terminal.NextInput(Terminal::LocalOnlyPolicy()).local;
     if (key.extended) continue;
     const char upper = UpperString(std::string(1, static_cast<char>(key.code)))[0];
     if (upper == 'Y' || upper == 'N') return upper;
@@ -39,6 +32,7 @@ char YesOrNo(Platform& platform) {
 void Dialogue(Platform& platform) {
   FileLayer& files = platform.files;
   LocalConsole& console = platform.console;
+  Terminal terminal(platform);
   CreatePasswordFileIfMissing(files);
   console.ClearScreen();
   const std::string stored = ReadPasswordLine(files);
@@ -46,10 +40,9 @@ void Dialogue(Platform& platform) {
                       (IsNoPasswordLine(stored) ? "None" : "Set (hidden)"));
   console.DirectWrite("\r\n\r\n");
   console.DirectWrite("Change It? (Y/N)");
-  if (YesOrNo(platform) == 'N') return;
+  if (YesOrNo(terminal) == 'N') return;
   console.DirectWrite("\r\n");
   console.DirectWrite("New Password ->");
-  Terminal terminal(platform);
   FieldEditors editors(terminal);
   std::string entry = editors.LocalFieldInput("", kMaxEntry, "", ' ', kEditColour, Echo::kMasked);
   console.DirectWrite("\r\n");
