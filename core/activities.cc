@@ -5,6 +5,7 @@
 #include "core/kav_edit.h"
 #include "platform/file_layer.h"
 #include "terminal/field_editors.h"
+#include "terminal/program_context.h"
 #include "users/user_editor.h"
 
 namespace kav {
@@ -17,31 +18,30 @@ void NotInThisBuild(KavEdit& program, const std::string& what) {
   terminal.PressEnter();
 }
 
-// What the user editor uses of the program, for one call.
-struct UserEditorCall {
-  explicit UserEditorCall(KavEdit& program)
+// What an activity works with, for one call.
+struct ActivityCall {
+  explicit ActivityCall(KavEdit& program)
       : editors(program.terminal()),
         context{program.terminal(),
                 editors,
                 program.log(),
                 program.run(),
-                program.exchange_record(),
                 program.platform().files,
-                [&program] { program.ShowStatusLine(); },
-                [&program] { return LoadConfig(program.platform().files); }} {}
+                program.exchange_record(),
+                program.arguments()} {}
   FieldEditors editors;
-  UserEditorContext context;
+  ProgramContext context;
 };
 
 }  // namespace
 
 void LoadUserEditor(KavEdit& program) {
-  UserEditorCall call(program);
+  ActivityCall call(program);
   LoadUserEditor(call.context, program.user_editor_state());
 }
 
 void UserEditorEntry(KavEdit& program) {
-  UserEditorCall call(program);
+  ActivityCall call(program);
   UserEditorEntry(call.context, program.user_editor_state());
 }
 void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
@@ -50,7 +50,7 @@ void ConfigurationMenu(KavEdit& program) { NotInThisBuild(program, "configuratio
 void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }
 void TextFileViewer(KavEdit& program) { NotInThisBuild(program, "text file viewer"); }
 void ResetLockedUsers(KavEdit& program) {
-  UserEditorCall call(program);
+  ActivityCall call(program);
   ResetLockedUsers(call.context);
 }
 

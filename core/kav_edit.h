@@ -36,6 +36,8 @@ class KavEdit {
   ActivityLog& log() { return log_; }
   ConfigRecord& config() { return config_; }
   RunState& run() { return run_; }
+  // The parameters of this run.
+  const std::vector<std::string>& arguments() const { return arguments_; }
   // EXITINFO.BBS as read at start in door mode; empty in local mode.
   std::string& exchange_record() { return exchange_record_; }
   // The user editor's state for the run (the locked-user list of the loading
@@ -62,6 +64,7 @@ class KavEdit {
   ConfigRecord config_;
   RunState run_;
   std::string exchange_record_;
+  std::vector<std::string> arguments_;
   UserEditorState user_editor_state_;
   std::string ending_report_;
 };

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "terminal/ansi.h"
-
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "terminal/ansi.h"
 
 namespace kav {
 namespace {

@@ -5,9 +5,9 @@
 #include "platform/file_layer.h"
 #include "platform/input_waiter.h"
 #include "platform/local_console.h"
+#include "platform/text.h"
 #include "terminal/ansi.h"
 #include "terminal/terminal.h"
-#include "platform/text.h"
 
 namespace kav {
 namespace {
@@ -40,8 +40,7 @@ void Terminal::CheckIdle() {
 
 void Terminal::Wait(bool timed, bool caller) {
   // A little past the minute, so the clock shows the new one when we look.
-  const int timeout =
-      timed ? MillisecondsToNextMinute(platform_.clock.Now()) + 5 : kUntimedWaitMs;
+  const int timeout = timed ? MillisecondsToNextMinute(platform_.clock.Now()) + 5 : kUntimedWaitMs;
   platform_.console.Present();
   platform_.waiter.WaitForInput(timeout, caller && state_.port != 0 ? link_.open_port() : nullptr);
 }

@@ -32,11 +32,11 @@ inline constexpr char ESC = '\x1B';
 // What a wait watches besides the keys, and what carrier loss does. Every
 // waiting loop of the program is one of these policies over NextInput.
 enum class CarrierLoss {
-  kNotWatched,      // the local keyboard alone, or a loop that watches it itself
-  kEnd,             // "Carrier Lost!", two seconds, the local screen cleared, exit 0
-  kEndAfterLineEnd, // the same after a line end (inside a field editor)
+  kNotWatched,         // the local keyboard alone, or a loop that watches it itself
+  kEnd,                // "Carrier Lost!", two seconds, the local screen cleared, exit 0
+  kEndAfterLineEnd,    // the same after a line end (inside a field editor)
   kEndAfterOneSecond,  // a line end, "Carrier Lost ...", one second, exit 0
-  kEndChat,         // as kEndAfterOneSecond, two seconds, the screen cleared
+  kEndChat,            // as kEndAfterOneSecond, two seconds, the screen cleared
 };
 
 struct InputPolicy {
