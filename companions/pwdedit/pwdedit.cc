@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
-#include "terminal/field_editors.h"
-#include "records/password.h"
-#include "terminal/terminal.h"
+#include "platform/program_runner.h"
 #include "platform/text.h"
+#include "records/password.h"
+#include "records/password_file.h"
+#include "terminal/field_editors.h"
+#include "terminal/terminal.h"
 
 namespace kav {
 namespace {
@@ -61,16 +62,8 @@ void Dialogue(Platform& platform) {
 }  // namespace
 
 int RunPwdedit(Platform& platform, std::string* report) {
-  try {
-    Dialogue(platform);
-  } catch (const ProgramEnding& ending) {
-    if (report != nullptr) *report = ending.report();
-    if (!ending.report().empty()) platform.console.DirectWrite("\r\n" + ending.report() + "\r\n");
-    platform.console.Present();
-    return ending.exit_code();
-  }
-  platform.console.Present();
-  return 0;
+  return RunProgram(
+      platform, [&] { Dialogue(platform); }, report);
 }
 
 }  // namespace kav
