@@ -71,10 +71,8 @@ std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
     EndProgram(0);
   }
   // The read is the check that the board's configuration is complete.
-  const std::string record = files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize);
-  const size_t length = std::min<size_t>(static_cast<uint8_t>(record[kConfigRaDirectoryOffset]),
-                                         kConfigRaDirectoryCapacity);
-  std::string directory = record.substr(kConfigRaDirectoryOffset + 1, length);
+  std::string directory =
+      ConfigRaDirectory(files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize));
   if (directory.empty() || directory.back() != '\\') directory += '\\';
   return directory;
 }

@@ -23,11 +23,12 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "records/marker_files.h"
+#include "terminal/ansi.h"
 #include "terminal/serial_link.h"
 
 namespace kav {
 
-inline constexpr char ESC = '\x1B';
+inline constexpr char ESC = ansi::kEscape;
 
 // What a wait watches besides the keys, and what carrier loss does. Every
 // waiting loop of the program is one of these policies over NextInput.
@@ -149,9 +150,6 @@ class Terminal {
   // True (and the marker erased) when a chat or shell asked the screen to redraw.
   bool TakeRedrawMarker();
   void CreateRedrawMarker();
-
-  // Whether the caller's line has its carrier (true without a caller).
-  bool CallerOnLine() { return state_.port == 0 || link_.LinkCarrier(state_.port); }
 
  private:
   // Blocks until a key may be there from either side, at most until the

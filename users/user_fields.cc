@@ -261,19 +261,6 @@ std::string UserFieldValue(const UserRecord& record, const UserField& field) {
   }
 }
 
-std::string UserFieldShown(const UserRecord& record, const UserField& field) {
-  switch (field.kind) {
-    case UserFieldKind::kNumber:
-    case UserFieldKind::kFlags:
-    case UserFieldKind::kProtocol:
-      return UserFieldValue(record, field);
-    default:
-      // The comment holds more than its cells: the rest is kept but not
-      // shown, so it never runs into the next row.
-      return Cut(UserFieldValue(record, field), static_cast<size_t>(field.shown));
-  }
-}
-
 void SetUserField(UserRecord& record, const UserField& field, std::string_view entry) {
   switch (field.kind) {
     case UserFieldKind::kName:

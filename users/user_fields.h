@@ -53,8 +53,6 @@ const UserField* FindUserField(char key);
 // flag string, the protocol letter (empty for none). Empty for the
 // password and the sex.
 std::string UserFieldValue(const UserRecord& record, const UserField& field);
-// The value as it stands on the screen: texts cut to their cells, numbers whole.
-std::string UserFieldShown(const UserRecord& record, const UserField& field);
 // Stores an entry by the field's rules (see the file comment). The name
 // must not be empty; the password and the sex are not stored this way.
 void SetUserField(UserRecord& record, const UserField& field, std::string_view entry);

@@ -78,13 +78,12 @@ TEST(UserFieldsTest, StoringAFieldChangesOnlyItsBytes) {
   }
 }
 
-TEST(UserFieldsTest, ShownValuesKeepToTheirCellsButNumbersShowWhole) {
+TEST(UserFieldsTest, TheEditorStartsFromTheWholeStoredText) {
   UserRecord record = NoiseRecord();
   record.Comment.Set(std::string(80, 'c'));
-  record.Downloads = 2000000000;
-  EXPECT_EQ(UserFieldShown(record, *FindUserField('T')).size(), 69u);
-  EXPECT_EQ(UserFieldValue(record, *FindUserField('T')).size(), 80u);
-  EXPECT_EQ(UserFieldShown(record, *FindUserField('7')), "2000000000");
+  const UserField& comment = *FindUserField('T');
+  EXPECT_EQ(comment.shown, 69);
+  EXPECT_EQ(UserFieldValue(record, comment).size(), 80u) << "all 80 are kept, 69 shown";
 }
 
 TEST(UserFieldsTest, SexStepsRoundThroughItsThreeLabels) {
