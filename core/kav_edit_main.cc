@@ -6,6 +6,7 @@
 
 #include "core/kav_edit.h"
 #include "platform/host_platform.h"
+#include "platform/visible_text.h"
 
 namespace {
 // An ending nothing in the program foresaw (out of memory, say): the
@@ -27,6 +28,6 @@ int main(int argc, char** argv) {
     report = std::string("kav-edit: ") + error.what();
     exit_code = kUnforeseenEnding;
   }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  if (!report.empty()) std::fprintf(stderr, "%s\n", kav::VisibleText(report).c_str());
   return exit_code;
 }

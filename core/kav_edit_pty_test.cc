@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "platform/cp437.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 
@@ -136,6 +137,23 @@ TEST_F(KavEditPtyTest, TheConsoleGetsItsModesBackWhenTheProgramIsStopped) {
         << c.signal_number;
     close(console);
   }
+}
+
+TEST_F(KavEditPtyTest, TheErrorReportShowsControlCodesOfAPathAsGlyphs) {
+  // A configured board directory whose name sets the terminal's title; its
+  // CONFIG.RA is short, so the report names it.
+  const std::string hostile = "\x1B]0;PWNED\x07";
+  std::vector<std::string> config = board_.Lines("system/KAV-EDIT.CFG");
+  config[5] = "C:\\RA\\" + hostile + "\\";
+  board_.Write("system/KAV-EDIT.CFG", JoinDosLines(config));
+  board_.Write("drive_c/RA/" + Cp437ToUtf8(hostile) + "/CONFIG.RA", "short");
+  PtyRunner run(Options({"/L"}));
+  EXPECT_EQ(run.WaitForExit(), 100) << run.console().Dump();
+  const std::string& bytes = run.console_bytes();
+  EXPECT_EQ(bytes.find("\x1B]0;"), std::string::npos) << "the title sequence reached the terminal";
+  EXPECT_NE(bytes.find("Runtime error 100 at read C:\\RA\\\u2190]0;PWNED\u2022\\CONFIG.RA\r\n"),
+            std::string::npos)
+      << bytes;
 }
 
 TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally) {

@@ -5,6 +5,7 @@
 
 #include "companions/pwdedit/pwdedit.h"
 #include "platform/host_platform.h"
+#include "platform/visible_text.h"
 
 int main() {
   int exit_code = 0;
@@ -14,6 +15,6 @@ int main() {
     exit_code = kav::RunPwdedit(host.platform(), &report);
     host.ReleaseTerminal();
   }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  if (!report.empty()) std::fprintf(stderr, "%s\n", kav::VisibleText(report).c_str());
   return exit_code;
 }
