@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
+#include "platform/text.h"
+#include "records/password.h"
+#include "records/password_file.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
-#include "records/password.h"
 #include "terminal/terminal.h"
-#include "platform/text.h"
 
 namespace kav {
 namespace {
@@ -65,11 +65,11 @@ void ReadLockFile(FileLayer& files, UserEditorState& state) {
   state.lock_file_read = true;
   if (!files.Exists(kLockFileName)) return;
   size_t entry = kConfigLockedEntries;
-  for (const std::string& line : files.ReadTextLines(kLockFileName, 0, kNameWidth)) {
-    if (entry == kLockedListSize) break;
-    if (!line.empty() && line[0] == ';') continue;
+  files.ForEachTextLine(kLockFileName, kNameWidth, [&](const std::string& line) {
+    if (!line.empty() && line[0] == ';') return true;
     state.locked_users[entry++] = line;
-  }
+    return entry < kLockedListSize;
+  });
 }
 
 void LoadUserEditor(UserEditorContext& context, UserEditorState& state) {
