@@ -7,6 +7,7 @@
 #include "core/kav_edit.h"
 #include "platform/host_platform.h"
 #include "platform/visible_text.h"
+#include "records/marker_files.h"
 
 namespace {
 // An ending nothing in the program foresaw (out of memory, say): the
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   std::string report;
   try {
     kav::HostPlatform host;
+    // Every ending erases the marker; one by a signal too.
+    host.EraseOnSignalEnding(kav::kUnlockedMarkerName);
     kav::KavEdit program(host.platform());
     exit_code = program.Run(arguments);
     report = program.ending_report();

@@ -156,6 +156,54 @@ TEST_F(KavEditPtyTest, TheErrorReportShowsControlCodesOfAPathAsGlyphs) {
       << bytes;
 }
 
+TEST_F(KavEditPtyTest, ASignalEndingErasesTheUnlockedMarkerAndGivesTheLinesBack) {
+  struct Case {
+    int signal_number;
+    bool headless;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "signal " << c.signal_number << " headless " << c.headless);
+    board_.Remove("system/PASSWORD.KAV");
+    PtyRunOptions options = Options({}, /*com1=*/true);
+    options.headless = c.headless;
+    PtyRunner run(options);
+    // The test's own hold on both lines, so their settings outlive the program.
+    int line = open(run.com1_name().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int console = open(ptsname(run.console_fd()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(line, 0);
+    ASSERT_GE(console, 0);
+    ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+    run.TypeCaller("\r");
+    ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+    // Without PASSWORD.KAV the reset unlocks at once and makes the marker.
+    bool unlocked = false;
+    for (int attempt = 0; attempt < 30 && !unlocked; ++attempt) {
+      run.TypeCaller("r");
+      unlocked = run.WaitForCaller("Users Unlocked ...", 300);
+    }
+    ASSERT_TRUE(unlocked);
+    ASSERT_TRUE(board_.Has(testing::UnlockedMarkerPath()));
+    termios during{};
+    ASSERT_EQ(tcgetattr(line, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "the COM line is raw while the door runs";
+
+    kill(run.pid(), c.signal_number);
+    EXPECT_EQ(run.WaitForExit(), 128 + c.signal_number);
+    EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()))
+        << "a second copy would edit locked users";
+    termios after{};
+    ASSERT_EQ(tcgetattr(line, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << "the COM line has the board's settings back";
+    ASSERT_EQ(tcgetattr(console, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << "the console has the sysop's modes back";
+    close(line);
+    close(console);
+  }
+}
+
 TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally) {
   PtyRunOptions options = Options({}, /*com1=*/true);
   options.headless = true;
