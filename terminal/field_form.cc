@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/screen_kit.h"
 
@@ -30,7 +31,7 @@ std::string FieldForm::FillText(int cells) const {
 }
 
 std::string FieldForm::ValueText(const FormField& field, const std::string& value) const {
-  const std::string shown = Cut(value, static_cast<size_t>(std::max(field.shown, 0)));
+  const std::string shown = SafeText(Cut(value, static_cast<size_t>(std::max(field.shown, 0))));
   std::string out = style_.value_colour + ansi::At(field.column, field.row) + shown;
   if (!field.no_fill) {
     // The user screen always sends the fill's colour, even with no cell left.

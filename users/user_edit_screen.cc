@@ -6,10 +6,11 @@
 
 #include "platform/ending.h"
 #include "platform/keyboard.h"
+#include "platform/safe_text.h"
+#include "platform/text.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
-#include "platform/text.h"
 #include "users/user_editor.h"
 
 namespace kav {
@@ -368,7 +369,7 @@ std::string ShownValue(const UserRecord& record, const FieldPlace& field) {
     case Kind::kProtocol:
       return record.Protocol == '\0' ? std::string() : std::string(1, record.Protocol);
     default:
-      return Cut(TextOf(record, field.key), static_cast<size_t>(field.shown));
+      return SafeText(Cut(TextOf(record, field.key), static_cast<size_t>(field.shown)));
   }
 }
 
@@ -638,8 +639,8 @@ void UserEditScreen::EditName() {
     SelectPrompt();
   }
   state_.current.Name.Set(name);
-  Write(std::string("\x1B[0m") + kWhite + At(field.column, field.row) + name + kBrightMagenta +
-        Fill(field.shown - static_cast<int>(name.size())));
+  Write(std::string("\x1B[0m") + kWhite + At(field.column, field.row) + SafeText(name) +
+        kBrightMagenta + Fill(field.shown - static_cast<int>(name.size())));
   Goto(8, 24);
 }
 
@@ -771,7 +772,7 @@ void UserEditScreen::SaveUser() {
     if (SaveUserRecord(context_.files, target, state_.current_number, state_.current) ==
         SaveOutcome::kIndexMissing) {
       terminal.WriteLineBoth("");
-      terminal.WriteLineBoth(state_.config.UsersPath + "USERSIDX.BBS is missing!");
+      terminal.WriteLineBoth(SafeText(state_.config.UsersPath) + "USERSIDX.BBS is missing!");
       state_.users.reset();
       terminal.EraseUnlockedMarker();
       EndProgram(0);

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
+#include "platform/safe_text.h"
+#include "platform/text.h"
+#include "records/password.h"
+#include "records/password_file.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
-#include "records/password.h"
 #include "terminal/terminal.h"
-#include "platform/text.h"
 
 namespace kav {
 namespace {
@@ -81,7 +82,7 @@ void LoadUserEditor(UserEditorContext& context, UserEditorState& state) {
   terminal.WriteBoth("\x1B[37;1mLoading ... Please Wait ...");
   const std::string& users_path = state.config.UsersPath;
   if (!context.files.Exists(users_path + "users.bbs")) {
-    terminal.LocalWrite("\r\n" + users_path + "USERS.BBS doesn't exist!\r\n");
+    terminal.LocalWrite("\r\n" + SafeText(users_path) + "USERS.BBS doesn't exist!\r\n");
     EndAfterMessage(terminal);
   }
   // From the file's size: a board of any size opens at once.
@@ -103,7 +104,7 @@ void UserEditorEntry(UserEditorContext& context, UserEditorState& state) {
   if (!context.run.LocalMode) {
     if (!files.Exists(config.ConfigPath + "exitinfo.bbs")) {
       terminal.WriteLineBoth("");
-      terminal.WriteLineBoth("Path: " + UpperString(config.ConfigPath) + "exitinfo.bbs");
+      terminal.WriteLineBoth("Path: " + SafeText(UpperString(config.ConfigPath)) + "exitinfo.bbs");
       terminal.WriteLineBoth("Error: Exitinfo.BBS does not exist in specified path!");
       EndAfterMessage(terminal);
     }
@@ -113,7 +114,7 @@ void UserEditorEntry(UserEditorContext& context, UserEditorState& state) {
   if (!files.Exists(config.UsersPath + "users.bbs")) {
     context.log.LogLine("USERS.BBS missing");
     terminal.WriteLineBoth("");
-    terminal.WriteLineBoth(config.UsersPath + "USERS.BBS does not exist!");
+    terminal.WriteLineBoth(SafeText(config.UsersPath) + "USERS.BBS does not exist!");
     terminal.WriteLineBoth("");
     EndAfterMessage(terminal);
   }
@@ -129,7 +130,7 @@ void UserEditorEntry(UserEditorContext& context, UserEditorState& state) {
   if (state.last_number < 0) {
     context.log.LogLine("USERS.BBS holds no users");
     terminal.ClearBoth();
-    terminal.WriteLineBoth("\x1B[37;1m" + config.UsersPath + "USERS.BBS holds no users!");
+    terminal.WriteLineBoth("\x1B[37;1m" + SafeText(config.UsersPath) + "USERS.BBS holds no users!");
     terminal.PressEnter();
     return;
   }
