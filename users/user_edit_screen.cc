@@ -6,11 +6,11 @@
 
 #include "platform/ending.h"
 #include "platform/keyboard.h"
-#include "platform/safe_text.h"
-#include "platform/text.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
+#include "platform/safe_text.h"
+#include "platform/text.h"
 #include "users/user_editor.h"
 
 namespace kav {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/safe_text.h"
-#include "platform/text.h"
-#include "records/password.h"
-#include "records/password_file.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
+#include "records/password.h"
 #include "terminal/terminal.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {
