@@ -40,7 +40,7 @@ int KavEdit::Run(const std::vector<std::string>& arguments) {
   } catch (const ProgramEnding& ending) {
     ending_report_ = ending.report();
     if (!ending.report().empty()) {
-      platform_.console.DirectWrite("\r\n" + ending.report() + "\r\n");
+      platform_.console.DirectWrite("\r\n" + SafeText(ending.report()) + "\r\n");
     }
     platform_.console.Present();
     return ending.exit_code();

@@ -154,6 +154,11 @@ TEST_F(KavEditPtyTest, TheErrorReportShowsControlCodesOfAPathAsGlyphs) {
   EXPECT_NE(bytes.find("Runtime error 100 at read C:\\RA\\\u2190]0;PWNED\u2022\\CONFIG.RA\r\n"),
             std::string::npos)
       << bytes;
+  // The screen's copy, left in the terminal, has the stand-ins of a value on
+  // screen; its BEL did not beep.
+  EXPECT_NE(bytes.find("Runtime error 100 at read C:\\RA\\?]0;PWNED?\\CONFIG.RA"),
+            std::string::npos);
+  EXPECT_EQ(bytes.find('\x07'), std::string::npos);
 }
 
 TEST_F(KavEditPtyTest, ASignalEndingErasesTheUnlockedMarkerAndGivesTheLinesBack) {

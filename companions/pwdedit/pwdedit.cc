@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <string>
 
-#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/input_waiter.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
-#include "terminal/field_editors.h"
-#include "records/password.h"
-#include "terminal/terminal.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
+#include "records/password.h"
+#include "records/password_file.h"
+#include "terminal/field_editors.h"
+#include "terminal/terminal.h"
 
 namespace kav {
 namespace {
@@ -72,7 +73,9 @@ int RunPwdedit(Platform& platform, std::string* report) {
     Dialogue(platform);
   } catch (const ProgramEnding& ending) {
     if (report != nullptr) *report = ending.report();
-    if (!ending.report().empty()) platform.console.DirectWrite("\r\n" + ending.report() + "\r\n");
+    if (!ending.report().empty()) {
+      platform.console.DirectWrite("\r\n" + SafeText(ending.report()) + "\r\n");
+    }
     platform.console.Present();
     return ending.exit_code();
   }
