@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/input_waiter.h"
@@ -10,11 +11,10 @@
 #include "platform/local_console.h"
 #include "platform/platform.h"
 #include "platform/safe_text.h"
-#include "platform/text.h"
-#include "records/password.h"
-#include "records/password_file.h"
 #include "terminal/field_editors.h"
+#include "records/password.h"
 #include "terminal/terminal.h"
+#include "platform/text.h"
 
 namespace kav {
 namespace {
