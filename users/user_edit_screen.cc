@@ -161,7 +161,10 @@ void UserEditScreen::DrawUserScreen() {
         ansi::At(name_column, command.row) + command.colour + command.name;
   }
   rows[14] += ansi::At(64, 14) + ansi::kBrightWhite + "-Commands-";
-  for (size_t row = 1; row <= 22; ++row) terminal.WriteLineBoth(rows[row]);
+  // The template goes out as one text: one write to the caller, not 22.
+  std::string template_rows;
+  for (size_t row = 1; row <= 22; ++row) template_rows += rows[row] + "\r\n";
+  terminal.WriteBoth(template_rows);
 
   ShowRecordLine();
   CheckLocked(*this);
