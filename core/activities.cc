@@ -4,7 +4,10 @@
 
 #include "core/kav_edit.h"
 #include "platform/file_layer.h"
+#include "settings/configuration_menu.h"
+#include "settings/sysinfo_editor.h"
 #include "terminal/field_editors.h"
+#include "terminal/program_context.h"
 #include "users/user_editor.h"
 
 namespace kav {
@@ -33,6 +36,21 @@ struct UserEditorCall {
   UserEditorContext context;
 };
 
+// What a subsystem's screen uses of the program, for one call.
+struct ProgramCall {
+  explicit ProgramCall(KavEdit& program)
+      : editors(program.terminal()),
+        context{program.terminal(),
+                editors,
+                program.log(),
+                program.run(),
+                program.platform().files,
+                program.exchange_record(),
+                program.arguments()} {}
+  FieldEditors editors;
+  ProgramContext context;
+};
+
 }  // namespace
 
 void LoadUserEditor(KavEdit& program) {
@@ -45,8 +63,14 @@ void UserEditorEntry(KavEdit& program) {
   UserEditorEntry(call.context, program.user_editor_state());
 }
 void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
-void SysinfoEditor(KavEdit& program) { NotInThisBuild(program, "system information editor"); }
-void ConfigurationMenu(KavEdit& program) { NotInThisBuild(program, "configuration menu"); }
+void SysinfoEditor(KavEdit& program) {
+  ProgramCall call(program);
+  SysinfoEditor(call.context);
+}
+void ConfigurationMenu(KavEdit& program) {
+  ProgramCall call(program);
+  ConfigurationMenu(call.context);
+}
 void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }
 void TextFileViewer(KavEdit& program) { NotInThisBuild(program, "text file viewer"); }
 void ResetLockedUsers(KavEdit& program) {

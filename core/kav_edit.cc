@@ -34,6 +34,7 @@ KavEdit::KavEdit(Platform& platform)
       log_(platform.files, platform.clock, ProgramVersionLine()) {}
 
 int KavEdit::Run(const std::vector<std::string>& arguments) {
+  arguments_ = arguments;
   try {
     StartUp(arguments);
   } catch (const ProgramEnding& ending) {

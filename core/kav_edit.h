@@ -38,6 +38,8 @@ class KavEdit {
   RunState& run() { return run_; }
   // EXITINFO.BBS as read at start in door mode; empty in local mode.
   std::string& exchange_record() { return exchange_record_; }
+  // The parameters the program was started with.
+  const std::vector<std::string>& arguments() const { return arguments_; }
   // The user editor's state for the run (the locked-user list of the loading
   // pass outlives it).
   UserEditorState& user_editor_state() { return user_editor_state_; }
@@ -62,6 +64,7 @@ class KavEdit {
   ConfigRecord config_;
   RunState run_;
   std::string exchange_record_;
+  std::vector<std::string> arguments_;
   UserEditorState user_editor_state_;
   std::string ending_report_;
 };

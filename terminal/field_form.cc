@@ -30,7 +30,8 @@ std::string FieldForm::FillText(int cells) const {
 }
 
 std::string FieldForm::ValueText(const FormField& field, const std::string& value) const {
-  const std::string shown = Cut(value, static_cast<size_t>(std::max(field.shown, 0)));
+  const std::string shown =
+      style_.cut_to_shown ? Cut(value, static_cast<size_t>(std::max(field.shown, 0))) : value;
   std::string out = style_.value_colour + ansi::At(field.column, field.row) + shown;
   if (!field.no_fill) {
     // The user screen always sends the fill's colour, even with no cell left.
@@ -56,7 +57,8 @@ void FieldForm::Redraw(const FormField& field) {
 }
 
 void FieldForm::CursorBehind(const FormField& field, const std::string& value) {
-  const int after = std::min<int>(static_cast<int>(value.size()), field.shown);
+  const int length = static_cast<int>(value.size());
+  const int after = style_.cut_to_shown ? std::min<int>(length, field.shown) : length;
   terminal_.GotoBoth(field.column + after, field.row);
 }
 
@@ -80,8 +82,13 @@ void FieldForm::Edit(char key) {
   if (field == nullptr || !field->get || !field->set) return;
   const std::string current = field->get();
   CursorBehind(*field, current);
+  if (!style_.before_edit.empty()) terminal_.WriteBoth(style_.before_edit);
   field->set(Input(*field, current));
-  Redraw(*field);
+  if (style_.redraw_after_edit) {
+    Redraw(*field);
+  } else {
+    Park();
+  }
 }
 
 void FieldForm::Park() { terminal_.GotoBoth(style_.park_column, style_.park_row); }
