@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,14 +93,34 @@ uint16_t SecurityFrom(const std::string& entry) {
   return static_cast<uint16_t>(value & 0xFFFF);
 }
 
+// An item edited in place with InputField.
+FormField Item(char key, int row, int column, size_t width, std::string allowed,
+               std::function<std::string()> get,
+               std::function<void(const std::string& entry)> set) {
+  FormField field;
+  field.key = key;
+  field.row = row;
+  field.column = column;
+  field.shown = static_cast<int>(width);
+  field.limit = width;
+  field.allowed = std::move(allowed);
+  field.input = FieldInput::kField;
+  field.get = std::move(get);
+  field.set = std::move(set);
+  return field;
+}
+
 // Every item of the screen but the password, in the order the values are
 // drawn. The three entries of G (and of each of H to K) share their key.
 std::vector<FormField> ConfigFields(ConfigRecord& config) {
   std::vector<FormField> fields;
-  auto text = [&](char key, int row, int column, int width, std::string& value) {
-    fields.push_back({key, row, column, width, static_cast<size_t>(width), "", FieldInput::kField,
-                      [&value] { return value; },
-                      [&value](const std::string& entry) { value = entry; }});
+  auto text = [&](char key, int row, int column, size_t width, std::string& value) {
+    FormField field = Item(
+        key, row, column, width, "", [&value] { return value; },
+        [&value](const std::string& entry) { value = entry; });
+    // A directory of 50 characters gets its "\" on loading and is shown whole.
+    field.cut_to_shown = false;
+    fields.push_back(std::move(field));
   };
   text('A', 4, 17, 35, config.SysopName);
   text('B', 5, 17, 50, config.BbsName);
@@ -111,23 +132,18 @@ std::vector<FormField> ConfigFields(ConfigRecord& config) {
                                                 &config.Lockout};
   for (size_t c = 0; c < columns.size(); ++c) {
     AccessColumn* column = columns[c];
-    fields.push_back(
-        {'G', kAccessRow, kAccessColumns[c], static_cast<int>(kSecurityWidth), kSecurityWidth,
-         kSecurityDigits, FieldInput::kField, [column] { return std::to_string(column->security); },
-         [column](const std::string& entry) { column->security = SecurityFrom(entry); }});
+    fields.push_back(Item(
+        'G', kAccessRow, kAccessColumns[c], kSecurityWidth, kSecurityDigits,
+        [column] { return std::to_string(column->security); },
+        [column](const std::string& entry) { column->security = SecurityFrom(entry); }));
   }
   for (size_t group = 0; group < 4; ++group) {
     for (size_t c = 0; c < columns.size(); ++c) {
       uint8_t* flags = &columns[c]->flags[group];
-      FormField field{kFlagKeys[group],
-                      kFirstFlagRow + static_cast<int>(group),
-                      kAccessColumns[c],
-                      static_cast<int>(kFlagWidth),
-                      kFlagWidth,
-                      kFlagCharacters,
-                      FieldInput::kField,
-                      [flags] { return FlagString(*flags); },
-                      [flags](const std::string& entry) { *flags = ParseFlagString(entry); }};
+      FormField field = Item(
+          kFlagKeys[group], kFirstFlagRow + static_cast<int>(group), kAccessColumns[c], kFlagWidth,
+          kFlagCharacters, [flags] { return FlagString(*flags); },
+          [flags](const std::string& entry) { *flags = ParseFlagString(entry); });
       field.no_fill = true;
       fields.push_back(std::move(field));
     }
@@ -143,8 +159,6 @@ FormStyle ConfigStyle() {
   style.value_colour = ansi::kBrightWhite;
   style.fill_colour = ansi::kMagenta;
   style.colour_each_fill = true;
-  // A directory of 50 characters gets its "\" on loading and is shown whole.
-  style.cut_to_shown = false;
   // The editors leave the value on screen as typed.
   style.redraw_after_edit = false;
   return style;

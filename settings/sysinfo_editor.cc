@@ -67,6 +67,19 @@ void DrawBox(Terminal& terminal) {
   terminal.WriteLinePaced(RowStart(7) + kBottomLeft + Lines(54) + kBottomRight + ansi::Up(1));
 }
 
+// A value of the box, edited in place with InputLine.
+FormField LineField(char key, int row, size_t width, std::string allowed) {
+  FormField field;
+  field.key = key;
+  field.row = row;
+  field.column = kValueColumn;
+  field.shown = static_cast<int>(width);
+  field.limit = width;
+  field.allowed = std::move(allowed);
+  field.input = FieldInput::kLine;
+  return field;
+}
+
 enum class Outcome { kDone, kStartOver };
 
 // One pass from the entry to Q, or to a chat or shell that starts it over.
@@ -92,19 +105,19 @@ Outcome EditOnce(ProgramContext& context, const std::string& path) {
   FormStyle style;
   style.before_edit = ansi::kReset;
   style.redraw_after_edit = false;
-  style.cut_to_shown = false;
-  FieldForm form(terminal, context.editors,
-                 {{'A', kCallsRow, kValueColumn, static_cast<int>(kCallsWidth), kCallsWidth,
-                   kCallDigits, FieldInput::kLine, [&calls] { return calls; },
-                   [&](const std::string& entry) {
-                     calls = entry;
-                     // Seven digits always fit; an untouched negative total keeps its sign.
-                     record.TotalCalls = ParseNumber(entry).value_or(0);
-                   }},
-                  {'B', kCallerRow, kValueColumn, static_cast<int>(kCallerWidth), kCallerWidth, "",
-                   FieldInput::kLine, [&record] { return record.LastCaller.text(); },
-                   [&record](const std::string& entry) { record.LastCaller.Set(entry); }}},
-                 style);
+  FormField calls_field = LineField('A', kCallsRow, kCallsWidth, kCallDigits);
+  calls_field.get = [&calls] { return calls; };
+  calls_field.set = [&](const std::string& entry) {
+    calls = entry;
+    // Seven digits always fit; an untouched negative total keeps its sign.
+    record.TotalCalls = ParseNumber(entry).value_or(0);
+  };
+  // A total of more than 7 digits stands whole; its edit starts behind it.
+  calls_field.cut_to_shown = false;
+  FormField caller_field = LineField('B', kCallerRow, kCallerWidth, "");
+  caller_field.get = [&record] { return record.LastCaller.text(); };
+  caller_field.set = [&record](const std::string& entry) { record.LastCaller.Set(entry); };
+  FieldForm form(terminal, context.editors, {calls_field, caller_field}, style);
 
   Outcome outcome = Outcome::kDone;
   ScreenSpec spec;

@@ -47,8 +47,12 @@ struct FormField {
   std::function<void(const std::string& entry)> set;
   // Not drawn by DrawValues (a password, a value drawn by the screen).
   bool hidden = false;
+  // When set and false, DrawValues passes the field over this time.
+  std::function<bool()> visible;
   // No fill behind the value (a flag string, always whole).
   bool no_fill = false;
+  // The value is cut to its cells on screen (a number shows whole).
+  bool cut_to_shown = true;
 };
 
 struct FormStyle {
@@ -59,10 +63,6 @@ struct FormStyle {
   bool colour_each_fill = false;
   // Sent before a value drawn again after its edit.
   std::string before_redraw = ansi::kReset;
-  // A value longer than its `shown` cells is drawn cut to them, and the
-  // cursor for its edit stops behind the last of them. When false, the
-  // value is drawn whole and the cursor goes behind all of it.
-  bool cut_to_shown = true;
   // Sent with the cursor behind the value, just before its editor starts.
   std::string before_edit;
   // Edit draws the value again when its editor returns; when false it

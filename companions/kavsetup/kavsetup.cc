@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
+#include "platform/program_runner.h"
 #include "records/config.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
@@ -85,16 +85,8 @@ std::string WithLogNameLine(std::string_view config_text, std::string_view log_n
 }
 
 int RunKavsetup(Platform& platform, std::string* report) {
-  try {
-    Dialogue(platform);
-  } catch (const ProgramEnding& ending) {
-    if (report != nullptr) *report = ending.report();
-    if (!ending.report().empty()) platform.console.DirectWrite("\r\n" + ending.report() + "\r\n");
-    platform.console.Present();
-    return ending.exit_code();
-  }
-  platform.console.Present();
-  return 0;
+  return RunProgram(
+      platform, [&] { Dialogue(platform); }, report);
 }
 
 }  // namespace kav

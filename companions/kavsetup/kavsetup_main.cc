@@ -1,19 +1,10 @@
 // kavsetup: puts the board log's file name into KAV-EDIT.CFG (in the
 // current directory).
-#include <cstdio>
-#include <string>
-
 #include "companions/kavsetup/kavsetup.h"
-#include "platform/host_platform.h"
+#include "platform/program_runner.h"
 
-int main() {
-  int exit_code = 0;
-  std::string report;
-  {
-    kav::HostPlatform host;
-    exit_code = kav::RunKavsetup(host.platform(), &report);
-    host.ReleaseTerminal();
-  }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return exit_code;
+int main(int argc, char** argv) {
+  return kav::HostMain("kavsetup", argc, argv,
+                       [](kav::Platform& platform, const std::vector<std::string>&,
+                          std::string* report) { return kav::RunKavsetup(platform, report); });
 }
