@@ -18,8 +18,12 @@
 // The gate: with a password set, "Password ->" takes up to 15 characters,
 // masked on both sides; a wrong one shows "Incorrect Password Entered ..."
 // for two seconds and is logged as a failed attempt (never the text typed),
-// with no count of attempts. A new
-// password is stored hashed; an entry of blanks removes it.
+// with no count of attempts. A new password is stored hashed; an older
+// scrambled one still opens the gate; an entry of blanks removes it.
+//
+// Escape saves the whole file (replaced through a temporary file) and logs
+// "Configuration file changed ..." when the program was started with
+// parameters of which the first is not /C; X leaves without saving.
 #pragma once
 
 namespace kav {
