@@ -80,8 +80,13 @@ void FieldForm::Edit(char key) {
   if (field == nullptr || !field->get || !field->set) return;
   const std::string current = field->get();
   CursorBehind(*field, current);
+  if (!style_.before_edit.empty()) terminal_.WriteBoth(style_.before_edit);
   field->set(Input(*field, current));
-  Redraw(*field);
+  if (style_.redraw_after_edit) {
+    Redraw(*field);
+  } else {
+    Park();
+  }
 }
 
 void FieldForm::Park() { terminal_.GotoBoth(style_.park_column, style_.park_row); }
