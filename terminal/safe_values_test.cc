@@ -4,7 +4,9 @@
 // the log.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/local_console.h"
 #include "terminal/activity_log.h"
@@ -39,9 +41,18 @@ class SafeValuesTest : public ::testing::Test {
 TEST_F(SafeValuesTest, AFormValueShowsItsControlCodesAsStandInsCellForCell) {
   std::string location = "Oslo\x1B[6n";
   std::string name = "Eve\x1B]52;c;cm0=\x07";
-  FormField location_field{'C', 4, 18, 12, 25, "", FieldInput::kField, [&] { return location; },
-                           {}};
-  FormField name_field{'A', 2, 18, 20, 35, "", FieldInput::kField, [&] { return name; }, {}};
+  auto field = [](char key, int row, int shown, std::function<std::string()> get) {
+    FormField f{};
+    f.key = key;
+    f.row = row;
+    f.column = 18;
+    f.shown = shown;
+    f.limit = 35;
+    f.get = std::move(get);
+    return f;
+  };
+  FormField location_field = field('C', 4, 12, [&] { return location; });
+  FormField name_field = field('A', 2, 20, [&] { return name; });
   FieldForm form(terminal_, editors_, {name_field, location_field});
   form.DrawValues();
   const std::string& sent = session_.link().sent();
