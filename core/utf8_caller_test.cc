@@ -45,12 +45,14 @@ struct WalkResult {
   std::vector<int> sleeps;
   std::string users;
   std::string exit_info;
+  std::string sysinfo;
   std::string log;
 };
 
 // The walk, every key from the caller: the banner, the main menu, a chat,
 // the user edit screen, stepping to the caller's own record, the yes/no
-// screen, a field typed with letters outside ASCII, saving, and out.
+// screen, a field typed with letters outside ASCII, saving, the system
+// information editor likewise, and out.
 WalkResult Walk(bool utf8) {
   TestBoard board;
   WriteDemoBoard(board.Path(""));
@@ -100,6 +102,16 @@ WalkResult Walk(bool utf8) {
   snap("saved");
   type({"\x1B", "\x1B"});
   snap("main menu again");
+  type({"S", "S"});
+  snap("system information editor");
+  type({"B", "B"});
+  type({std::string(40, '\b'), std::string(40, '\b')});
+  type({"J\x94rg M\x81ller", "J\xC3\xB6rg M\xC3\xBCller"});
+  type(telnet_enter);
+  snap("a last caller typed");
+  type({"Q", "Q"});
+  type({"Y", "Y"});
+  snap("main menu after the system information");
   type({"Q", "Q"});
 
   EXPECT_EQ(RunKavEdit(session, {}), 0);
@@ -113,6 +125,7 @@ WalkResult Walk(bool utf8) {
   run.sleeps = session.clock().sleeps();
   run.users = board.Read("drive_c/RA/USERS.BBS");
   run.exit_info = board.Read("drive_c/RA/EXITINFO.BBS");
+  run.sysinfo = board.Read("drive_c/RA/SYSINFO.BBS");
   run.log = board.Read("system/KAVED.LOG");
   return run;
 }
@@ -159,6 +172,10 @@ TEST(Utf8CallerTest, BothCallersSeeTheSameScreensCellForCell) {
   const Screen& edit = cp437.caller.at("user edit screen");
   EXPECT_EQ(TextAt(edit, 2, 18, 13), kDemoSysopName);
   EXPECT_EQ(TextAt(cp437.caller.at("a location typed"), 4, 18, 8), "Z\x81rich \x8F");
+  EXPECT_TRUE(testing::ScreenHas(cp437.caller.at("a last caller typed"),
+                                 "[B] Last Caller: J\x94rg M\x81ller"));
+  EXPECT_EQ(TextAt(cp437.caller.at("main menu after the system information"), 14, 33, 13),
+            "[Q]uit to BBS");
 
   // The same characters reach the caller in the same writes; only their
   // encoding differs, and a UTF-8 terminal can show every one of them.
@@ -178,6 +195,8 @@ TEST(Utf8CallerTest, BothCallersSeeTheSameScreensCellForCell) {
   EXPECT_EQ(utf8.users, cp437.users);
   EXPECT_NE(utf8.users.find("Z\x81rich \x8F"), std::string::npos);
   EXPECT_EQ(utf8.exit_info, cp437.exit_info);
+  EXPECT_EQ(utf8.sysinfo, cp437.sysinfo);
+  EXPECT_NE(utf8.sysinfo.find("J\x94rg M\x81ller"), std::string::npos);
   EXPECT_EQ(utf8.log, cp437.log);
 }
 
