@@ -2,12 +2,16 @@
 
 #include "platform/file_layer.h"
 #include "platform/text.h"
+#include "records/board_records.h"
 #include "records/record_bytes.h"
 
 namespace kav {
 namespace {
 
 std::string UsersName(const std::string& users_path) { return users_path + kUsersFileName; }
+
+// About 64 KB of USERON.BBS at a time.
+constexpr size_t kOnlineRecordsPerBlock = 306;
 
 }  // namespace
 
@@ -29,17 +33,6 @@ int64_t CountUserRecords(FileLayer& files, const std::string& users_path) {
   return size ? *size / static_cast<int64_t>(kUserRecordSize) : 0;
 }
 
-int CallerRecordNumber(std::string_view exchange_record) {
-  if (exchange_record.size() < kExitInfoSize) return -1;
-  const int number = static_cast<int16_t>(GetU16(exchange_record, kExitInfoCallerRecordOffset));
-  return number >= 0 ? number : -1;
-}
-
-void CopyIntoExchangeRecord(std::string& exchange_record, const UserRecord& record) {
-  if (exchange_record.size() < kExitInfoSize) return;
-  exchange_record.replace(kExitInfoUserOffset, kUserRecordSize, EncodeUserRecord(record));
-}
-
 void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t number,
                      const UserRecord& record) {
   files.WriteAt(users_path + kUsersIndexFileName, number * static_cast<int64_t>(kIndexRecordSize),
@@ -48,8 +41,9 @@ void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t nu
 
 SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
                            const UserRecord& record) {
-  if (target.door_mode && number == CallerRecordNumber(target.exchange_record)) {
-    CopyIntoExchangeRecord(target.exchange_record, record);
+  if (target.door_mode &&
+      number == CallerRecordIn(target.exchange_record, target.users.RecordCount())) {
+    SetExitInfoUser(target.exchange_record, record);
   }
   target.users.Write(number, record);
   if (target.door_mode) {
@@ -67,13 +61,17 @@ bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view n
   if (UpperString(name) == UpperString(user_name)) return false;
   const std::string online = main_path + kUsersOnlineFileName;
   if (!files.Exists(online)) return false;
-  const std::string bytes = files.ReadAll(online);
-  // Whole records only: the board may be writing the last one.
-  for (size_t at = 0; at + kOnlineRecordSize <= bytes.size(); at += kOnlineRecordSize) {
-    const std::string entry = OnlineRecordName(std::string_view(bytes).substr(at));
-    if (!entry.empty() && entry == name) return true;
-  }
-  return false;
+  bool found = false;
+  // In blocks of whole records, up to the first that names the user.
+  files.ReadBlocks(online, kOnlineRecordsPerBlock * kOnlineRecordSize, [&](std::string_view block) {
+    // Whole records only: the board may be writing the last one.
+    for (size_t at = 0; !found && at + kOnlineRecordSize <= block.size(); at += kOnlineRecordSize) {
+      const std::string entry = OnlineRecordName(block.substr(at));
+      found = !entry.empty() && entry == name;
+    }
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace kav

@@ -52,13 +52,6 @@ class UsersFile {
 // the file is missing.
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path);
 
-// The caller's record number in USERS.BBS from an exchange record, or -1
-// when there is none (local mode: no exchange record; a number below 0).
-int CallerRecordNumber(std::string_view exchange_record);
-
-// Puts `record` into bytes 241 to 1256 of the exchange record.
-void CopyIntoExchangeRecord(std::string& exchange_record, const UserRecord& record);
-
 // Writes index entry `number` of `users_path` + "USERSIDX.BBS" with the
 // checksums of `record`'s name and handle. The file must exist; an entry past
 // its end extends it.
@@ -88,7 +81,8 @@ SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
 // none), never for the person using the program (`user_name`, case
 // ignored), never without USERON.BBS in `main_path`; otherwise when a
 // non-empty entry of USERON.BBS equals `name` exactly (case counts). A
-// short last entry of USERON.BBS is not read.
+// short last entry of USERON.BBS is not read. The file is read in blocks up
+// to the first match, so its size costs no memory.
 bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view name,
               std::string_view user_name, int64_t number, int caller_record);
 

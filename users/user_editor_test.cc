@@ -11,24 +11,26 @@
 #include <map>
 #include <random>
 
-#include "records/password_file.h"
-#include "records/config.h"
 #include "platform/ending.h"
+#include "platform/text.h"
+#include "records/config.h"
+#include "records/password.h"
+#include "records/password_file.h"
+#include "records/record_bytes.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
-#include "records/password.h"
 #include "terminal/terminal.h"
-#include "platform/text.h"
+#include "testing/memory_probe.h"
 #include "testing/program_run.h"
+#include "testing/screen_rig.h"
 #include "testing/session.h"
-#include "records/record_bytes.h"
 
 namespace kav {
 namespace {
 
 using testing::RowAt;
-using testing::ScreenHas;
 using testing::RunKavEdit;
+using testing::ScreenHas;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
@@ -138,6 +140,21 @@ TEST_F(LockFileTest, AtMostFiftyFourNamesOfThirtyFiveCharacters) {
   EXPECT_FALSE(has_55);
 }
 
+TEST_F(LockFileTest, AGigabyteFileCostsLittleMemory) {
+  // Two names, then a hole of NUL characters: one line of a gigabyte, of
+  // which 35 characters are kept.
+  testing::SparseFile file(board_.Path("system/KAV-LOCK.DAT"), "John Doe\r\n;note\r\nCy Cole\r\n",
+                           testing::kOneGigabyte);
+  testing::MemoryProbe probe = testing::MeasurePeakMemory([&] {
+    ReadLockFile(session_.files(), state_);
+    return state_.locked_users[6] == "John Doe" && state_.locked_users[7] == "Cy Cole" &&
+           state_.locked_users[8] == std::string(35, '\0') && state_.locked_users[9].empty();
+  });
+  EXPECT_TRUE(probe.right);
+  EXPECT_GE(probe.peak_growth_kb, 0);
+  EXPECT_LT(probe.peak_growth_kb, 4096);
+}
+
 TEST_F(LockFileTest, MissingFileLeavesEntriesSevenToSixtyEmpty) {
   state_.locked_users[20] = "stale";
   ReadLockFile(session_.files(), state_);
@@ -149,24 +166,12 @@ TEST_F(LockFileTest, MissingFileLeavesEntriesSevenToSixtyEmpty) {
 class LoadingPassTest : public UserEditorTest {
  protected:
   LoadingPassTest()
-      : session_(board_),
-        terminal_(session_.platform()),
-        editors_(terminal_),
-        log_(session_.files(), session_.clock(), "version"),
-        context_{
-            terminal_, editors_,         log_, run_,
-            exchange_, session_.files(), {},   [this] { return LoadConfig(session_.files()); }} {
-    terminal_.StartIdleWatch();
-    run_.LocalMode = true;
-  }
+      : rig_(board_), session_(rig_.session), run_(rig_.run), context_(rig_.context) {}
   int EndingOf(const std::function<void()>& body) { return testing::EndingOf(body); }
-  Session session_;
-  Terminal terminal_;
-  FieldEditors editors_;
-  ActivityLog log_;
-  RunState run_;
-  std::string exchange_;
-  UserEditorContext context_;
+  testing::ScreenRig rig_;
+  Session& session_;
+  RunState& run_;
+  ProgramContext& context_;
   UserEditorState state_;
 };
 
