@@ -7,6 +7,7 @@
 #include "menus/menu_list.h"
 #include "platform/ending.h"
 #include "platform/local_console.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
 #include "records/menu_encodings.h"
@@ -34,8 +35,8 @@ void ListMenuFiles(MenuSession& session) {
   for (size_t i = 0; i < names.size(); ++i) {
     const int column = 4 + 15 * static_cast<int>(i % kNamesPerRow);
     // DOS lists its names in capitals; the host may keep them in either case.
-    const std::string text =
-        ansi::At(column, CurrentRow(session)) + ansi::kBrightWhite + UpperString(names[i]);
+    const std::string text = ansi::At(column, CurrentRow(session)) + ansi::kBrightWhite +
+                             SafeText(UpperString(names[i]));
     if (i % kNamesPerRow == kNamesPerRow - 1) {
       terminal.WriteLineBoth(text);
     } else {
@@ -78,7 +79,7 @@ void ChooseLanguage(MenuSession& session) {
   if (!session.files.Exists(main_path + "language.ra")) {
     terminal.LocalWriteLine("");
     terminal.WriteLineBoth("");
-    terminal.WriteLineBoth(main_path + "LANGUAGE.RA doesnt exist!");
+    terminal.WriteLineBoth(SafeText(main_path) + "LANGUAGE.RA doesnt exist!");
     terminal.EraseUnlockedMarker();
     EndProgram(0);
   }
@@ -101,7 +102,7 @@ void ChooseLanguage(MenuSession& session) {
     terminal.WriteBoth(ansi::kBrightRed + std::to_string(i) + ansi::kBrightWhite + "]" +
                        ansi::kReset + ansi::kCyan);
     terminal.GotoBoth(7, CurrentRow(session));
-    terminal.WriteLineBoth(record.Name.text());
+    terminal.WriteLineBoth(SafeText(record.Name.view()));
   }
   int64_t first_named = -1;
   for (size_t i = 0; i < named.size() && first_named < 0; ++i) {
@@ -109,7 +110,7 @@ void ChooseLanguage(MenuSession& session) {
   }
   terminal.WriteLineBoth("");
   if (first_named < 0) {
-    terminal.WriteLineBoth(main_path + "LANGUAGE.RA holds no language!");
+    terminal.WriteLineBoth(SafeText(main_path) + "LANGUAGE.RA holds no language!");
     terminal.PressEnter();
     return;
   }
@@ -134,15 +135,15 @@ void MenuDirectory(MenuSession& session) {
     session.menu_file_name.clear();
     session.menu_directory = UpperString(session.menu_directory);
     terminal.ClearBoth();
-    terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Directory: " + session.menu_directory +
-                           "*.MNU");
+    terminal.WriteLineBoth(std::string(ansi::kBrightRed) +
+                           "Directory: " + SafeText(session.menu_directory) + "*.MNU");
     ListMenuFiles(session);
     const std::string answer = AskMenuName(session);
     if (answer.empty()) return;
     const std::string name = session.menu_directory + answer + ".MNU";
     if (!session.files.Exists(name)) {
       terminal.WriteLineBoth("");
-      terminal.WriteLineBoth(UpperString(name) + " doesn't exist!");
+      terminal.WriteLineBoth(SafeText(UpperString(name)) + " doesn't exist!");
       if (!AskYesNo(terminal, std::string(ansi::kBrightCyan) + "Create new menu? (Y/N)")) continue;
       session.menu_file_name = name;
       session.log.LogLine("Created new menu: " + name);

@@ -3,6 +3,7 @@
 #include "menus/menu_directory.h"
 #include "menus/menu_session.h"
 #include "platform/ending.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/user_record.h"
 
@@ -15,7 +16,7 @@ void CheckBoardConfig(MenuSession& session) {
   const std::string& config_path = session.config.ConfigPath;
   if (!session.files.Exists(config_path + "config.ra")) {
     session.terminal.WriteLinePaced("");
-    session.terminal.WriteLinePaced(config_path + "CONFIG.RA Doesnt exist!");
+    session.terminal.WriteLinePaced(SafeText(config_path) + "CONFIG.RA Doesnt exist!");
     session.terminal.EraseUnlockedMarker();
     EndProgram(0);
   }

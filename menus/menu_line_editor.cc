@@ -5,6 +5,7 @@
 
 #include "menus/menu_colours.h"
 #include "menus/menu_frame.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/menu_encodings.h"
 #include "terminal/ansi.h"
@@ -71,7 +72,9 @@ constexpr int kFlagFirstRow = 9;
 std::string HotKeyShown(const FixedText<8>& hot_key) {
   if (hot_key.view() == std::string_view("\r", 1)) return "Enter";
   if (hot_key.view() == " ") return "Space";
-  return hot_key.text();
+  // The AutoExec mark shows as its CP437 glyph; other control codes would act.
+  if (hot_key.size() == 1 && hot_key.view()[0] == kHotKeyAutoExec) return hot_key.text();
+  return SafeText(hot_key.view());
 }
 
 bool IsAutoExec(const FixedText<8>& hot_key) {
@@ -97,9 +100,9 @@ std::string White(int column, int row, std::string_view text) {
 // A text over two rows from column 7: characters 1-70 on `row`, the rest on
 // the next, each part blanked first.
 std::string LongText(int row, std::string_view text) {
-  const std::string first = Cut(text, kLongTextFirstRow);
+  const std::string first = SafeText(Cut(text, kLongTextFirstRow));
   const std::string rest =
-      text.size() > kLongTextFirstRow ? std::string(text.substr(kLongTextFirstRow)) : "";
+      text.size() > kLongTextFirstRow ? SafeText(text.substr(kLongTextFirstRow)) : "";
   return ansi::kBrightWhite + BlankAt(7, row, 70) + first + ansi::kBrightWhite +
          BlankAt(7, row + 1, 65) + rest;
 }

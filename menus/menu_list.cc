@@ -8,6 +8,7 @@
 #include "menus/menu_simulation.h"
 #include "menus/prompt_editor.h"
 #include "platform/local_console.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/menu_encodings.h"
 #include "records/menu_record.h"
@@ -29,7 +30,9 @@ std::string Repeat(std::string_view text, int count) {
 std::string HotKeyInList(const FixedText<8>& hot_key) {
   if (hot_key.view() == std::string_view("\r", 1)) return "Ent\xB3";
   if (hot_key.view() == " ") return "Spc\xB3";
-  return hot_key.text();
+  // The AutoExec mark shows as its CP437 glyph; other control codes would act.
+  if (hot_key.size() == 1 && hot_key.view()[0] == kHotKeyAutoExec) return hot_key.text();
+  return SafeText(hot_key.view());
 }
 
 class MenuListScreen {
@@ -75,7 +78,7 @@ class MenuListScreen {
   // False, after saying so, when the menu file has gone.
   bool MenuFileThere() {
     if (files_.Exists(session_.menu_file_name)) return true;
-    terminal_.WriteLineBoth("Error opening: " + session_.menu_file_name);
+    terminal_.WriteLineBoth("Error opening: " + SafeText(session_.menu_file_name));
     return false;
   }
 
@@ -83,12 +86,12 @@ class MenuListScreen {
 
   void WriteHeading(const MenuRecord& prompt) {
     terminal_.WriteBoth(std::string(ansi::kBrightCyan) + "Prompt: " + ansi::kBrightWhite +
-                        Cut(prompt.Display.view(), 30));
+                        SafeText(Cut(prompt.Display.view(), 30)));
     terminal_.GotoBoth(40, CurrentRow());
     terminal_.WriteLineBoth(std::string(ansi::kBrightCyan) + "Language: " + ansi::kBrightWhite +
-                            session_.language_name);
+                            SafeText(session_.language_name));
     terminal_.WriteLineBoth(std::string(ansi::kBrightCyan) + "Filename: " + ansi::kBrightWhite +
-                            session_.menu_file_name);
+                            SafeText(session_.menu_file_name));
     const std::string bar = std::string(ansi::kBrightWhite) + "\xB3" + ansi::kBrightRed;
     terminal_.WriteLineBoth(std::string(ansi::kBrightRed) + "#   Display" + std::string(28, ' ') +
                             bar + "Key" + bar + "Type" + bar + "Data");
@@ -99,11 +102,12 @@ class MenuListScreen {
 
   void WriteRow(int64_t k, const MenuRecord& line) {
     const int row = CurrentRow();
-    terminal_.WriteLineBoth(
-        ansi::kBrightWhite + std::to_string(k) + ansi::At(5, row) + Cut(line.Display.view(), 36) +
-        ansi::At(40, row) + "\xB3" + ansi::At(41, row) + HotKeyInList(line.HotKey) +
-        ansi::At(44, row) + "\xB3" + ansi::At(45, row) + std::to_string(line.ActionType) +
-        ansi::At(49, row) + "\xB3" + ansi::At(50, row) + Cut(line.Data.view(), 30));
+    terminal_.WriteLineBoth(ansi::kBrightWhite + std::to_string(k) + ansi::At(5, row) +
+                            SafeText(Cut(line.Display.view(), 36)) + ansi::At(40, row) + "\xB3" +
+                            ansi::At(41, row) + HotKeyInList(line.HotKey) + ansi::At(44, row) +
+                            "\xB3" + ansi::At(45, row) + std::to_string(line.ActionType) +
+                            ansi::At(49, row) + "\xB3" + ansi::At(50, row) +
+                            SafeText(Cut(line.Data.view(), 30)));
   }
 
   // One pass: the heading and every whole line, each record read as it is

@@ -294,6 +294,33 @@ TEST_F(MenuListTest, PromptEditorFromTheList) {
   EXPECT_EQ(RunLocal(session), 0);
 }
 
+TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) {
+  MenuFile menu = Numbered(1);
+  menu.lines[0].Display.Set("Bad\x1B]52;c;AAAA\x07 text");
+  menu.lines[0].HotKey.Set("\x1B");
+  menu.lines[0].Data.Set("\x1B[6n");
+  WriteMenu("MAIN.MNU", menu);
+  Session session(board_);
+  session.script().Caller("\r").Caller("\r").Caller("main\r").Then([&] {
+    for (const Screen* screen : {&session.local(), &session.caller()}) {
+      EXPECT_EQ(RowAt(*screen, 5), "1   Bad?]52;c;AAAA? text" + Blanks(15) +
+                                       "\xB3?  \xB3"
+                                       "0   \xB3?[6n");
+    }
+  });
+  session.script().Caller("s\r").Then([&] {
+    EXPECT_EQ(RowAt(session.caller(), 1), "Bad text") << "the clipboard sequence dropped";
+  });
+  session.script().Caller("\r").Caller("1\r").Then([&] {
+    EXPECT_EQ(TextAt(session.caller(), 3, 7, 20), "Bad?]52;c;AAAA? text");
+    EXPECT_EQ(TextAt(session.caller(), 9, 17, 5), "?    ");
+  });
+  session.script().Caller("X").Caller("N").Caller("q\r").Caller("n");
+  EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+  EXPECT_EQ(session.link().sent().find("\x1B]"), std::string::npos);
+  EXPECT_EQ(session.link().sent().find("\x1B[6n"), std::string::npos);
+}
+
 class MenuSimulationTest : public testing::MenuBoardTest {
  protected:
   MenuSimulationTest() {

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "records/menu_record.h"
 #include "terminal/ansi.h"
+#include "terminal/display_filter.h"
 
 namespace kav {
 namespace {
@@ -15,7 +16,7 @@ bool IsAutoExec(const MenuRecord& line) {
 }  // namespace
 
 MenuText MenuTextOf(std::string_view text, int foreground, int background, int highlight) {
-  const std::string trimmed = TrimRight(text);
+  const std::string trimmed = TrimRight(FilterDisplaySequences(text));
   MenuText out{"", true};
   bool highlighted = false;
   for (size_t i = 0; i < trimmed.size(); ++i) {
@@ -41,9 +42,13 @@ void WriteMenuText(Terminal& terminal, std::string_view text, int foreground, in
 }
 
 void ShowTextFile(MenuSession& session, const std::string& name) {
-  std::vector<std::string> lines = session.files.ReadTextLines(name);
-  if (lines.empty()) lines.emplace_back();
-  for (const std::string& line : lines) session.terminal.WriteLineBoth(line);
+  bool any = false;
+  session.files.ForEachTextLine(name, 255, [&](const std::string& line) {
+    session.terminal.WriteLineBoth(FilterDisplaySequences(line));
+    any = true;
+    return true;
+  });
+  if (!any) session.terminal.WriteLineBoth("");
 }
 
 void SimulateMenu(MenuSession& session) {

@@ -6,7 +6,8 @@
 // colour (the prompt record's byte 0, an attribute) and the line's own
 // colours, the first "^" to the highlight; a ";" as the last character
 // keeps the cursor behind the text (the next text follows on the same
-// row) and is not shown.
+// row) and is not shown. Of the escape sequences in a text or a display
+// file only the DOS console's display sequences pass (FilterDisplaySequences).
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "menus/menu_colours.h"
 #include "menus/menu_frame.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/menu_encodings.h"
 #include "records/menu_record.h"
@@ -35,8 +36,8 @@ std::vector<std::string> PromptScreenRows() {
 }
 
 std::string LongText(int row, std::string_view text) {
-  const std::string first = Cut(text, 70);
-  const std::string rest = text.size() > 70 ? std::string(text.substr(70)) : "";
+  const std::string first = SafeText(Cut(text, 70));
+  const std::string rest = text.size() > 70 ? SafeText(text.substr(70)) : "";
   return ansi::kBrightWhite + BlankAt(7, row, 70) + first + ansi::kBrightWhite +
          BlankAt(7, row + 1, 65) + rest;
 }
@@ -76,7 +77,7 @@ class Prompt {
     if (!session_.files.Exists(name)) {
       // On row 23, where the key loop's erasing of the echo does not reach it.
       terminal_.GotoBoth(1, 23);
-      terminal_.WriteLineBoth("Error opening: " + name);
+      terminal_.WriteLineBoth("Error opening: " + SafeText(name));
       return;
     }
     record_ = DecodeMenuRecord(session_.files.ReadAt(name, 0, kMenuRecordSize));
