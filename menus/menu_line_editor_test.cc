@@ -17,6 +17,7 @@ namespace {
 
 using testing::BoardLine;
 using testing::RowAt;
+using testing::ScreenHas;
 using testing::Session;
 using testing::TextAt;
 
@@ -418,6 +419,20 @@ TEST_F(MenuLineEditorTest, SavingWritesTheWholeRecordAtItsLineAndNothingElse) {
   EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected))
       << "reserved bytes and the bytes behind the texts carried";
   EXPECT_TRUE(Logged("Menu [C:\\RA\\MENUS\\MAIN.MNU] changed & saved"));
+}
+
+TEST_F(MenuLineEditorTest, AChatRedrawsTheScreenWithTheChangesKept) {
+  Session session(board_);
+  EditLine(session, 1);
+  session.script().Local("A!\r").Local("W").AltC().Then([&] {
+    EXPECT_EQ(TextAt(session.local(), 1, 23, 35), "Kavorite Menu Editor - Orvel Dansky");
+    EXPECT_EQ(TextAt(session.local(), 3, 7, 11), "[M]essages!");
+    EXPECT_EQ(TextAt(session.local(), 14, 64, 15), "Avatar Only    ");
+    EXPECT_FALSE(ScreenHas(session.local(), "No User On-Line!!"));
+  });
+  Finish(session, true);
+  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(Stored(1).Display.text(), "[M]essages!");
 }
 
 TEST_F(MenuLineEditorTest, ASaveAfterTheMenuFileWentWritesNothing) {

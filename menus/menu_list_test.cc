@@ -321,6 +321,39 @@ TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) 
   EXPECT_EQ(session.link().sent().find("\x1B[6n"), std::string::npos);
 }
 
+TEST_F(MenuListTest, APartialLastRecordIsNotListedAndStaysBehindEveryRebuild) {
+  const MenuFile menu = Numbered(2);
+  const std::string tail = "half a record";
+  board_.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu) + tail);
+  Session session(board_);
+  OpenMenu(session.script(), "main");
+  session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 7), kCommandPrompt); });
+  session.script().Local("C\r").Local("2\r").Local("1\r");
+  LeaveList(session.script());
+  EXPECT_EQ(RunLocal(session), 0);
+  MenuFile expected = menu;
+  expected.lines.insert(expected.lines.begin(), menu.lines[1]);
+  EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected) + tail);
+}
+
+TEST_F(MenuListTest, AMenuOfOnlyThePromptRecord) {
+  MenuFile menu = Numbered(0);
+  WriteMenu("MAIN.MNU", menu);
+  Session session(board_);
+  OpenMenu(session.script(), "main");
+  session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 5), kCommandPrompt); });
+  session.script().Local("S\r").Then(
+      [&] { EXPECT_EQ(RowAt(session.local(), 3), kHeading) << "no simulation without lines"; });
+  session.script().Local("E\r").Local("1\r").Then(
+      [&] { EXPECT_EQ(RowAt(session.local(), 5), kCommandPrompt) << "nothing to erase"; });
+  session.script().Local("I\r").Local("1\r");
+  LeaveList(session.script());
+  EXPECT_EQ(RunLocal(session), 0);
+  menu.lines = {NewBlankLine()};
+  EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(menu));
+  EXPECT_FALSE(Logged("Simulated the screen"));
+}
+
 class MenuSimulationTest : public testing::MenuBoardTest {
  protected:
   MenuSimulationTest() {

@@ -45,8 +45,8 @@ std::vector<int> NewLineOrder(int line_count, const MenuEdit& edit) {
       return EraseAt(order, edit.before > edit.line ? edit.line : edit.line + 1);
     }
     case LineEdit::kErase:
-      if (!line_ok) return order;
-      if (line_count <= 1) return {0};  // a menu never becomes empty
+      if (!line_ok || line_count == 0) return order;
+      if (line_count == 1) return {0};  // a menu never becomes empty
       return EraseAt(order, edit.line);
     case LineEdit::kAppendBlank:
       order.push_back(0);

@@ -39,6 +39,7 @@ TEST(NewLineOrderTest, EachEditGivesTheOrderOfItsLines) {
       {"move 5 in front of 2", 5, {LineEdit::kMove, 5, 2}, {1, 5, 2, 3, 4}},
       {"move 0 in front of 1", 3, {LineEdit::kMove, 0, 1}, {1, 2, 3}},
       {"erase the only line", 1, {LineEdit::kErase, 1}, {0}},
+      {"erase in a file without lines", 0, {LineEdit::kErase, 1}, {}},
       {"erase 2 of 2", 2, {LineEdit::kErase, 2}, {1}},
       {"erase 1 of 3", 3, {LineEdit::kErase, 1}, {2, 3}},
       {"erase 4 of 3", 3, {LineEdit::kErase, 4}, {1, 2, 3}},
