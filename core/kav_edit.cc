@@ -27,12 +27,13 @@ int KavEdit::Run(const std::vector<std::string>& arguments) {
       platform_, [this] { StartUp(); }, &ending_report_);
 }
 
-void KavEdit::ShowUsage() {
-  LocalConsole& console = platform_.console;
-  console.ClearScreen();
-  const std::string pad(8, ' ');
-  for (const std::string& line :
-       {std::string("Parameters"), std::string(10, '\xC4'), std::string(),
+const std::vector<std::string>& UsageLines() {
+  static const std::vector<std::string> lines = [] {
+    const std::string pad(8, ' ');
+    return std::vector<std::string>{
+        "Parameters",
+        std::string(10, '\xC4'),
+        "",
         pad + "Kav-Edit /C - Load configuration setup",
         pad + "Kav-Edit /L - Load program in local mode with sysops name",
         pad + "Kav-Edit /User - Force User Editor, No menu",
@@ -40,10 +41,17 @@ void KavEdit::ShowUsage() {
         pad + "Kav-Edit /Log  - Force Log Viewer,  No menu",
         pad + "Kav-Edit /Text - Textfile Viewer,   No menu",
         pad + "Kav-Edit /L /Menu - Local menu editor",
-        pad + "Kav-Edit /L /User - Local user editor", pad + "Kav-Edit /L /Log  - Local log viewer",
-        pad + "Kav-Edit /L /Text - Local textfile viewer"}) {
-    console.DirectWriteLine(line);
-  }
+        pad + "Kav-Edit /L /User - Local user editor",
+        pad + "Kav-Edit /L /Log  - Local log viewer",
+        pad + "Kav-Edit /L /Text - Local textfile viewer"};
+  }();
+  return lines;
+}
+
+void KavEdit::ShowUsage() {
+  LocalConsole& console = platform_.console;
+  console.ClearScreen();
+  for (const std::string& line : UsageLines()) console.DirectWriteLine(line);
 }
 
 void KavEdit::StartUp() {

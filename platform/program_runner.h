@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,24 @@ int RunProgram(Platform& platform, const std::function<void()>& body,
 using HostProgram =
     std::function<int(Platform&, const std::vector<std::string>& arguments, std::string* report)>;
 int HostMain(const char* name, int argc, char** argv, const HostProgram& run);
+
+// What a program tells of itself when asked from a shell. A parameter
+// "--help" or "--version" (wherever it stands; the first of them counts)
+// is answered on standard output before anything else happens: no file is
+// read or written and the terminal is not taken over; the exit code is 0.
+struct ProgramAbout {
+  std::string name;   // the command, "kav-edit"
+  std::string usage;  // UTF-8 lines for --help, each ended by "\n"
+};
+int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run);
+
+// The toolkit's version, as the build names it ("1.0.0").
+std::string ToolkitVersion();
+
+// The answer to --help or --version among `arguments`, or nullopt when
+// neither is there. Without a usage text of its own a program's --help
+// names the command and its manual page.
+std::optional<std::string> AnswerAboutRequest(const ProgramAbout& about,
+                                              const std::vector<std::string>& arguments);
 
 }  // namespace kav
