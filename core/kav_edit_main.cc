@@ -2,6 +2,7 @@
 #include "core/kav_edit.h"
 #include "platform/cp437.h"
 #include "platform/program_runner.h"
+#include "records/marker_files.h"
 
 namespace {
 
@@ -26,5 +27,7 @@ int main(int argc, char** argv) {
         const int exit_code = program.Run(arguments);
         *report = program.ending_report();
         return exit_code;
-      });
+      },
+      // Every ending erases the marker; one by a signal too.
+      {kav::kUnlockedMarkerName});
 }
