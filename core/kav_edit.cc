@@ -4,6 +4,7 @@
 
 #include "core/activities.h"
 #include "core/board_context.h"
+#include "core/start_up_notes.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
@@ -97,7 +98,8 @@ void KavEdit::StartUp() {
       terminal_.WriteLinePaced("Path: " + SafeText(UpperString(exit_info)));
       terminal_.WriteLinePaced("Error: Exitinfo.BBS does not exist in specified path!");
       terminal_.EraseUnlockedMarker();
-      EndProgram(0);
+      EndProgram(0, MissingBoardFileNote(platform_, config_.ConfigPath, "EXITINFO.BBS",
+                                         kConfigPathSetting));
     }
     exchange_record_ = ReadExitInfo(terminal_, config_.ConfigPath);
   }
@@ -108,7 +110,8 @@ void KavEdit::StartUp() {
     terminal_.WriteLinePaced("Error: Users.BBS does not exist in specified path!");
     log_.LogLine("USERS.BBS missing");
     terminal_.EraseUnlockedMarker();
-    EndProgram(0);
+    EndProgram(0,
+               MissingBoardFileNote(platform_, config_.UsersPath, "USERS.BBS", kUsersPathSetting));
   }
 
   terminal_.SetTerminal(terminal_.state().port, terminal_.state().ansi, false);

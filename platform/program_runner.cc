@@ -31,7 +31,15 @@ int RunProgram(Platform& platform, const std::function<void()>& body, std::strin
   try {
     body();
   } catch (const ProgramEnding& ending) {
-    if (report != nullptr) *report = ending.report();
+    if (report != nullptr) {
+      *report = ending.report();
+      const std::string& note = ending.note();
+      if (!note.empty()) {
+        if (!report->empty()) *report += "\n";
+        *report += note;
+        if (report->back() == '\n') report->pop_back();
+      }
+    }
     if (!ending.report().empty()) {
       platform.console.DirectWrite("\r\n" + SafeText(ending.report()) + "\r\n");
     }

@@ -24,13 +24,16 @@ inline constexpr int kUnforeseenEnding = 255;
 
 // Runs `body`; returns 0 when it returns, else the ending's exit code. The
 // run-time error report, if any, is shown on the console (a path's control
-// codes as stand-ins, platform/safe_text.h) and left in `report` as it is.
+// codes as stand-ins, platform/safe_text.h) and left in `report` as it is,
+// followed by the ending's note (platform/ending.h), which only `report` gets.
 int RunProgram(Platform& platform, const std::function<void()>& body,
                std::string* report = nullptr);
 
 // What a program's main returns: `run` gets the host platform and the
 // parameters and returns the exit code, leaving any report in its last
-// argument. `name` prefixes the reason of an unforeseen ending. The report
+// argument. `name` prefixes the reason of an unforeseen ending. A run-time
+// error report of the file layer without a note of its own gets one that
+// names the host file and the host's reason (platform/file_trouble.h). The report
 // goes to standard error in its visible form (platform/visible_text.h): a
 // path that holds control codes cannot drive the sysop's terminal. The files
 // of the working directory named in `erased_on_signal` (DOS names) are
