@@ -853,18 +853,4 @@ void UserEditScreen::EditYesNoSettings() {
   context_.log.LogLine("Users flags (Yes/No Questions) changed");
 }
 
-// --- Entries into screens of the editor that are not part of this build ---
-//
-// Each returns with the edit screen as it stands.
-
-void SkipOrSearch(UserEditScreen& screen) {
-  screen.context().terminal.WriteBoth("\x1B[37;1m\x1B[24;1H\x1B[KSelect:");
-}
-
-void ExtraCommands(UserEditScreen& screen) {
-  screen.context().terminal.WriteBoth("\x1B[37;1m\x1B[24;1H\x1B[KSelect:");
-}
-
-void StampExtraInfo(UserEditScreen&) {}
-
 }  // namespace kav
