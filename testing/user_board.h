@@ -32,9 +32,9 @@ inline void WriteEditorConfig(const TestBoard& board, const std::string& sysop =
 // location, security 10, no flags.
 inline UserRecord TestUser(unsigned seed, const std::string& name) {
   UserRecord r = DecodeUserRecord(RandomImage(kUserRecordSize, seed));
-  for (auto* text : {&r.Handle, &r.Org, &r.Address1, &r.Address2, &r.Address3, &r.ForwardTo}) {
-    text->Set("");
-  }
+  for (auto* text : {&r.Org, &r.Address1, &r.Address2, &r.Address3}) text->Set("");
+  r.Handle.Set("");
+  r.ForwardTo.Set("");
   r.Name.Set(name);
   r.Location.Set("Town " + std::to_string(seed));
   r.Comment.Set("");
