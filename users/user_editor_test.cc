@@ -11,24 +11,24 @@
 #include <map>
 #include <random>
 
-#include "records/password_file.h"
-#include "records/config.h"
 #include "platform/ending.h"
+#include "platform/text.h"
+#include "records/config.h"
+#include "records/password.h"
+#include "records/password_file.h"
+#include "records/record_bytes.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
-#include "records/password.h"
 #include "terminal/terminal.h"
-#include "platform/text.h"
 #include "testing/program_run.h"
 #include "testing/session.h"
-#include "records/record_bytes.h"
 
 namespace kav {
 namespace {
 
 using testing::RowAt;
-using testing::ScreenHas;
 using testing::RunKavEdit;
+using testing::ScreenHas;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;

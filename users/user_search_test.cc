@@ -36,8 +36,8 @@ struct MatchCase {
 TEST(RecordMatchesTest, EachModeLooksForTheTextAnywhereInItsField) {
   using R = UserRecord&;
   const std::vector<MatchCase> cases = {
-      {"name, inner text, any case", SearchMode::kName, "smi", [](R r) { r.Name.Set("John Smith"); },
-       true},
+      {"name, inner text, any case", SearchMode::kName, "smi",
+       [](R r) { r.Name.Set("John Smith"); }, true},
       {"name, upper-cased text", SearchMode::kName, "N SM", [](R r) { r.Name.Set("John Smith"); },
        true},
       {"name, absent", SearchMode::kName, "smythe", [](R r) { r.Name.Set("John Smith"); }, false},
@@ -49,7 +49,8 @@ TEST(RecordMatchesTest, EachModeLooksForTheTextAnywhereInItsField) {
        false},
       {"handle", SearchMode::kHandle, "zed", [](R r) { r.Handle.Set("Big Zed"); }, true},
       {"birthdate", SearchMode::kBirth, "-60", [](R r) { r.Birthdate.Set("07-04-60"); }, true},
-      {"location", SearchMode::kLocation, "oslo", [](R r) { r.Location.Set("Oslo, Norway"); }, true},
+      {"location", SearchMode::kLocation, "oslo", [](R r) { r.Location.Set("Oslo, Norway"); },
+       true},
       {"comment", SearchMode::kComment, "NICE", [](R r) { r.Comment.Set("a nice man"); }, true},
       {"phone, data phone", SearchMode::kPhone, "0001",
        [](R r) {
@@ -176,7 +177,7 @@ TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
     bool invalid;
   };
   const Case cases[] = {
-      {"0", 0, false}, {"3", 3, false},  {"2", 2, false},   {"4", 1, true},
+      {"0", 0, false}, {"3", 3, false},   {"2", 2, false},   {"4", 1, true},
       {"-1", 1, true}, {"abc", 0, false}, {" 2 ", 2, false}, {"99999", 1, true},
   };
   for (const Case& c : cases) {
@@ -195,19 +196,16 @@ TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
         .Local(c.entry + "\r")
         .Then([&] {
           EXPECT_EQ(RowAt(screen, 23), " Record " + std::to_string(c.shown) + " of 3");
-          EXPECT_EQ(TextAt(screen, 2, 18, 10), users_[static_cast<size_t>(c.shown)].Name.text() +
-                                                   std::string(10 - users_[static_cast<size_t>(
-                                                                            c.shown)]
-                                                                        .Name.size(),
-                                                               '\xB0'));
+          EXPECT_EQ(TextAt(screen, 2, 18, 10),
+                    users_[static_cast<size_t>(c.shown)].Name.text() +
+                        std::string(10 - users_[static_cast<size_t>(c.shown)].Name.size(), '\xB0'));
           EXPECT_EQ(RowAt(screen, 24), "Select:");
         })
         .Local("\x1B")
         .Local("Q");
     EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-    const bool shown_invalid =
-        std::find(during_pause.begin(), during_pause.end(), "Invalid Record Number!!!") !=
-        during_pause.end();
+    const bool shown_invalid = std::find(during_pause.begin(), during_pause.end(),
+                                         "Invalid Record Number!!!") != during_pause.end();
     EXPECT_EQ(shown_invalid, c.invalid);
     EXPECT_NE(board.Read("system/KAVED.LOG").find("Skipping to user: " + c.entry),
               std::string::npos);
@@ -237,8 +235,7 @@ TEST_F(UserSearchTest, NameSearchFindsJohnSmithAndGotoMakesHimCurrent) {
       .Then([&] { EXPECT_EQ(RowAt(screen, 24), "Enter Search String:"); })
       .Local("smi\r")
       .Then([&] {
-        EXPECT_EQ(RowAt(screen, 24),
-                  "Found Match: John Smith Goto Record Continue Search Abort?");
+        EXPECT_EQ(RowAt(screen, 24), "Found Match: John Smith Goto Record Continue Search Abort?");
         EXPECT_EQ(Foreground(screen.At(24, 1).attr), kLightRed);
         EXPECT_EQ(Foreground(screen.At(24, 14).attr), kWhite) << "the name";
         EXPECT_EQ(Foreground(screen.At(24, 25).attr), kWhite) << "G";
@@ -302,8 +299,8 @@ TEST_F(UserSearchTest, AbortOrNoMoreMatchesShowsTheStartingRecordAsStoredAndKeep
         .Local("N")
         .Local("Q");
     EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-    const bool not_found = std::find(during_pause.begin(), during_pause.end(), "Not Found ...") !=
-                           during_pause.end();
+    const bool not_found =
+        std::find(during_pause.begin(), during_pause.end(), "Not Found ...") != during_pause.end();
     EXPECT_EQ(not_found, std::string(after_match) == "C");
     EXPECT_EQ(board.Read(testing::kUsersFile), testing::EncodeUsers(users_));
   }
