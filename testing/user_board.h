@@ -17,7 +17,9 @@ namespace kav::testing {
 inline const std::string kUsersFile = "drive_c/RA/USERS.BBS";
 inline const std::string kIndexFile = "drive_c/RA/USERSIDX.BBS";
 
-inline void WriteEditorConfig(const TestBoard& board, const std::string& sysop = "Sysop Sam") {
+// `locked`: the configuration's locked users (at most six).
+inline void WriteEditorConfig(const TestBoard& board, const std::string& sysop = "Sysop Sam",
+                              const std::vector<std::string>& locked = {}) {
   std::string sentinel = "40417300281074290618352";
   for (char& c : sentinel) c = static_cast<char>(c + KAVEDIT_SCRAMBLE_ADDEND);
   std::vector<std::string> lines = {
@@ -25,6 +27,7 @@ inline void WriteEditorConfig(const TestBoard& board, const std::string& sysop =
       // validated, alternate, lockout flags A to D
       "1", "2", "3", "4", "16", "32", "64", "128", "0", "0", "0", "255"};
   lines.resize(29);
+  for (size_t i = 0; i < locked.size() && i < 6; ++i) lines[21 + i] = locked[i];
   board.Write("system/KAV-EDIT.CFG", JoinDosLines(lines));
 }
 

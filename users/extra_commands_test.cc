@@ -289,8 +289,8 @@ TEST_F(ExtraCommandsTest, FlagTextsAreCutTo75AndEmptyOrMissingOnesHaveTheDefault
   const Case cases[] = {
       {"no file", std::nullopt, "No Setting Specified", "No Setting Specified",
        "No Setting Specified"},
-      {"short file", long_text + "\r\n\r\nthird\r\n", std::string(75, 'a'),
-       "No Setting Specified", "No Setting Specified"},
+      {"short file", long_text + "\r\n\r\nthird\r\n", std::string(75, 'a'), "No Setting Specified",
+       "No Setting Specified"},
       {"empty file", "", "No Setting Specified", "No Setting Specified", "No Setting Specified"},
   };
   for (const Case& c : cases) {
