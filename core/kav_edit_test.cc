@@ -205,7 +205,7 @@ TEST_F(KavEditTest, ConfigurationModeReadsNoBoardFileAndWritesNoStartLine) {
   board_.Remove("drive_c/RA/DORINFO1.DEF");
   board_.Remove("drive_c/RA/CONFIG.RA");
   Session session(board_);
-  session.script().Local("\r");
+  session.script().Local("x");
   EXPECT_EQ(RunKavEdit(session, {"/c"}), 0);
   EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
 }

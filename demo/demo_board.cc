@@ -8,15 +8,15 @@
 #include <optional>
 #include <random>
 
+#include "platform/dos_path.h"
+#include "platform/file_layer.h"
+#include "platform/system_services.h"
 #include "records/access_file.h"
 #include "records/board_records.h"
 #include "records/config.h"
 #include "records/extra_info_file.h"
 #include "records/flag_file.h"
 #include "records/menu_record.h"
-#include "platform/dos_path.h"
-#include "platform/file_layer.h"
-#include "platform/system_services.h"
 
 namespace kav {
 namespace {
@@ -806,10 +806,15 @@ DemoBoardSummary WriteDemoBoard(const std::string& root) {
   config.SysopName = users[0].Name.text();
   config.BbsName = kDemoBbsName;
   config.UsersPath = config.MainPath = config.ConfigPath = kDemoBoardDirectory;
-  config.Validated = {100, {3, 1, 0, 0}};
-  config.Alternate = {50, {1, 0, 0, 0}};
+  // Validated: caller, upload, echomail, CD-ROM; alternate: the supporters'
+  // level of Karen Nguyen and William Kessler; lockout: nothing.
+  config.Validated = {100, {3, 1, 1, 0}};
+  config.Alternate = {200, {7, 3, 1, 0}};
   config.Lockout = {5, {0, 0, 0, 0}};
   config.LockedUsers[0] = kDemoConfigLockedUser;
+  // Names nobody may register as; entries 4 to 6 stay free.
+  config.LockedUsers[1] = "Sysop";
+  config.LockedUsers[2] = "Co-Sysop";
   config.RaLogName = kDemoLogName;
   SaveConfig(files, config);
   out.Note(kConfigFileName);
@@ -844,6 +849,11 @@ DemoBoardSummary WriteDemoBoard(const std::string& root) {
   SysInfoRecord sysinfo;
   sysinfo.TotalCalls = 14873;
   sysinfo.LastCaller.Set(caller.Name.text());
+  // The board keeps the last caller's handle behind it (here the name, as
+  // for a caller without a handle); the editor writes these bytes back as read.
+  const std::string handle = caller.Name.text();
+  sysinfo.Rest[0] = static_cast<uint8_t>(handle.size());
+  std::copy(handle.begin(), handle.end(), sysinfo.Rest.begin() + 1);
   out.Write(Board("SYSINFO.BBS"), EncodeSysInfo(sysinfo));
   LanguageRecord english;
   english.Name.Set("English");

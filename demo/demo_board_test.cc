@@ -180,6 +180,24 @@ TEST_F(DemoBoardTest, TemplatesAndFlagDescriptionsCoverTheUsersFlags) {
   EXPECT_EQ(LookUpExtraInfo(files_, "KEVIN MURPHY", "", "").number, 1);
 }
 
+TEST_F(DemoBoardTest, ConfigurationAndSysInfoGiveEveryItemOfTheirEditorsAValue) {
+  const ConfigRecord config = LoadConfig(files_);
+  for (const AccessColumn* column : {&config.Validated, &config.Alternate, &config.Lockout}) {
+    EXPECT_GT(column->security, 0);
+  }
+  EXPECT_EQ(config.Alternate.flags, (std::array<uint8_t, 4>{7, 3, 1, 0}));
+  EXPECT_EQ(config.LockedUsers[1], "Sysop");
+  EXPECT_EQ(config.LockedUsers[5], "") << "free entries show their fill";
+
+  const SysInfoRecord sysinfo = DecodeSysInfo(Read("C:\\RA\\SYSINFO.BBS"));
+  const std::string caller = ExitInfoUser(Read("C:\\RA\\EXITINFO.BBS")).Name.text();
+  EXPECT_EQ(sysinfo.LastCaller.text(), caller);
+  // The board's own bytes behind it: the caller's handle, as a text of 35.
+  EXPECT_EQ(sysinfo.Rest[0], caller.size());
+  EXPECT_EQ(std::string(sysinfo.Rest.begin() + 1, sysinfo.Rest.begin() + 1 + caller.size()),
+            caller);
+}
+
 TEST_F(DemoBoardTest, LanguageNamesTheMenuDirectory) {
   const std::string language = Read("C:\\RA\\LANGUAGE.RA");
   ASSERT_EQ(language.size() % kLanguageRecordSize, 0u);

@@ -2,8 +2,8 @@
 
 #include "platform/ending.h"
 #include "platform/file_layer.h"
-#include "records/password.h"
 #include "platform/text.h"
+#include "records/password.h"
 
 namespace kav {
 namespace {
@@ -38,10 +38,14 @@ std::string WithTrailingBackslash(std::string directory) {
   return directory;
 }
 
-void CreateDefaultConfig(FileLayer& files) {
+std::vector<std::string> DefaultConfigLines() {
   std::vector<std::string> lines(kConfigLines);
   lines[2] = NoPasswordLine();
-  files.ReplaceWhole(kConfigFileName, JoinDosLines(lines));
+  return lines;
+}
+
+void CreateDefaultConfig(FileLayer& files) {
+  files.ReplaceWhole(kConfigFileName, JoinDosLines(DefaultConfigLines()));
 }
 
 ConfigRecord ParseConfig(const std::vector<std::string>& lines) {

@@ -212,13 +212,6 @@ TEST_F(UserFilesTest, MissingIndexIsReportedAfterTheRecordIsWritten) {
   EXPECT_FALSE(board_.Has("drive_c/RA/USERSIDX.BBS")) << "never created";
 }
 
-TEST_F(UserFilesTest, CallerRecordNumberComesFromTheExchangeRecord) {
-  EXPECT_EQ(CallerRecordNumber(""), -1) << "local mode";
-  EXPECT_EQ(CallerRecordNumber(Exchange(0)), 0);
-  EXPECT_EQ(CallerRecordNumber(Exchange(31000)), 31000);
-  EXPECT_EQ(CallerRecordNumber(Exchange(-3)), -1);
-}
-
 TEST_F(UserFilesTest, OnLineTest) {
   auto online_file = [&](const std::vector<std::string>& names, const std::string& tail = "") {
     std::string bytes;

@@ -5,8 +5,7 @@
 namespace kav {
 
 char ReadConsoleKey(Terminal& terminal) {
-  while (!terminal.LocalKeyReady()) terminal.WaitForInputUntimed();
-  const KeyEvent event = terminal.ReadLocalKey();
+  const KeyEvent event = *terminal.NextInput(Terminal::LocalOnlyPolicy()).local;
   return event.extended ? '\0' : static_cast<char>(event.code);
 }
 

@@ -117,8 +117,6 @@ void AddUser(UserEditScreen& screen) {
   const int64_t number = size / kSize;
   state.last_number = number;
   SetNewUserValues(state.current);
-  state.options1 = FlagString(state.current.Options1);
-  state.options2 = FlagString(state.current.Options2);
   if (!screen.context().files.Exists(state.config.UsersPath + kUsersIndexFileName)) {
     EndWithoutIndex(screen);
   }

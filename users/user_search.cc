@@ -250,8 +250,6 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       state.current_number = found;
       SetNoEcho(terminal, false);
       ShowSelect(terminal);
-      state.options1 = FlagString(state.current.Options1);
-      state.options2 = FlagString(state.current.Options2);
       screen.ShowRecordLine();
       CheckLocked(screen);
       screen.DrawUserFields();

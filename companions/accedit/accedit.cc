@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
+#include "platform/program_runner.h"
 #include "platform/text.h"
 #include "records/access_file.h"
 #include "records/user_record.h"
@@ -113,16 +113,8 @@ class Accedit {
 }  // namespace
 
 int RunAccedit(Platform& platform, std::string* report) {
-  try {
-    Accedit(platform).Run(platform.files);
-  } catch (const ProgramEnding& ending) {
-    if (report != nullptr) *report = ending.report();
-    if (!ending.report().empty()) platform.console.DirectWrite("\r\n" + ending.report() + "\r\n");
-    platform.console.Present();
-    return ending.exit_code();
-  }
-  platform.console.Present();
-  return 0;
+  return RunProgram(
+      platform, [&] { Accedit(platform).Run(platform.files); }, report);
 }
 
 }  // namespace kav

@@ -1,19 +1,10 @@
 // accedit: edits the access templates of ACCESS.KAV in the current
 // directory, which the user editor applies to users.
-#include <cstdio>
-#include <string>
-
 #include "companions/accedit/accedit.h"
-#include "platform/host_platform.h"
+#include "platform/program_runner.h"
 
-int main() {
-  int exit_code = 0;
-  std::string report;
-  {
-    kav::HostPlatform host;
-    exit_code = kav::RunAccedit(host.platform(), &report);
-    host.ReleaseTerminal();
-  }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return exit_code;
+int main(int argc, char** argv) {
+  return kav::HostMain("accedit", argc, argv,
+                       [](kav::Platform& platform, const std::vector<std::string>&,
+                          std::string* report) { return kav::RunAccedit(platform, report); });
 }

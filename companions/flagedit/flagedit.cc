@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
+#include "platform/program_runner.h"
 #include "platform/text.h"
 #include "records/flag_file.h"
 #include "terminal/console_input.h"
@@ -97,16 +97,8 @@ class Flagedit {
 }  // namespace
 
 int RunFlagedit(Platform& platform, std::string* report) {
-  try {
-    Flagedit(platform).Run();
-  } catch (const ProgramEnding& ending) {
-    if (report != nullptr) *report = ending.report();
-    if (!ending.report().empty()) platform.console.DirectWrite("\r\n" + ending.report() + "\r\n");
-    platform.console.Present();
-    return ending.exit_code();
-  }
-  platform.console.Present();
-  return 0;
+  return RunProgram(
+      platform, [&] { Flagedit(platform).Run(); }, report);
 }
 
 }  // namespace kav

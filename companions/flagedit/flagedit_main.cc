@@ -1,19 +1,10 @@
 // flagedit: edits the descriptions of the 32 user flags in FLAGSTAT.KAV in
 // the current directory, which the user editor shows.
-#include <cstdio>
-#include <string>
-
 #include "companions/flagedit/flagedit.h"
-#include "platform/host_platform.h"
+#include "platform/program_runner.h"
 
-int main() {
-  int exit_code = 0;
-  std::string report;
-  {
-    kav::HostPlatform host;
-    exit_code = kav::RunFlagedit(host.platform(), &report);
-    host.ReleaseTerminal();
-  }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return exit_code;
+int main(int argc, char** argv) {
+  return kav::HostMain("flagedit", argc, argv,
+                       [](kav::Platform& platform, const std::vector<std::string>&,
+                          std::string* report) { return kav::RunFlagedit(platform, report); });
 }
