@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "platform/cp437.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 
@@ -134,6 +135,76 @@ TEST_F(KavEditPtyTest, TheConsoleGetsItsModesBackWhenTheProgramIsStopped) {
     ASSERT_EQ(tcgetattr(console, &after), 0);
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
         << c.signal_number;
+    close(console);
+  }
+}
+
+TEST_F(KavEditPtyTest, TheErrorReportShowsControlCodesOfAPathAsGlyphs) {
+  // A configured board directory whose name sets the terminal's title; its
+  // CONFIG.RA is short, so the report names it.
+  const std::string hostile = "\x1B]0;PWNED\x07";
+  std::vector<std::string> config = board_.Lines("system/KAV-EDIT.CFG");
+  config[5] = "C:\\RA\\" + hostile + "\\";
+  board_.Write("system/KAV-EDIT.CFG", JoinDosLines(config));
+  board_.Write("drive_c/RA/" + Cp437ToUtf8(hostile) + "/CONFIG.RA", "short");
+  PtyRunner run(Options({"/L"}));
+  EXPECT_EQ(run.WaitForExit(), 100) << run.console().Dump();
+  const std::string& bytes = run.console_bytes();
+  EXPECT_EQ(bytes.find("\x1B]0;"), std::string::npos) << "the title sequence reached the terminal";
+  EXPECT_NE(bytes.find("Runtime error 100 at read C:\\RA\\\u2190]0;PWNED\u2022\\CONFIG.RA\r\n"),
+            std::string::npos)
+      << bytes;
+  // The screen's copy, left in the terminal, has the stand-ins of a value on
+  // screen; its BEL did not beep.
+  EXPECT_NE(bytes.find("Runtime error 100 at read C:\\RA\\?]0;PWNED?\\CONFIG.RA"),
+            std::string::npos);
+  EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+}
+
+TEST_F(KavEditPtyTest, ASignalEndingErasesTheUnlockedMarkerAndGivesTheLinesBack) {
+  struct Case {
+    int signal_number;
+    bool headless;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "signal " << c.signal_number << " headless " << c.headless);
+    board_.Remove("system/PASSWORD.KAV");
+    PtyRunOptions options = Options({}, /*com1=*/true);
+    options.headless = c.headless;
+    PtyRunner run(options);
+    // The test's own hold on both lines, so their settings outlive the program.
+    int line = open(run.com1_name().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int console = open(ptsname(run.console_fd()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(line, 0);
+    ASSERT_GE(console, 0);
+    ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+    run.TypeCaller("\r");
+    ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+    // Without PASSWORD.KAV the reset unlocks at once and makes the marker.
+    bool unlocked = false;
+    for (int attempt = 0; attempt < 30 && !unlocked; ++attempt) {
+      run.TypeCaller("r");
+      unlocked = run.WaitForCaller("Users Unlocked ...", 300);
+    }
+    ASSERT_TRUE(unlocked);
+    ASSERT_TRUE(board_.Has(testing::UnlockedMarkerPath()));
+    termios during{};
+    ASSERT_EQ(tcgetattr(line, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "the COM line is raw while the door runs";
+
+    kill(run.pid(), c.signal_number);
+    EXPECT_EQ(run.WaitForExit(), 128 + c.signal_number);
+    EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()))
+        << "a second copy would edit locked users";
+    termios after{};
+    ASSERT_EQ(tcgetattr(line, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << "the COM line has the board's settings back";
+    ASSERT_EQ(tcgetattr(console, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << "the console has the sysop's modes back";
+    close(line);
     close(console);
   }
 }

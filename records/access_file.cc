@@ -15,6 +15,8 @@ void VisitAccessTemplate(Io& io, Record& r) {
   io.Field(r.Security, 75);
 }
 
+constexpr size_t kRecordsPerBlock = 256;
+
 }  // namespace
 
 AccessTemplate DecodeAccessTemplate(std::string_view image) {
@@ -48,13 +50,18 @@ AccessTemplate ReadAccessTemplate(FileLayer& files, int number) {
 }
 
 std::vector<NumberedTemplate> NamedAccessTemplates(FileLayer& files) {
-  const std::string bytes = files.ReadAll(kAccessFileName);
   std::vector<NumberedTemplate> named;
   int64_t number = 0;
-  for (size_t at = 0; at + kAccessRecordSize <= bytes.size(); at += kAccessRecordSize, ++number) {
-    AccessTemplate record = DecodeAccessTemplate(std::string_view(bytes).substr(at));
-    if (!record.Name.empty()) named.push_back({number, record});
-  }
+  // Blocks of whole records: only a short last block can end in a part of one.
+  files.ReadBlocks(kAccessFileName, kRecordsPerBlock * kAccessRecordSize,
+                   [&](std::string_view block) {
+                     for (size_t at = 0; at + kAccessRecordSize <= block.size();
+                          at += kAccessRecordSize, ++number) {
+                       AccessTemplate record = DecodeAccessTemplate(block.substr(at));
+                       if (!record.Name.empty()) named.push_back({number, record});
+                     }
+                     return true;
+                   });
   return named;
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 std::string UsersName(const std::string& users_path) { return users_path + kUsersFileName; }
 
+// About 64 KB of USERON.BBS at a time.
+constexpr size_t kOnlineRecordsPerBlock = 306;
+
 }  // namespace
 
 UsersFile::UsersFile(FileLayer& files, const std::string& users_path)
@@ -71,13 +74,17 @@ bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view n
   if (UpperString(name) == UpperString(user_name)) return false;
   const std::string online = main_path + kUsersOnlineFileName;
   if (!files.Exists(online)) return false;
-  const std::string bytes = files.ReadAll(online);
-  // Whole records only: the board may be writing the last one.
-  for (size_t at = 0; at + kOnlineRecordSize <= bytes.size(); at += kOnlineRecordSize) {
-    const std::string entry = OnlineRecordName(std::string_view(bytes).substr(at));
-    if (!entry.empty() && entry == name) return true;
-  }
-  return false;
+  bool found = false;
+  // In blocks of whole records, up to the first that names the user.
+  files.ReadBlocks(online, kOnlineRecordsPerBlock * kOnlineRecordSize, [&](std::string_view block) {
+    // Whole records only: the board may be writing the last one.
+    for (size_t at = 0; !found && at + kOnlineRecordSize <= block.size(); at += kOnlineRecordSize) {
+      const std::string entry = OnlineRecordName(block.substr(at));
+      found = !entry.empty() && entry == name;
+    }
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace kav

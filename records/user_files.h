@@ -89,7 +89,8 @@ SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
 // none), never for the person using the program (`user_name`, case
 // ignored), never without USERON.BBS in `main_path`; otherwise when a
 // non-empty entry of USERON.BBS equals `name` exactly (case counts). A
-// short last entry of USERON.BBS is not read.
+// short last entry of USERON.BBS is not read. The file is read in blocks up
+// to the first match, so its size costs no memory.
 bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view name,
               std::string_view user_name, int64_t number, int caller_record);
 

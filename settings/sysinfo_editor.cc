@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/file_layer.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
 #include "records/config.h"
@@ -89,7 +90,7 @@ Outcome EditOnce(ProgramContext& context, const std::string& path) {
   ShowStatusLine(terminal, context.run);
   context.log.LogLine("System information editor entered");
   if (!context.files.Exists(path)) {
-    terminal.WriteLinePaced(path + " does not exist!");
+    terminal.WriteLinePaced(SafeText(path) + " does not exist!");
     terminal.PressEnter();
     return Outcome::kDone;
   }

@@ -4,6 +4,7 @@
 
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/access_file.h"
 #include "terminal/activity_log.h"
@@ -78,7 +79,8 @@ void ListTemplates(UserEditScreen& screen) {
   for (const NumberedTemplate& named : NamedAccessTemplates(files)) {
     const int row = terminal.console().WhereY();
     terminal.WriteLineBoth(ansi::kBrightWhite + std::to_string(named.number) + ansi::kBrightRed +
-                           "]" + ansi::At(6, row) + ansi::kBrightCyan + named.record.Name.text());
+                           "]" + ansi::At(6, row) + ansi::kBrightCyan +
+                           SafeText(named.record.Name.view()));
     if (++listed % kTemplatesPerPause == 0) terminal.PressEnter();
   }
   terminal.PressEnter();

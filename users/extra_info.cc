@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_layer.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/extra_info_file.h"
 #include "terminal/activity_log.h"
@@ -65,14 +66,14 @@ void ShowExtraInfo(UserEditScreen& screen) {
     terminal.WriteLineBoth(std::string(ansi::kBrightWhite) +
                            "Extra User Account Information For Kav-Edit");
     terminal.WriteLineBoth("");
-    terminal.WriteLineBoth(Label("User Account     :") + notes.AccountName.text());
-    terminal.WriteLineBoth(Label("Last Updated Date:") + notes.UpdatedDate.text());
-    terminal.WriteLineBoth(Label("Last Updated Time:") + notes.UpdatedTime.text());
-    terminal.WriteLineBoth(Label("Last Updated By  :") + notes.UpdatedBy.text());
+    terminal.WriteLineBoth(Label("User Account     :") + SafeText(notes.AccountName.view()));
+    terminal.WriteLineBoth(Label("Last Updated Date:") + SafeText(notes.UpdatedDate.view()));
+    terminal.WriteLineBoth(Label("Last Updated Time:") + SafeText(notes.UpdatedTime.view()));
+    terminal.WriteLineBoth(Label("Last Updated By  :") + SafeText(notes.UpdatedBy.view()));
     terminal.WriteLineBoth(KeyLabel('A', " Comment # 1  :") + ansi::kBrightWhite + " " +
-                           notes.Comment1.text());
+                           SafeText(notes.Comment1.view()));
     terminal.WriteLineBoth(KeyLabel('B', " Comment # 2  :") + ansi::kBrightWhite + " " +
-                           notes.Comment2.text());
+                           SafeText(notes.Comment2.view()));
     terminal.WriteLineBoth(KeyLabel('Q', " Quit"));
     terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Select:");
   };

@@ -2,6 +2,7 @@
 
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/ansi.h"
 
@@ -25,7 +26,7 @@ void ShowFlagTexts(Terminal& terminal, const FlagLines& texts,
     const auto position = static_cast<size_t>(index % kFlagsPerGroup);
     if (position < flags.size() && (flags[position] == 'X' || flags[position] == 'x')) {
       terminal.WriteLineBoth(ansi::kBrightWhite + FlagName(index) + ": " +
-                             texts[static_cast<size_t>(index)]);
+                             SafeText(texts[static_cast<size_t>(index)]));
     }
     if (terminal.console().WhereY() == 23) {
       terminal.PressEnter();

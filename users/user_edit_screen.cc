@@ -6,6 +6,7 @@
 
 #include "platform/ending.h"
 #include "platform/keyboard.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
 #include "terminal/activity_log.h"
@@ -395,7 +396,7 @@ void UserEditScreen::SaveUser() {
     if (SaveUserRecord(context_.files, target, state_.current_number, state_.current) ==
         SaveOutcome::kIndexMissing) {
       terminal.WriteLineBoth("");
-      terminal.WriteLineBoth(state_.config.UsersPath + "USERSIDX.BBS is missing!");
+      terminal.WriteLineBoth(SafeText(state_.config.UsersPath) + "USERSIDX.BBS is missing!");
       state_.users.reset();
       terminal.EraseUnlockedMarker();
       EndProgram(0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/local_console.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
@@ -58,8 +59,9 @@ class UserList {
     state_.current = state_.users->Load(scan_);
     const int row = terminal_.console().WhereY();
     terminal_.WriteLineBoth(ansi::kBrightRed + std::to_string(scan_) + ansi::At(6, row) +
-                            ansi::kBrightYellow + state_.current.Name.text() + ansi::At(41, row) +
-                            ansi::kBrightBlue + state_.current.Location.text() + ansi::At(74, row) +
+                            ansi::kBrightYellow + SafeText(state_.current.Name.view()) +
+                            ansi::At(41, row) + ansi::kBrightBlue +
+                            SafeText(state_.current.Location.view()) + ansi::At(74, row) +
                             ansi::kBrightCyan + std::to_string(state_.current.Security));
   }
 

@@ -237,6 +237,24 @@ TEST_F(UserListTest, WholeNameAndLocationStandAsStored) {
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
+TEST_F(UserListTest, ControlCodesInANameOrLocationNeverReachEitherTerminal) {
+  users_[1].Name.Set("Evil\x1B]52;c;eA==\x07Guy");
+  users_[1].Location.Set("Up\r\nDown");
+  testing::WriteUsers(board_, users_);
+  Session session(board_);
+  session.script().Caller("\r").Caller("U").Caller(".").Caller("D").Then([&] {
+    for (const Screen* screen : {&session.local(), &session.caller()}) {
+      EXPECT_EQ(TextAt(*screen, 4, 6, 19), "Evil?]52;c;eA==?Guy");
+      EXPECT_EQ(TextAt(*screen, 4, 41, 8), "Up??Down");
+      EXPECT_EQ(RowOf(*screen, 2), 5) << "the next record on the next row";
+    }
+    EXPECT_EQ(session.link().sent().find("\x1B]52"), std::string::npos);
+  });
+  session.script().Caller("A").Caller("\x1B").Caller("Q");
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  EXPECT_EQ(testing::StoredUser(board_, 1), users_[1]) << "the record keeps its bytes";
+}
+
 TEST_F(UserListTest, AbortShowsTheRecordAsStoredAndKeepsTheModifiedMark) {
   Session session(board_);
   const Screen& screen = session.local();

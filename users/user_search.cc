@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
@@ -155,7 +156,10 @@ class NameFlasher {
 
   void Flash(std::string_view name) {
     text_.assign(prefix_);
-    text_.append(name);
+    // As SafeText does, without a text of its own for each record.
+    for (const char c : name) {
+      text_.push_back(IsControlCode(static_cast<unsigned char>(c)) ? kControlStandIn : c);
+    }
     if (!ansi_) {
       terminal_.WriteBoth(text_);
       return;
@@ -241,8 +245,8 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       continue;
     }
     terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                       "Found Match: " + ansi::kBrightWhite + state.current.Name.text() + " " +
-                       ansi::kBrightWhite + "G" + ansi::kBrightRed + "oto Record" + " " +
+                       "Found Match: " + ansi::kBrightWhite + SafeText(state.current.Name.view()) +
+                       " " + ansi::kBrightWhite + "G" + ansi::kBrightRed + "oto Record" + " " +
                        ansi::kBrightWhite + "C" + ansi::kBrightRed + "ontinue Search " +
                        ansi::kBrightWhite + "A" + ansi::kBrightRed + "bort?");
     const char key = WaitForKeyOf(terminal, "GCA");

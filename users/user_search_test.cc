@@ -365,6 +365,27 @@ TEST_F(UserSearchTest, DoorCallerSeesEveryExaminedNameAndTheSameRowTwentyFour) {
   EXPECT_EQ(RunKavEdit(session, {}), 0);
 }
 
+TEST_F(UserSearchTest, ControlCodesInAFlashedOrFoundNameAreShownAsStandIns) {
+  users_[2].Name.Set("John\x1B[6nSmith");
+  testing::WriteUsers(board_, users_);
+  Session session(board_);
+  session.script().Caller("\r").Caller("U").Caller("?").Caller("S").Caller("N");
+  for (char c : std::string("smith\r")) session.script().Caller(std::string(1, c));
+  session.script()
+      .Then([&] {
+        EXPECT_EQ(RowAt(session.caller(), 24),
+                  "Found Match: John?[6nSmith Goto Record Continue Search Abort?");
+        EXPECT_EQ(session.link().sent().find("\x1B[6n"), std::string::npos);
+        EXPECT_NE(session.link().sent().find("\x1B[K" + std::string("John?[6nSmith")),
+                  std::string::npos)
+            << "flashed";
+      })
+      .Caller("A")
+      .Caller("\x1B")
+      .Caller("Q");
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
+}
+
 // Record numbers are not limited to 16 bits: a board of 40 001 users is
 // gone to and searched to its end.
 TEST_F(UserSearchTest, RecordsPast32767AreReachedByGotoAndSearch) {

@@ -8,6 +8,7 @@
 #include "platform/local_console.h"
 #include "platform/platform.h"
 #include "platform/program_runner.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/access_file.h"
 #include "records/user_record.h"
@@ -93,7 +94,7 @@ class Accedit {
     console_.DirectWriteLine(std::string(24, '\xC4'));
     console_.DirectWriteLine("");
     console_.DirectWriteLine("Record: " + std::to_string(number));
-    console_.DirectWriteLine("[A] Acc. Name: " + buffer.Name.text());
+    console_.DirectWriteLine("[A] Acc. Name: " + SafeText(buffer.Name.view()));
     console_.DirectWriteLine("[B] Security : " + std::to_string(buffer.Security));
     console_.DirectWriteLine("[C] Flags A  : " + FlagString(buffer.FlagsA));
     console_.DirectWriteLine("[D] Flags B  : " + FlagString(buffer.FlagsB));

@@ -6,6 +6,7 @@
 #include "platform/local_console.h"
 #include "platform/platform.h"
 #include "platform/program_runner.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/flag_file.h"
 #include "terminal/console_input.h"
@@ -65,7 +66,7 @@ class Flagedit {
       Heading();
       for (int flag = 0; flag < kFlagsPerGroup; ++flag) {
         console_.DirectWriteLine("[" + std::to_string(flag + 1) + "] " + Name(group, flag) + ": " +
-                                 Line(group, flag));
+                                 SafeText(Line(group, flag)));
       }
       console_.DirectWriteLine("[Q] Quit To Main");
       console_.DirectWriteLine("");
@@ -77,8 +78,8 @@ class Flagedit {
   }
 
   void EditFlag(int group, int flag) {
-    console_.DirectWrite("\r\n" + Name(group, flag) + ": Old String: " + Line(group, flag) +
-                         "\r\n\r\nNew String:");
+    console_.DirectWrite("\r\n" + Name(group, flag) +
+                         ": Old String: " + SafeText(Line(group, flag)) + "\r\n\r\nNew String:");
     Line(group, flag) = ReadConsoleLine(editors_, kFlagLineLength);
   }
 
