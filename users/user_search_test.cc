@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -413,6 +415,35 @@ TEST_F(UserSearchTest, RecordsPast32767AreReachedByGotoAndSearch) {
       .Then([&] { EXPECT_EQ(RowAt(screen, 23), " Record 40000 of 40000"); });
   Leave(session);
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+}
+
+// A board of more than 99 999 users: the goto entry takes as many digits as
+// the last record number has.
+TEST_F(UserSearchTest, GotoEntryTakesTheDigitsOfTheLastRecordNumber) {
+  constexpr int64_t kUsers = 100'001;
+  const std::string path = board_.Path(testing::kUsersFile);
+  // Zeros between the first users and the last (a sparse file).
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(kUsers) * kUserRecordSize);
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>((kUsers - 1) * kUserRecordSize));
+    file << EncodeUserRecord(TestUser(7, "Far Away"));
+  }
+  Session session(board_);
+  const Screen& screen = session.local();
+  Enter(session, 0);
+  session.script()
+      .Local("?")
+      .Local("G")
+      .Local("1000001\r")  // the seventh digit is refused
+      .Then([&] {
+        EXPECT_EQ(RowAt(screen, 23), " Record 100000 of 100000");
+        EXPECT_EQ(TextAt(screen, 2, 18, 8), "Far Away");
+      });
+  Leave(session);
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_NE(board_.Read("system/KAVED.LOG").find("Skipping to user: 100000\r\n"),
+            std::string::npos);
 }
 
 }  // namespace
