@@ -226,6 +226,46 @@ TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally
   EXPECT_EQ(run.console_bytes(), "") << "nothing reaches a console that is not there";
 }
 
+// Keys a wait that drops type-ahead may miss: typed again until `shown`
+// stands on the caller's screen.
+bool TypeCallerUntil(PtyRunner& run, std::string_view keys, std::string_view shown) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    run.TypeCaller(keys);
+    if (run.WaitForCaller(shown, 1000)) return true;
+  }
+  return false;
+}
+
+TEST_F(KavEditPtyTest, DoorForACallerOnAUtf8TerminalWithTelnetEnters) {
+  PtyRunOptions options = Options({}, /*com1=*/true);
+  options.environment.emplace_back("KAVEDIT_CALLER_CHARSET", "utf-8");
+  options.caller_utf8 = true;
+  PtyRunner run(options);
+  ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+  run.TypeCaller(std::string("\r\0", 2));
+  ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+  ASSERT_TRUE(run.WaitForCaller("\xC0\xC4\xC4\xC4"));
+  const std::string frame = "\xB3          The Kavorite User/Menu Editor         \xB3";
+  EXPECT_EQ(testing::TextAt(run.caller(), 2, 16, 50), frame);
+  EXPECT_TRUE(run.WaitForConsole("\u2502          The Kavorite User/Menu Editor         \u2502"))
+      << run.console().Dump();
+  EXPECT_NE(run.caller_bytes().find("\xE2\x94\x82"), std::string::npos);
+
+  // The user editor opens the empty first record's name; the caller types
+  // one in UTF-8 and ends it as telnet does.
+  ASSERT_TRUE(TypeCallerUntil(run, "u", "Record 0 of")) << testing::RowAt(run.caller(), 24);
+  ASSERT_TRUE(TypeCallerUntil(run, "Zo\xC3\xAB Ald\xC3\xA9n", "Zo\x89 Ald\x82n"));
+  run.TypeCaller("\r\n");
+  ASSERT_TRUE(TypeCallerUntil(run, "*", "Save this line?"));
+  ASSERT_TRUE(TypeCallerUntil(run, "y", "Saved ..."));
+  ASSERT_TRUE(run.WaitForCaller("Select:"));
+  ASSERT_TRUE(TypeCallerUntil(run, "\x1B", "[Q]uit to BBS"));
+  ASSERT_TRUE(TypeCallerUntil(run, "q", "Thanks for using The Kavorite User & Menu Editor!"));
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  EXPECT_EQ(run.caller_unshown(), 0) << "every byte sent is UTF-8 with a CP437 form";
+  EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, 10), "\x09Zo\x89 Ald\x82n");
+}
+
 TEST_F(KavEditPtyTest, ComDeviceThatIsNoTerminalIsTheMissingDriver) {
   board_.Write("plain-file", "not a serial line");
   for (const std::string& device : {board_.Path("drive_c"), board_.Path("plain-file")}) {
