@@ -4,13 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "core/kav_edit.h"
 #include "platform/host_serial.h"
 #include "platform/platform.h"
 #include "testing/program_run.h"
+#include "testing/pty_runner.h"
 #include "testing/session.h"
 
 namespace kav::bench {
@@ -96,7 +101,49 @@ Measure UserScreenWrites() {
 Measure ViewerLineCount() { return {}; }
 Measure LogStatistics() { return {}; }
 Measure LogGlobalSearch() { return {}; }
-Measure UserSearch() { return {}; }
+// The real program in a pseudo-terminal, local mode, on the board of
+// 100 000 users: from the Enter after the search text to "Found Match" on
+// the console; beside cat of the same USERS.BBS.
+Measure UserSearch() {
+  return [](const Fixtures& f, const Settings& s) {
+    auto ours = Median(s.runs, [&] {
+      testing::PtyRunOptions options;
+      options.binary = s.kav_edit;
+      options.arguments = {"/L"};
+      options.working_directory = f.board + "/system";
+      options.environment = {{"KAVEDIT_DRIVE_C", f.board + "/drive_c"}};
+      testing::PtyRunner run(options);
+      auto step = [&](std::string_view keys, std::string_view then) {
+        run.TypeLocal(keys);
+        if (!run.WaitForConsole(then, 60'000)) {
+          throw std::runtime_error("user search: no \"" + std::string(then) +
+                                   "\": " + run.console().Dump());
+        }
+      };
+      step("", "Press Enter To Continue ...");
+      step("\r", "[Q]uit to BBS");
+      step("u", "Record 0 of " + std::to_string(kBenchUsers - 1));
+      step("?", "[S]earch");
+      step("s", "Search:");
+      step("n", "Enter Search String:");
+      step("zachary", "Enter Search String: zachary");
+      const auto start = std::chrono::steady_clock::now();
+      step("\r", std::string("Found Match: ") + kLastUserName);
+      ProcessFigures figures;
+      figures.wall_ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      run.TypeLocal("a");
+      run.TypeLocal("\x1B");
+      run.TypeLocal("q");
+      run.WaitForExit();
+      figures.peak_kb = run.usage().ru_maxrss;
+      return figures;
+    });
+    auto reference = Median(s.runs, [&] { return TimeCommand({"cat", f.users_file}); });
+    return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
+  };
+}
 Measure MenuRebuild() { return {}; }
 
 }  // namespace kav::bench

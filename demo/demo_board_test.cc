@@ -9,11 +9,14 @@
 #include <set>
 #include <sstream>
 
-#include "platform/file_layer.h"
-#include "platform/system_services.h"
+#include "records/access_file.h"
 #include "records/board_records.h"
 #include "records/config.h"
+#include "records/extra_info_file.h"
+#include "records/flag_file.h"
 #include "records/menu_record.h"
+#include "platform/file_layer.h"
+#include "platform/system_services.h"
 #include "records/password.h"
 
 namespace kav {
@@ -154,6 +157,28 @@ TEST_F(DemoBoardTest, BoardFilesAreWholeRecords) {
   EXPECT_GT(DecodeSysInfo(sysinfo).TotalCalls, 0);
   EXPECT_EQ(Read("ACCESS.KAV").size(), 7777u);
   EXPECT_EQ(files_.ReadTextLines("FLAGSTAT.KAV").size(), 32u);
+  EXPECT_EQ(Read("KAV-EDIT.USR").size() % kExtraInfoRecordSize, 0u);
+}
+
+TEST_F(DemoBoardTest, TemplatesAndFlagDescriptionsCoverTheUsersFlags) {
+  const std::vector<NumberedTemplate> named = NamedAccessTemplates(files_);
+  EXPECT_GE(named.size(), 5u);
+  EXPECT_EQ(named.front().record.Name.text(), "New caller (unvalidated)");
+  const FlagLines descriptions = ReadFlagLines(files_);
+  EXPECT_FALSE(descriptions[0].empty());
+  EXPECT_TRUE(descriptions[31 - 8].empty()) << "some flags have no description";
+  // Every flag a caller (not the sysop) has set is described.
+  const std::vector<UserRecord> users = DemoUsers();
+  for (size_t u = 1; u < users.size(); ++u) {
+    const uint8_t groups[] = {users[u].FlagsA, users[u].FlagsB, users[u].FlagsC, users[u].FlagsD};
+    for (int index = 0; index < kFlagCount; ++index) {
+      if (groups[index / 8] & (1 << (index % 8))) {
+        EXPECT_FALSE(descriptions[static_cast<size_t>(index)].empty())
+            << users[u].Name.text() << " " << FlagName(index);
+      }
+    }
+  }
+  EXPECT_EQ(LookUpExtraInfo(files_, "KEVIN MURPHY", "", "").number, 1);
 }
 
 TEST_F(DemoBoardTest, ConfigurationAndSysInfoGiveEveryItemOfTheirEditorsAValue) {

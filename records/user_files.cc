@@ -22,6 +22,19 @@ UsersFile::~UsersFile() = default;
 
 int64_t UsersFile::RecordCount() { return file_->RecordCount(); }
 
+int64_t UsersFile::SizeInBytes() { return file_->SizeInBytes(); }
+
+std::string UsersFile::ReadRecords(int64_t first, int64_t count) {
+  constexpr auto kSize = static_cast<int64_t>(kUserRecordSize);
+  std::string images = file_->ReadBytes(first * kSize, static_cast<size_t>(count * kSize));
+  auto whole = static_cast<int64_t>(images.size()) / kSize;
+  images.resize(static_cast<size_t>(whole * kSize));
+  // A record not there whole fails the way a read of it alone does (and one
+  // the board has just finished is taken).
+  for (; whole < count; ++whole) images += file_->Read(first + whole);
+  return images;
+}
+
 UserRecord UsersFile::Load(int64_t number) { return DecodeUserRecord(file_->Read(number)); }
 
 void UsersFile::Write(int64_t number, const UserRecord& record) {

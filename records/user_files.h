@@ -39,6 +39,14 @@ class UsersFile {
 
   // Whole records in the file, from its size (no read).
   int64_t RecordCount();
+  // The file's size in bytes: more than RecordCount() records' worth when
+  // it ends in a partial record (what a board writing at the same moment
+  // can leave).
+  int64_t SizeInBytes();
+  // The images of records `first` to `first + count - 1`, one after the
+  // other, in one read; a record missing or short is a run-time error, as
+  // for Load.
+  std::string ReadRecords(int64_t first, int64_t count);
   // Record `number` (a missing or short record is a run-time error).
   UserRecord Load(int64_t number);
   // Writes `record` over record `number`: one seek, one write.

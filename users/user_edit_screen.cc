@@ -405,14 +405,4 @@ void UserEditScreen::SaveUser() {
   ShowSelect(terminal);
 }
 
-// --- Entries into screens of the editor that are not part of this build ---
-//
-// Each returns with the edit screen as it stands.
-
-void SkipOrSearch(UserEditScreen& screen) { ShowSelect(screen.context().terminal); }
-
-void ExtraCommands(UserEditScreen& screen) { ShowSelect(screen.context().terminal); }
-
-void StampExtraInfo(UserEditScreen&) {}
-
 }  // namespace kav

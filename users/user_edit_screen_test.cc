@@ -729,8 +729,13 @@ TEST_F(UserEditScreenTest, SearchAndMoreCommandsLeaveTheScreenAsItStands) {
       .Local("U")
       .Then([&] { before = session.local().ToUtf8(); })
       .Local("?")
+      .Then(
+          [&] { EXPECT_EQ(RowAt(session.local(), 24), "[S]earch - [G]oto Record - [Esc] Abort"); })
+      .Local("\x1B")
       .Then([&] { EXPECT_EQ(session.local().ToUtf8(), before); })
       .Local(".")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 1), "Extra Commands Available"); })
+      .Local("Q")
       .Then([&] {
         EXPECT_EQ(session.local().ToUtf8(), before);
         EXPECT_EQ(session.local().cursor_row(), 24);
