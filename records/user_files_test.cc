@@ -53,7 +53,8 @@ class UserFilesTest : public ::testing::Test {
   // The host file operations from now on, as "op name" pairs.
   std::vector<std::string>& RecordOps() {
     files().set_fault_hook([this](FileOp op, const std::string& path) {
-      static const char* kNames[] = {"open", "create", "read", "write", "close", "erase", "rename"};
+      static const char* kNames[] = {"open",  "create", "read",  "write",
+                                     "close", "erase",  "rename", "flush"};
       ops_.push_back(std::string(kNames[static_cast<int>(op)]) + " " +
                      path.substr(path.find_last_of('/') + 1));
       return 0;
