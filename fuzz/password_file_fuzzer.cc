@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line;
   if (fuzz::EndedTheRun([&] { line = ReadPasswordLine(board.files()); })) return 0;
   fuzz::Check(line.size() <= 255, "a password line past 255 characters");
-  if (IsNoPasswordLine(line)) return 0;
-  fuzz::EndedTheRun([&] { PasswordMatches("SECRET", line); });
+  if (!IsNoPasswordLine(line)) fuzz::EndedTheRun([&] { PasswordMatches("SECRET", line); });
+  // The same line as a hash's settings, so that the fuzzer need not find
+  // the hash's prefix first.
+  fuzz::EndedTheRun([&] { PasswordMatches("SECRET", "$y$" + line); });
   return 0;
 }
