@@ -3,7 +3,7 @@
 # Debian or Ubuntu; needs root (or sudo) only when it has to install.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libcrypt-dev tmux locales)
+          libncurses-dev libcrypt-dev tmux locales clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
