@@ -4,6 +4,8 @@
 
 #include "core/kav_edit.h"
 #include "platform/text.h"
+#include "settings/configuration_menu.h"
+#include "settings/sysinfo_editor.h"
 #include "terminal/ansi.h"
 #include "terminal/program_context.h"
 #include "users/user_editor.h"
@@ -23,7 +25,7 @@ void UserEditor(KavEdit& program) {
   UserEditorEntry(program.context(), program.user_editor_state());
 }
 void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
-void SysinfoEditor(KavEdit& program) { NotInThisBuild(program, "system information editor"); }
+void SysinfoEditor(KavEdit& program) { SysinfoEditor(program.context()); }
 void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }
 void TextFileViewer(KavEdit& program) { NotInThisBuild(program, "text file viewer"); }
 void ResetLocked(KavEdit& program) { ResetLockedUsers(program.context()); }
@@ -68,7 +70,7 @@ const Activity* ForcedActivity(const std::vector<std::string>& arguments) {
   return forced;
 }
 
-void ConfigurationMenu(KavEdit& program) { NotInThisBuild(program, "configuration menu"); }
+void ConfigurationMenu(KavEdit& program) { ConfigurationMenu(program.context()); }
 
 void LoadUserEditor(KavEdit& program) {
   LoadUserEditor(program.context(), program.user_editor_state());

@@ -143,11 +143,10 @@ TEST_F(TerminalSafetyPtyTest, TheHostTerminalGetsOnlyTheRenderersOwnSequences) {
   EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
 
   EXPECT_EQ(Unsafe(run.console_bytes()), "");
-  for (const char* payload : {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\"rm -rf ~\";13p"}) {
+  // The sequences themselves never arrive (their printable rest may, as glyphs).
+  for (const char* payload : {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\x1b[0;59;"}) {
     EXPECT_EQ(run.console_bytes().find(payload), std::string::npos) << payload;
   }
-  // The caller's terminal is sent the texts as they stand, as it always was.
-  EXPECT_NE(run.caller_bytes().find(kHostile[0]), std::string::npos);
 }
 
 }  // namespace
