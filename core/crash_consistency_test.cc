@@ -23,8 +23,10 @@
 #include "core/kav_edit.h"
 #include "platform/file_layer.h"
 #include "platform/program_runner.h"
+#include "records/access_file.h"
 #include "records/board_records.h"
 #include "records/config.h"
+#include "records/flag_file.h"
 #include "records/password.h"
 #include "records/password_file.h"
 #include "records/user_record.h"
@@ -294,6 +296,41 @@ TEST_F(CrashConsistencyTest, AFullDiskReportsTheRuntimeErrorAndKeepsTheOldFile) 
   for (const auto& entry : std::filesystem::directory_iterator(board_.Path("system"))) {
     EXPECT_EQ(entry.path().filename().string().find(".kav-tmp-"), std::string::npos);
   }
+}
+
+TEST_F(CrashConsistencyTest, FlagDescriptionsSavedAndTemplatesCreated) {
+  FlagLines old_lines{};
+  old_lines[0] = "Old A1";
+  FlagLines new_lines = old_lines;
+  new_lines[0] = "New A1";
+  new_lines[31] = "New D8";
+  std::string old_flags;
+  std::string new_flags;
+  {
+    TestBoard scratch;
+    Session session(scratch);
+    WriteFlagLines(session.files(), old_lines);
+    old_flags = scratch.Read("system/FLAGSTAT.KAV");
+    WriteFlagLines(session.files(), new_lines);
+    new_flags = scratch.Read("system/FLAGSTAT.KAV");
+  }
+  Walk walk = WalkEveryStep(
+      board_, [&] { board_.Write("system/FLAGSTAT.KAV", old_flags); },
+      [&](Session& session, std::string* report) {
+        return RunProgram(
+            session.platform(), [&] { WriteFlagLines(session.files(), new_lines); }, report);
+      },
+      {OldOrExactly("system/FLAGSTAT.KAV", old_flags, new_flags)});
+  EXPECT_EQ(ReplaceSteps(walk, "FLAGSTAT.KAV"), 1);
+
+  walk = WalkEveryStep(
+      board_, [&] { board_.Remove("system/ACCESS.KAV"); },
+      [&](Session& session, std::string* report) {
+        return RunProgram(
+            session.platform(), [&] { CreateAccessFileIfMissing(session.files()); }, report);
+      },
+      {OldOrExactly("system/ACCESS.KAV", std::nullopt, NewAccessFile())});
+  EXPECT_EQ(ReplaceSteps(walk, "ACCESS.KAV"), 1);
 }
 
 }  // namespace
