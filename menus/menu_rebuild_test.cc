@@ -130,9 +130,9 @@ TEST_F(MenuFileRebuildTest, OnePassThroughATemporaryFileInTheMenuFolder) {
   });
   RebuildMenuFile(files_, kMenu, {LineEdit::kMove, 1, 3});
   EXPECT_EQ(Stored(), menu_.Expected({2, 1, 3}));
-  EXPECT_EQ(steps,
-            (std::vector<FileOp>{FileOp::kOpen, FileOp::kRead, FileOp::kClose, FileOp::kCreate,
-                                 FileOp::kWrite, FileOp::kFlush, FileOp::kClose, FileOp::kRename}))
+  EXPECT_EQ(steps, (std::vector<FileOp>{FileOp::kOpen, FileOp::kRead, FileOp::kClose,
+                                        FileOp::kCreate, FileOp::kWrite, FileOp::kFlush,
+                                        FileOp::kClose, FileOp::kRename, FileOp::kFlush}))
       << "read once, written once, one rename";
   EXPECT_EQ(menu_folder_at_rename, (std::vector<std::string>{"KAVEDIT$.$$$", "MAIN.MNU"}));
   EXPECT_TRUE(system_folder_at_rename.empty());
@@ -189,7 +189,9 @@ TEST_F(MenuFileRebuildTest, AppendWritesOneRecordInPlaceOrRebuildsAroundATail) {
   });
   AppendBlankLine(files_, kMenu);
   EXPECT_EQ(Stored(), menu_.Expected({1, 2, 3, 0}));
-  EXPECT_EQ(steps, (std::vector<FileOp>{FileOp::kOpen, FileOp::kWrite, FileOp::kClose}));
+  EXPECT_EQ(steps,
+            (std::vector<FileOp>{FileOp::kOpen, FileOp::kLock, FileOp::kWrite, FileOp::kClose}))
+      << "the record written in place is locked while it is written";
 
   const NoisyMenu damaged(2, "tail");
   board_.Write("drive_c/RA/MENUS/MAIN.MNU", damaged.Bytes());

@@ -197,7 +197,8 @@ TEST_F(FileLayerTest, ReplaceThroughANamedTemporaryInTheFilesFolder) {
   std::vector<FileOp> steps;
   for (const auto& [op, path] : asked_) steps.push_back(op);
   EXPECT_THAT(steps, ElementsAre(FileOp::kCreate, FileOp::kWrite, FileOp::kFlush, FileOp::kClose,
-                                 FileOp::kRename));
+                                 FileOp::kRename, FileOp::kFlush))
+      << "the folder is flushed after the rename";
 
   // An old temporary file of another spelling is the one taken, and goes.
   Put("cdrive/RA/Menus/kavedit$.$$$", "left over from a crash");
