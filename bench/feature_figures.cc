@@ -6,14 +6,18 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "core/kav_edit.h"
+#include "menus/menu_rebuild.h"
+#include "platform/file_layer.h"
 #include "platform/host_serial.h"
 #include "platform/platform.h"
+#include "testing/map_environment.h"
 #include "testing/program_run.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
@@ -144,6 +148,33 @@ Measure UserSearch() {
     return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
   };
 }
-Measure MenuRebuild() { return {}; }
+// A rebuild of the 1000-line menu that copies its first line in front of
+// itself (read once, KAVEDIT$.$$$ written and flushed, one rename), as a
+// process of its own, beside cp of the same file. Each run starts from a
+// fresh copy of the fixture, made outside the timing.
+Measure MenuRebuild() {
+  return [](const Fixtures& f, const Settings& s) {
+    const std::string folder = f.board + "/drive_c/RA/MENUS/";
+    const std::string scratch = folder + "REBUILD.MNU";
+    auto fresh_copy = [&] {
+      std::filesystem::copy_file(f.menu_file, scratch,
+                                 std::filesystem::copy_options::overwrite_existing);
+    };
+    auto ours = Median(s.runs, [&] {
+      fresh_copy();
+      return TimeInChild([&] {
+        testing::MapEnvironment environment({{"KAVEDIT_DRIVE_C", f.board + "/drive_c"}});
+        FileLayer files(f.board + "/system", environment);
+        RebuildMenuFile(files, "C:\\RA\\MENUS\\REBUILD.MNU", {LineEdit::kCopy, 1, 1});
+      });
+    });
+    auto reference = Median(s.runs, [&] {
+      return TimeCommand({"cp", f.menu_file, folder + "COPY.MNU"});
+    });
+    std::filesystem::remove(scratch);
+    std::filesystem::remove(folder + "COPY.MNU");
+    return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
+  };
+}
 
 }  // namespace kav::bench
