@@ -12,7 +12,7 @@ void RunScreen(Terminal& terminal, const ScreenSpec& spec) {
   if (spec.draw_on_entry) draw_all();
   for (;;) {
     if (spec.before_key) spec.before_key();
-    if (terminal.TakeRedrawMarker()) draw_all();
+    if (spec.watch_redraw_marker && terminal.TakeRedrawMarker()) draw_all();
     const char key = spec.take_key ? spec.take_key() : terminal.WaitKey();
     const KeyBinding* binding = nullptr;
     for (const KeyBinding& candidate : spec.keys) {

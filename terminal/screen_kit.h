@@ -55,6 +55,8 @@ struct ScreenSpec {
   std::function<void()> draw_values;
   // Draw (and draw the values) once before the first key.
   bool draw_on_entry = true;
+  // Whether the loop looks for the redraw marker before each key.
+  bool watch_redraw_marker = true;
   std::function<void()> before_key;
   std::function<char()> take_key;
   std::vector<KeyBinding> keys;
