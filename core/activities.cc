@@ -3,8 +3,9 @@
 #include <string>
 
 #include "core/kav_edit.h"
-#include "platform/file_layer.h"
-#include "terminal/field_editors.h"
+#include "platform/text.h"
+#include "terminal/ansi.h"
+#include "terminal/program_context.h"
 #include "users/user_editor.h"
 
 namespace kav {
@@ -13,45 +14,64 @@ namespace {
 void NotInThisBuild(KavEdit& program, const std::string& what) {
   Terminal& terminal = program.terminal();
   terminal.ClearBoth();
-  terminal.WriteLineBoth("\x1B[37;1mThe " + what + " is not part of this build yet.\x1B[0m");
+  terminal.WriteLineBoth(ansi::kBrightWhite + ("The " + what + " is not part of this build yet.") +
+                         ansi::kReset);
   terminal.PressEnter();
 }
 
-// What the user editor uses of the program, for one call.
-struct UserEditorCall {
-  explicit UserEditorCall(KavEdit& program)
-      : editors(program.terminal()),
-        context{program.terminal(),
-                editors,
-                program.log(),
-                program.run(),
-                program.exchange_record(),
-                program.platform().files,
-                [&program] { program.ShowStatusLine(); },
-                [&program] { return LoadConfig(program.platform().files); }} {}
-  FieldEditors editors;
-  UserEditorContext context;
+void UserEditor(KavEdit& program) {
+  UserEditorEntry(program.context(), program.user_editor_state());
+}
+void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
+void SysinfoEditor(KavEdit& program) { NotInThisBuild(program, "system information editor"); }
+void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }
+void TextFileViewer(KavEdit& program) { NotInThisBuild(program, "text file viewer"); }
+void ResetLocked(KavEdit& program) { ResetLockedUsers(program.context()); }
+
+constexpr Activity kActivities[] = {
+    {'U', "ser Editor       ", kFeatureUserEditor, "User editor loaded ...", "/USER",
+     "User editor forced", UserEditor, false},
+    {'M', "enu Editor       ", kFeatureMenuEditor, "Menu editor loaded ...", "/MENU",
+     "Menu editor forced", MenuEditor, false},
+    {'S', "ystem Info Editor", kFeatureSysinfoEditor, "Sysinfo editor loaded ...", nullptr, nullptr,
+     SysinfoEditor, false},
+    {'C', "onfiguration     ", kFeatureConfiguration, "Configuration loaded ...", nullptr, nullptr,
+     ConfigurationMenu, true},
+    {'R', "eset Locked Users", kFeatureResetLocked, nullptr, nullptr, nullptr, ResetLocked, false},
+    {'L', "og Viewer", kFeatureLogViewer, "Log viewer loaded ...", "/LOG", "Log Viewer forced",
+     BoardLogViewer, false},
+    {'F', "ile Viewer", kFeatureTextViewer, nullptr, "/TEXT", "Textfile viewer forced",
+     TextFileViewer, false},
 };
 
 }  // namespace
 
-void LoadUserEditor(KavEdit& program) {
-  UserEditorCall call(program);
-  LoadUserEditor(call.context, program.user_editor_state());
+std::span<const Activity> Activities() { return kActivities; }
+
+const Activity* ActivityForMenuKey(char key) {
+  for (const Activity& activity : kActivities) {
+    if (activity.menu_key == key) return &activity;
+  }
+  return nullptr;
 }
 
-void UserEditorEntry(KavEdit& program) {
-  UserEditorCall call(program);
-  UserEditorEntry(call.context, program.user_editor_state());
+const Activity* ForcedActivity(const std::vector<std::string>& arguments) {
+  const Activity* forced = nullptr;
+  for (const std::string& argument : arguments) {
+    const std::string upper = UpperString(argument);
+    for (const Activity& activity : kActivities) {
+      if (activity.forcing_parameter != nullptr && upper == activity.forcing_parameter) {
+        forced = &activity;
+      }
+    }
+  }
+  return forced;
 }
-void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
-void SysinfoEditor(KavEdit& program) { NotInThisBuild(program, "system information editor"); }
+
 void ConfigurationMenu(KavEdit& program) { NotInThisBuild(program, "configuration menu"); }
-void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }
-void TextFileViewer(KavEdit& program) { NotInThisBuild(program, "text file viewer"); }
-void ResetLockedUsers(KavEdit& program) {
-  UserEditorCall call(program);
-  ResetLockedUsers(call.context);
+
+void LoadUserEditor(KavEdit& program) {
+  LoadUserEditor(program.context(), program.user_editor_state());
 }
 
 }  // namespace kav

@@ -13,10 +13,6 @@
 namespace kav {
 namespace {
 
-std::string LineOf(const std::vector<std::string>& lines, size_t number) {
-  return number <= lines.size() ? lines[number - 1] : std::string();
-}
-
 [[noreturn]] void MissingDriver(Terminal& terminal) {
   LocalConsole& console = terminal.console();
   console.DirectWrite("\r\n\x04 Fossil driver is not loaded.\r\n");
@@ -25,24 +21,6 @@ std::string LineOf(const std::vector<std::string>& lines, size_t number) {
 }
 
 }  // namespace
-
-DoorInfo ParseDoorFile(const std::vector<std::string>& lines) {
-  DoorInfo info;
-  std::string port_line = LineOf(lines, 4);
-  if (port_line.size() >= 4 && port_line[3] >= '0' && port_line[3] <= '9')
-    info.port = port_line[3] - '0';
-  std::string rate = LineOf(lines, 5).substr(0, 4);
-  for (char c : rate) {
-    if (c < '0' || c > '9') break;
-    info.line_rate = static_cast<uint16_t>(info.line_rate * 10 + (c - '0'));
-  }
-  info.user_name = UpperString(Cut(LineOf(lines, 7) + " " + LineOf(lines, 8), 35));
-  std::string graphics = LineOf(lines, 10);
-  if (graphics == "2") graphics = "0";
-  if (graphics == "3") graphics = "1";
-  info.ansi = graphics != "0";
-  return info;
-}
 
 void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
                   const std::string& config_path) {
@@ -93,24 +71,14 @@ std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
     EndProgram(0);
   }
   // The read is the check that the board's configuration is complete.
-  const std::string record = files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize);
-  const size_t length = std::min<size_t>(static_cast<uint8_t>(record[kConfigRaDirectoryOffset]),
-                                         kConfigRaDirectoryCapacity);
-  std::string directory = record.substr(kConfigRaDirectoryOffset + 1, length);
+  std::string directory =
+      ConfigRaDirectory(files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize));
   if (directory.empty() || directory.back() != '\\') directory += '\\';
   return directory;
 }
 
 std::string ReadExitInfo(Terminal& terminal, const std::string& config_path) {
   return terminal.platform().files.ReadAt(config_path + "exitinfo.bbs", 0, kExitInfoSize);
-}
-
-int CallerRecordIn(std::string_view exchange_record, int64_t user_count) {
-  if (exchange_record.size() < kExitInfoSize) return -1;
-  const auto low = static_cast<uint8_t>(exchange_record[kExitInfoCallerRecordOffset]);
-  const auto high = static_cast<uint8_t>(exchange_record[kExitInfoCallerRecordOffset + 1]);
-  const int number = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-  return number >= 0 && number < user_count ? number : -1;
 }
 
 }  // namespace kav

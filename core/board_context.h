@@ -13,22 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "records/user_record.h"
+#include "records/board_records.h"
 
 namespace kav {
 
 class Terminal;
 class ActivityLog;
 struct RunState;
-
-// What the door file says, before anything acts on it.
-struct DoorInfo {
-  uint16_t port = 0;
-  uint16_t line_rate = 0;
-  std::string user_name;  // "FIRST LAST", upper-cased, at most 35 characters
-  bool ansi = true;       // false: the caller said graphics mode 0
-};
-DoorInfo ParseDoorFile(const std::vector<std::string>& lines);
 
 // Reads the door file, opens the caller's line and sets the terminal state,
 // the user's name and the line rate; asks a caller without ANSI to turn it
@@ -45,11 +36,5 @@ std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path);
 // The exchange record of EXITINFO.BBS in `config_path`, as read (the caller
 // checked that the file exists; a short file is a run-time error).
 std::string ReadExitInfo(Terminal& terminal, const std::string& config_path);
-
-// The caller's record number in a USERS.BBS of `user_count` records, from an
-// exchange record; -1 when the record number is below 0 or past the last
-// record, or there is no exchange record (local mode): then no record is
-// the caller's.
-int CallerRecordIn(std::string_view exchange_record, int64_t user_count);
 
 }  // namespace kav

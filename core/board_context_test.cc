@@ -200,21 +200,5 @@ TEST_F(BoardContextTest, ExitInfoIsHeldExactlyAsReadAndOnlyItsFirstRecord) {
   EXPECT_EQ(ReadExitInfo(*terminal_, "C:\\RA\\"), image);
 }
 
-TEST(CallerRecordInTest, ARecordNumberOutsideTheFileNamesNoCaller) {
-  struct Case {
-    int16_t stored;
-    int64_t users;
-    int expected;
-  } cases[] = {{0, 3, 0},       {2, 3, 2},       {3, 3, -1}, {-1, 3, -1},
-               {-32768, 3, -1}, {300, 301, 300}, {0, 0, -1}, {32767, 40000, 32767}};
-  for (const Case& c : cases) {
-    std::string image(kExitInfoSize, '\0');
-    image[kExitInfoCallerRecordOffset] = static_cast<char>(c.stored & 0xFF);
-    image[kExitInfoCallerRecordOffset + 1] = static_cast<char>((c.stored >> 8) & 0xFF);
-    EXPECT_EQ(CallerRecordIn(image, c.users), c.expected) << c.stored << " of " << c.users;
-  }
-  EXPECT_EQ(CallerRecordIn("", 10), -1) << "local mode has no exchange record";
-}
-
 }  // namespace
 }  // namespace kav

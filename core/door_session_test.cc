@@ -360,7 +360,7 @@ TEST_F(DoorSessionTest, ExchangeRecordIsHeldExactlyAsReadInDoorModeOnly) {
     session.script().Local("\r").Local("Q");
     KavEdit program(session.platform());
     EXPECT_EQ(program.Run(local ? std::vector<std::string>{"/L"} : std::vector<std::string>{}), 0);
-    EXPECT_EQ(program.exchange_record(), local ? std::string() : image);
+    EXPECT_EQ(program.context().exchange_record, local ? std::string() : image);
   }
   EXPECT_EQ(board_.Read("drive_c/RA/EXITINFO.BBS"), image);
 }

@@ -7,43 +7,24 @@
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
+#include "platform/program_runner.h"
 #include "platform/text.h"
 
 namespace kav {
-namespace {
-
-std::string RunModeFrom(const std::vector<std::string>& arguments) {
-  std::string mode = "BOTH";
-  for (const std::string& argument : arguments) {
-    std::string upper = UpperString(argument);
-    if (upper == "/USER") mode = "USER";
-    if (upper == "/MENU") mode = "MENU";
-    if (upper == "/LOG") mode = "LOG";
-    if (upper == "/TEXT") mode = "TEXT";
-  }
-  return mode;
-}
-
-}  // namespace
 
 std::string ProgramVersionLine() { return "Kav-Edit version 1.0 for Linux"; }
 
 KavEdit::KavEdit(Platform& platform)
     : platform_(platform),
       terminal_(platform),
-      log_(platform.files, platform.clock, ProgramVersionLine()) {}
+      editors_(terminal_),
+      log_(platform.files, platform.clock, ProgramVersionLine()),
+      context_{terminal_, editors_, log_, run_, platform.files, exchange_record_, arguments_} {}
 
 int KavEdit::Run(const std::vector<std::string>& arguments) {
-  try {
-    StartUp(arguments);
-  } catch (const ProgramEnding& ending) {
-    ending_report_ = ending.report();
-    if (!ending.report().empty()) {
-      platform_.console.DirectWrite("\r\n" + ending.report() + "\r\n");
-    }
-    platform_.console.Present();
-    return ending.exit_code();
-  }
+  arguments_ = arguments;
+  return RunProgram(
+      platform_, [this] { StartUp(); }, &ending_report_);
 }
 
 void KavEdit::ShowUsage() {
@@ -65,7 +46,8 @@ void KavEdit::ShowUsage() {
   }
 }
 
-void KavEdit::StartUp(const std::vector<std::string>& arguments) {
+void KavEdit::StartUp() {
+  const std::vector<std::string>& arguments = arguments_;
   FileLayer& files = platform_.files;
   terminal_.StartIdleWatch();
   run_.LocalMode = false;
@@ -121,26 +103,19 @@ void KavEdit::StartUp(const std::vector<std::string>& arguments) {
   }
 
   terminal_.SetTerminal(terminal_.state().port, terminal_.state().ansi, false);
-  run_.run_mode = RunModeFrom(arguments);
-  if (run_.run_mode == "MENU") log_.LogLine("Menu editor forced");
-  if (run_.run_mode == "USER") log_.LogLine("User editor forced");
-  if (run_.run_mode == "LOG") log_.LogLine("Log Viewer forced");
-  if (run_.run_mode == "TEXT") log_.LogLine("Textfile viewer forced");
+  forced_ = ForcedActivity(arguments);
+  if (forced_ != nullptr) log_.LogLine(forced_->forced_log);
 
-  if ((run_.run_mode == "BOTH" || run_.run_mode == "USER") && run_.switches[kFeatureUserEditor]) {
-    LoadUserEditor(*this);
-  }
+  // The loading pass serves the user editor of the main menu or forced alone.
+  const bool user_editor_may_run = forced_ == nullptr || forced_->feature == kFeatureUserEditor;
+  if (user_editor_may_run && run_.switches[kFeatureUserEditor]) LoadUserEditor(*this);
   ShowBanner();
   Dispatch();
 }
 
 void KavEdit::Dispatch() {
-  const std::string& mode = run_.run_mode;
-  if (mode == "BOTH") MainMenu();
-  if (mode == "USER") UserEditorEntry(*this);
-  if (mode == "MENU") MenuEditor(*this);
-  if (mode == "TEXT") TextFileViewer(*this);
-  if (mode == "LOG") BoardLogViewer(*this);
+  if (forced_ == nullptr) MainMenu();
+  forced_->run(*this);
   ExitSequence(true);
 }
 

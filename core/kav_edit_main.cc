@@ -1,32 +1,14 @@
 // kav-edit: the door and console program.
-#include <cstdio>
-#include <exception>
-#include <string>
-#include <vector>
-
 #include "core/kav_edit.h"
-#include "platform/host_platform.h"
-
-namespace {
-// An ending nothing in the program foresaw (out of memory, say): the
-// terminal is still given back and the reason shown.
-constexpr int kUnforeseenEnding = 255;
-}  // namespace
+#include "platform/program_runner.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  int exit_code = 0;
-  std::string report;
-  try {
-    kav::HostPlatform host;
-    kav::KavEdit program(host.platform());
-    exit_code = program.Run(arguments);
-    report = program.ending_report();
-    host.ReleaseTerminal();
-  } catch (const std::exception& error) {
-    report = std::string("kav-edit: ") + error.what();
-    exit_code = kUnforeseenEnding;
-  }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return exit_code;
+  return kav::HostMain(
+      "kav-edit", argc, argv,
+      [](kav::Platform& platform, const std::vector<std::string>& arguments, std::string* report) {
+        kav::KavEdit program(platform);
+        const int exit_code = program.Run(arguments);
+        *report = program.ending_report();
+        return exit_code;
+      });
 }

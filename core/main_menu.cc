@@ -1,41 +1,15 @@
-// The banner, the local status line, the main menu and the common exit.
+// The banner, the main menu and the common exit.
 #include "core/activities.h"
 #include "core/kav_edit.h"
 #include "platform/ending.h"
 #include "platform/local_console.h"
 #include "platform/text.h"
+#include "terminal/ansi.h"
 #include "terminal/program_context.h"
+#include "terminal/screen_kit.h"
 
 namespace kav {
 namespace {
-
-struct MenuEntry {
-  char key;
-  Feature feature;
-  const char* line;
-};
-
-constexpr MenuEntry kMenuEntries[] = {
-    {'U', kFeatureUserEditor,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mU\x1B[34;1m]\x1B[37;1mser Editor       "
-     "\x1B[21C\x1B[34m"},
-    {'M', kFeatureMenuEditor,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mM\x1B[34;1m]\x1B[37;1menu Editor       "
-     "\x1B[21C\x1B[34m"},
-    {'S', kFeatureSysinfoEditor,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mS\x1B[34;1m]\x1B[37;1mystem Info "
-     "Editor\x1B[21C\x1B[34m"},
-    {'C', kFeatureConfiguration,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mC\x1B[34;1m]\x1B[37;1monfiguration     "
-     "\x1B[21C\x1B[34m"},
-    {'R', kFeatureResetLocked,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mR\x1B[34;1m]\x1B[37;1meset Locked "
-     "Users\x1B[21C\x1B[34m"},
-    {'L', kFeatureLogViewer,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mL\x1B[34;1m]\x1B[37;1mog Viewer\x1B[21C\x1B[34m"},
-    {'F', kFeatureTextViewer,
-     "\x1B[29C\x1B[34m \x1B[34;1m  [\x1B[36mF\x1B[34;1m]\x1B[37;1mile Viewer\x1B[21C\x1B[34m"},
-};
 
 std::string Repeat(std::string_view text, int count) {
   std::string result;
@@ -43,86 +17,79 @@ std::string Repeat(std::string_view text, int count) {
   return result;
 }
 
+// An entry of the menu: blue brackets round the cyan key, the rest of its
+// name in bright white, from column 33.
+std::string MenuLine(char key, std::string_view text) {
+  return ansi::Forward(29) + ansi::kBlue + " " + ansi::kBrightBlue + "  [" + ansi::kCyan +
+         std::string(1, key) + ansi::kBrightBlue + "]" + ansi::kBrightWhite + std::string(text) +
+         ansi::Forward(21) + ansi::kBlue;
+}
+
 }  // namespace
 
 void KavEdit::ShowBanner() {
   terminal_.ClearBoth();
-  terminal_.WriteLineBoth(
-      "\x1B[1;1H\x1B[37;1m\x1B[33;1mThe KAVORITE User and Menu Editor For RemoteAccess 2.XX");
-  terminal_.WriteLineBoth("\x1B[0m\x1B[37m" + ProgramVersionLine());
+  terminal_.WriteLineBoth(ansi::At(1, 1) + ansi::kBrightWhite + ansi::kBrightYellow +
+                          "The KAVORITE User and Menu Editor For RemoteAccess 2.XX");
+  terminal_.WriteLineBoth(std::string(ansi::kReset) + ansi::kWhite + ProgramVersionLine());
   terminal_.PressEnter();
 }
 
-void KavEdit::ShowStatusLine() { kav::ShowStatusLine(terminal_, run_); }
-
 void KavEdit::DrawMainMenu() {
   terminal_.ClearBoth();
-  ShowStatusLine();
+  ShowStatusLine(terminal_, run_);
   const std::string box_line = Repeat("\xC4", 48);
   const std::string pad(15, ' ');
-  terminal_.WriteLinePaced("\x1B[40m" + pad + "\x1B[44;37;1m\xDA" + box_line + "\xBF\x1B[0m");
-  terminal_.WriteLinePaced(pad +
-                           "\x1B[44;37;1m\xB3          The Kavorite User/Menu Editor         "
-                           "\x1B[44;37;1m\xB3\x1B[31;1m\xDB\x1B[0m");
-  terminal_.WriteLinePaced(pad + "\x1B[44;37;1m\xC0" + box_line + "\xD9\x1B[31;1m\xDB\x1B[0m");
-  terminal_.WriteLinePaced(std::string(14, ' ') + "\x1B[31;1m   " + Repeat("\xDF", 49) + "\x1B[0m");
-  terminal_.WriteBoth("\x1B[6;1H");
-  for (const MenuEntry& entry : kMenuEntries) {
-    if (run_.switches[entry.feature]) terminal_.WriteLinePaced(entry.line);
+  const std::string box_colour = ansi::Sgr({44, 37, 1});
+  const std::string shadow = std::string(ansi::kBrightRed) + "\xDB" + ansi::kReset;
+  terminal_.WriteLinePaced(ansi::kBlackBackground + pad + box_colour + "\xDA" + box_line + "\xBF" +
+                           ansi::kReset);
+  terminal_.WriteLinePaced(pad + box_colour +
+                           "\xB3          The Kavorite User/Menu Editor         " + box_colour +
+                           "\xB3" + shadow);
+  terminal_.WriteLinePaced(pad + box_colour + "\xC0" + box_line + "\xD9" + shadow);
+  terminal_.WriteLinePaced(std::string(14, ' ') + ansi::kBrightRed + "   " + Repeat("\xDF", 49) +
+                           ansi::kReset);
+  terminal_.WriteBoth(ansi::At(1, 6));
+  for (const Activity& activity : Activities()) {
+    if (run_.switches[activity.feature]) {
+      terminal_.WriteLinePaced(MenuLine(activity.menu_key, activity.menu_text));
+    }
   }
   terminal_.WriteLinePaced("");
-  terminal_.WriteLinePaced("\x1B[29C\x1B[34;1m   [\x1B[36mQ\x1B[34m]\x1B[37muit to BBS\x1B[0m");
+  terminal_.WriteLinePaced(ansi::Forward(29) + ansi::kBrightBlue + "   [" + ansi::kCyan + "Q" +
+                           ansi::kBlue + "]" + ansi::kWhite + "uit to BBS" + ansi::kReset);
   terminal_.WriteLinePaced("");
   terminal_.WriteLinePaced("");
-  terminal_.WriteBoth("\x1B[37;1m                  Select:");
+  terminal_.WriteBoth(std::string(ansi::kBrightWhite) + "                  Select:");
 }
 
 void KavEdit::MainMenu() {
-  DrawMainMenu();
-  for (;;) {
+  ScreenSpec spec;
+  spec.draw = [this] { DrawMainMenu(); };
+  spec.before_key = [this] {
     const TerminalState state = terminal_.state();
     terminal_.SetTerminal(state.port, state.ansi, true);
-    if (terminal_.TakeRedrawMarker()) {
-      DrawMainMenu();
-      continue;
-    }
-    char key = terminal_.WaitKey();
-    auto on = [this](Feature feature) { return run_.switches[feature]; };
-    bool acted = true;
-    if (key == 'U' && on(kFeatureUserEditor)) {
-      log_.LogLine("User editor loaded ...");
-      UserEditorEntry(*this);
-    } else if (key == 'M' && on(kFeatureMenuEditor)) {
-      log_.LogLine("Menu editor loaded ...");
-      MenuEditor(*this);
-    } else if (key == 'C' && on(kFeatureConfiguration)) {
-      log_.LogLine("Configuration loaded ...");
-      ConfigurationMenu(*this);
-      config_ = LoadConfig(platform_.files);
-    } else if (key == 'S' && on(kFeatureSysinfoEditor)) {
-      log_.LogLine("Sysinfo editor loaded ...");
-      SysinfoEditor(*this);
-    } else if (key == 'L' && on(kFeatureLogViewer)) {
-      log_.LogLine("Log viewer loaded ...");
-      BoardLogViewer(*this);
-    } else if (key == 'F' && on(kFeatureTextViewer)) {
-      TextFileViewer(*this);
-    } else if (key == 'R' && on(kFeatureResetLocked)) {
-      ResetLockedUsers(*this);
-    } else if (key == 'Q') {
-      ExitSequence(false);
-    } else {
-      acted = false;
-    }
-    if (acted) DrawMainMenu();
-  }
+  };
+  spec.erase_echo = false;
+  spec.keys.push_back({'Q', Changes::kNothing, [this](char) -> After { ExitSequence(false); }});
+  spec.other_key = [this](char key) {
+    const Activity* activity = ActivityForMenuKey(key);
+    if (activity == nullptr || !run_.switches[activity->feature]) return After::kStay;
+    if (activity->menu_log != nullptr) log_.LogLine(activity->menu_log);
+    activity->run(*this);
+    if (activity->reloads_config) config_ = LoadConfig(platform_.files);
+    return After::kRedraw;
+  };
+  RunScreen(terminal_, spec);
+  ExitSequence(false);
 }
 
 void KavEdit::ExitSequence(bool forced) {
   if (forced) terminal_.ClearBoth();
   terminal_.WriteLinePaced("");
-  terminal_.WriteLinePaced(
-      "\x1B[37;1mThanks for using The Kavorite User & Menu Editor! Returning To BBS!");
+  terminal_.WriteLinePaced(std::string(ansi::kBrightWhite) +
+                           "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!");
   LocalConsole& console = platform_.console;
   const int column = console.WhereX();
   const int row = console.WhereY();

@@ -1,5 +1,7 @@
 #include "records/board_records.h"
 
+#include "platform/text.h"
+
 namespace kav {
 namespace {
 
@@ -90,6 +92,38 @@ int16_t ExitInfoCallerRecordNumber(std::string_view image) {
 
 void SetExitInfoUser(std::string& image, const UserRecord& caller) {
   image.replace(kExitInfoUserOffset, kUserRecordSize, EncodeUserRecord(caller));
+}
+
+int CallerRecordIn(std::string_view exchange_record, int64_t user_count) {
+  if (exchange_record.size() < kExitInfoSize) return -1;
+  const int number = ExitInfoCallerRecordNumber(exchange_record);
+  return number >= 0 && number < user_count ? number : -1;
+}
+
+namespace {
+
+std::string LineOf(const std::vector<std::string>& lines, size_t number) {
+  return number <= lines.size() ? lines[number - 1] : std::string();
+}
+
+}  // namespace
+
+DoorInfo ParseDoorFile(const std::vector<std::string>& lines) {
+  DoorInfo info;
+  std::string port_line = LineOf(lines, 4);
+  if (port_line.size() >= 4 && port_line[3] >= '0' && port_line[3] <= '9')
+    info.port = port_line[3] - '0';
+  std::string rate = LineOf(lines, 5).substr(0, 4);
+  for (char c : rate) {
+    if (c < '0' || c > '9') break;
+    info.line_rate = static_cast<uint16_t>(info.line_rate * 10 + (c - '0'));
+  }
+  info.user_name = UpperString(Cut(LineOf(lines, 7) + " " + LineOf(lines, 8), 35));
+  std::string graphics = LineOf(lines, 10);
+  if (graphics == "2") graphics = "0";
+  if (graphics == "3") graphics = "1";
+  info.ansi = graphics != "0";
+  return info;
 }
 
 std::vector<std::string> DoorFileLines(const DoorFileFields& f) {

@@ -68,6 +68,23 @@ UserRecord ExitInfoUser(std::string_view image);
 int16_t ExitInfoCallerRecordNumber(std::string_view image);
 // Changes only bytes 241 to 1256 of the image.
 void SetExitInfoUser(std::string& image, const UserRecord& caller);
+// The caller's record number in a USERS.BBS of `user_count` records, from an
+// exchange record; -1 when the record number is below 0 or past the last
+// record, or there is no exchange record (local mode): then no record is
+// the caller's.
+int CallerRecordIn(std::string_view exchange_record, int64_t user_count);
+
+// What the door file says, before anything acts on it: line 4 the port
+// ("COM2": its 4th character), line 5 the connect rate (the leading digits
+// of its first four characters), lines 7 and 8 the caller's first and last
+// name, line 10 the graphics mode ("0" or "2": no ANSI).
+struct DoorInfo {
+  uint16_t port = 0;
+  uint16_t line_rate = 0;
+  std::string user_name;  // "FIRST LAST", upper-cased, at most 35 characters
+  bool ansi = true;       // false: the caller said graphics mode 0
+};
+DoorInfo ParseDoorFile(const std::vector<std::string>& lines);
 
 // What a board writes into DORINFO1.DEF for one caller.
 struct DoorFileFields {

@@ -2,8 +2,8 @@
 
 #include "platform/ending.h"
 #include "platform/file_layer.h"
-#include "records/password.h"
 #include "platform/text.h"
+#include "records/password.h"
 
 namespace kav {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/file_layer.h"
 #include "platform/text.h"
+#include "records/board_records.h"
 #include "records/record_bytes.h"
 
 namespace kav {
@@ -29,17 +30,6 @@ int64_t CountUserRecords(FileLayer& files, const std::string& users_path) {
   return size ? *size / static_cast<int64_t>(kUserRecordSize) : 0;
 }
 
-int CallerRecordNumber(std::string_view exchange_record) {
-  if (exchange_record.size() < kExitInfoSize) return -1;
-  const int number = static_cast<int16_t>(GetU16(exchange_record, kExitInfoCallerRecordOffset));
-  return number >= 0 ? number : -1;
-}
-
-void CopyIntoExchangeRecord(std::string& exchange_record, const UserRecord& record) {
-  if (exchange_record.size() < kExitInfoSize) return;
-  exchange_record.replace(kExitInfoUserOffset, kUserRecordSize, EncodeUserRecord(record));
-}
-
 void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t number,
                      const UserRecord& record) {
   files.WriteAt(users_path + kUsersIndexFileName, number * static_cast<int64_t>(kIndexRecordSize),
@@ -48,8 +38,9 @@ void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t nu
 
 SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
                            const UserRecord& record) {
-  if (target.door_mode && number == CallerRecordNumber(target.exchange_record)) {
-    CopyIntoExchangeRecord(target.exchange_record, record);
+  if (target.door_mode &&
+      number == CallerRecordIn(target.exchange_record, target.users.RecordCount())) {
+    SetExitInfoUser(target.exchange_record, record);
   }
   target.users.Write(number, record);
   if (target.door_mode) {

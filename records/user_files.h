@@ -52,13 +52,6 @@ class UsersFile {
 // the file is missing.
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path);
 
-// The caller's record number in USERS.BBS from an exchange record, or -1
-// when there is none (local mode: no exchange record; a number below 0).
-int CallerRecordNumber(std::string_view exchange_record);
-
-// Puts `record` into bytes 241 to 1256 of the exchange record.
-void CopyIntoExchangeRecord(std::string& exchange_record, const UserRecord& record);
-
 // Writes index entry `number` of `users_path` + "USERSIDX.BBS" with the
 // checksums of `record`'s name and handle. The file must exist; an entry past
 // its end extends it.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/file_layer.h"
-#include "testing/session.h"
 #include "records/record_bytes.h"
+#include "testing/session.h"
 
 namespace kav {
 namespace {
@@ -198,13 +198,6 @@ TEST_F(UserFilesTest, MissingIndexIsReportedAfterTheRecordIsWritten) {
       DecodeUserRecord(board_.Read("drive_c/RA/USERS.BBS").substr(2 * kUserRecordSize)).Security,
       7);
   EXPECT_FALSE(board_.Has("drive_c/RA/USERSIDX.BBS")) << "never created";
-}
-
-TEST_F(UserFilesTest, CallerRecordNumberComesFromTheExchangeRecord) {
-  EXPECT_EQ(CallerRecordNumber(""), -1) << "local mode";
-  EXPECT_EQ(CallerRecordNumber(Exchange(0)), 0);
-  EXPECT_EQ(CallerRecordNumber(Exchange(31000)), 31000);
-  EXPECT_EQ(CallerRecordNumber(Exchange(-3)), -1);
 }
 
 TEST_F(UserFilesTest, OnLineTest) {

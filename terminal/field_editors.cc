@@ -9,6 +9,7 @@
 #include "platform/local_console.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "terminal/ansi.h"
 
 namespace kav {
 namespace {
@@ -22,10 +23,10 @@ constexpr int kLongFirstColumn = 7;
 constexpr int kLongColumnAfterRow = kLongFirstColumn + static_cast<int>(kLongRowLength);
 
 // Erase fills written through WriteBoth.
-constexpr std::string_view kShadeFill = "\x1B[35;1m\xB0\x1B[37;1m";
-constexpr std::string_view kBlankFill = "\x1B[35;1m \x1B[37;1m";
+const std::string kShadeFill = std::string(ansi::kBrightMagenta) + "\xB0" + ansi::kBrightWhite;
+const std::string kBlankFill = std::string(ansi::kBrightMagenta) + " " + ansi::kBrightWhite;
 constexpr std::string_view kBackspaceErase = "\b \b";
-constexpr std::string_view kBrightWhite = "\x1B[37;1m";
+constexpr std::string_view kBrightWhite = ansi::kBrightWhite;
 
 bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 
@@ -55,7 +56,6 @@ void FieldEditors::Begin(uint16_t port) {
 
 template <typename Take>
 void FieldEditors::EditLoop(uint16_t port, Take take) {
-  SerialLink& link = terminal_.link();
   // Escape and the code 0 never reach an editor's rules.
   auto handle = [&](uint8_t key) {
     last_key_ = static_cast<char>(key);
@@ -63,24 +63,15 @@ void FieldEditors::EditLoop(uint16_t port, Take take) {
     if (key != kKeyEscape && key != 0) take(key);
     return false;
   };
+  InputPolicy policy = terminal_.FieldKeyPolicy();
+  policy.take_caller = port != 0;
+  if (port == 0) policy.carrier = CarrierLoss::kNotWatched;
   for (;;) {
-    terminal_.CheckIdle();
-    if (port != 0 && !link.LinkCarrier(port)) terminal_.EndOnCarrierLoss(true);
-    bool took_any = false;
-    if (terminal_.LocalKeyReady()) {
-      took_any = true;
-      terminal_.ResetIdle();
-      KeyEvent event = terminal_.ReadLocalKey();
-      // An extended key (an Alt key too: no hot keys inside a field) is
-      // not a character of the text.
-      if (!event.extended && handle(event.code)) return;
-    }
-    if (port != 0 && link.LinkCharReady(port)) {
-      took_any = true;
-      terminal_.ResetIdle();
-      if (handle(link.LinkReadChar(port))) return;
-    }
-    if (!took_any) terminal_.WaitForInput();
+    const InputPass pass = terminal_.NextInput(policy);
+    // An extended key (an Alt key too: no hot keys inside a field) is not
+    // a character of the text.
+    if (pass.local && !pass.local->extended && handle(pass.local->code)) return;
+    if (pass.caller && handle(*pass.caller)) return;
   }
 }
 
@@ -90,8 +81,7 @@ int FieldEditors::ColumnLeft(int cells) const {
 
 void FieldEditors::Goto(uint16_t port, bool ansi, int column, int row) {
   row = std::clamp(row, 1, Screen::kRows);
-  terminal_.WriteBoth(port, ansi,
-                      "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  terminal_.WriteBoth(port, ansi, ansi::At(column, row));
 }
 
 void FieldEditors::EraseCells(uint16_t port, bool ansi, int cells, const std::string& fill) {
@@ -257,11 +247,7 @@ std::string FieldEditors::LocalFieldInput(std::string initial, size_t max_length
   const size_t max = std::min(max_length, kMaxText);
   std::string text = Cut(initial, kMaxText);
   for (;;) {
-    if (!terminal_.LocalKeyReady()) {
-      terminal_.WaitForInputUntimed();
-      continue;
-    }
-    KeyEvent event = terminal_.ReadLocalKey();
+    const KeyEvent event = *terminal_.NextInput(Terminal::LocalOnlyPolicy()).local;
     if (event.extended) {
       // Not a character of any set: refused like one.
       console.Beep();

@@ -30,21 +30,20 @@ std::string FieldForm::FillText(int cells) const {
 }
 
 std::string FieldForm::ValueText(const FormField& field, const std::string& value) const {
-  const std::string shown = Cut(value, static_cast<size_t>(std::max(field.shown, 0)));
+  const std::string shown =
+      field.cut_to_shown ? Cut(value, static_cast<size_t>(std::max(field.shown, 0))) : value;
   std::string out = style_.value_colour + ansi::At(field.column, field.row) + shown;
-  if (!field.no_fill) {
-    // The user screen always sends the fill's colour, even with no cell left.
-    out += style_.colour_each_fill
-               ? FillText(field.shown - static_cast<int>(shown.size()))
-               : style_.fill_colour + Shades(field.shown - static_cast<int>(shown.size()));
-  }
-  return out;
+  if (field.no_fill) return out;
+  const int missing = field.shown - static_cast<int>(shown.size());
+  // One colour before all fill cells is sent even when no cell is missing.
+  return out + (style_.colour_each_fill ? FillText(missing) : style_.fill_colour + Shades(missing));
 }
 
 void FieldForm::DrawValues() {
   std::string out;
   for (const FormField& field : fields_) {
-    if (!field.hidden && field.get) out += ValueText(field);
+    if (field.hidden || !field.get || (field.visible && !field.visible())) continue;
+    out += ValueText(field);
   }
   terminal_.WriteBoth(out);
   Park();
@@ -56,7 +55,8 @@ void FieldForm::Redraw(const FormField& field) {
 }
 
 void FieldForm::CursorBehind(const FormField& field, const std::string& value) {
-  const int after = std::min<int>(static_cast<int>(value.size()), field.shown);
+  const int length = static_cast<int>(value.size());
+  const int after = field.cut_to_shown ? std::min(length, field.shown) : length;
   terminal_.GotoBoth(field.column + after, field.row);
 }
 

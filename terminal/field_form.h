@@ -46,8 +46,12 @@ struct FormField {
   std::function<void(const std::string& entry)> set;
   // Not drawn by DrawValues (a password, a value drawn by the screen).
   bool hidden = false;
+  // When set and false, DrawValues passes the field over this time.
+  std::function<bool()> visible;
   // No fill behind the value (a flag string, always whole).
   bool no_fill = false;
+  // The value is cut to its cells on screen (a number shows whole).
+  bool cut_to_shown = true;
 };
 
 struct FormStyle {

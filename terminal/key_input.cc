@@ -5,14 +5,13 @@
 #include "platform/file_layer.h"
 #include "platform/input_waiter.h"
 #include "platform/local_console.h"
-#include "terminal/terminal.h"
 #include "platform/text.h"
+#include "terminal/ansi.h"
+#include "terminal/terminal.h"
 
 namespace kav {
 namespace {
 
-// No key yet; a caller's character of this value cannot be told from it.
-constexpr int kNoKey = 250;
 // How long a wait without a deadline blocks before looking again.
 constexpr int kUntimedWaitMs = 60'000;
 
@@ -31,23 +30,60 @@ void Terminal::CheckIdle() {
   }
   if (idle_counter_ >= 2) {
     WriteLineBoth("");
-    WriteLineBoth("\x1B[2J\x1B[31;1mInactivity Timeout - Returning To BBS\x1B[0m");
+    WriteLineBoth(std::string(ansi::kClearScreen) + ansi::kBrightRed +
+                  "Inactivity Timeout - Returning To BBS" + ansi::kReset);
     EraseUnlockedMarker();
     platform_.console.ClearScreen();
     EndProgram(0);
   }
 }
 
-void Terminal::WaitForInput() {
+void Terminal::Wait(bool timed, bool caller) {
   // A little past the minute, so the clock shows the new one when we look.
-  int timeout = MillisecondsToNextMinute(platform_.clock.Now()) + 5;
+  const int timeout = timed ? MillisecondsToNextMinute(platform_.clock.Now()) + 5 : kUntimedWaitMs;
   platform_.console.Present();
-  platform_.waiter.WaitForInput(timeout, state_.port != 0 ? link_.open_port() : nullptr);
+  platform_.waiter.WaitForInput(timeout, caller && state_.port != 0 ? link_.open_port() : nullptr);
 }
 
-void Terminal::WaitForInputUntimed() {
-  platform_.console.Present();
-  platform_.waiter.WaitForInput(kUntimedWaitMs, state_.port != 0 ? link_.open_port() : nullptr);
+InputPolicy Terminal::MenuKeyPolicy() const {
+  const bool door = state_.port != 0;
+  return InputPolicy{.idle_watch = true,
+                     .keys_reset_idle = true,
+                     .carrier = door ? CarrierLoss::kEnd : CarrierLoss::kNotWatched,
+                     .take_caller = door,
+                     .hot_keys = true};
+}
+
+InputPolicy Terminal::FieldKeyPolicy() const {
+  const bool door = state_.port != 0;
+  return InputPolicy{.idle_watch = true,
+                     .keys_reset_idle = true,
+                     .carrier = door ? CarrierLoss::kEndAfterLineEnd : CarrierLoss::kNotWatched,
+                     .take_caller = door,
+                     .hot_keys = false};
+}
+
+InputPass Terminal::NextInput(const InputPolicy& policy) {
+  const uint16_t port = state_.port;
+  const bool caller = policy.take_caller && port != 0;
+  for (;;) {
+    if (policy.idle_watch) CheckIdle();
+    if (policy.carrier != CarrierLoss::kNotWatched && port != 0 && !link_.LinkCarrier(port)) {
+      EndOnCarrierLoss(policy.carrier);
+    }
+    InputPass pass;
+    if (platform_.keyboard.KeyReady()) {
+      if (policy.keys_reset_idle) ResetIdle();
+      pass.local = platform_.keyboard.ReadKey();
+      if (pass.local->extended && policy.hot_keys) HandleExtendedKey(pass.local->code);
+    }
+    if (caller && link_.LinkCharReady(port)) {
+      if (policy.keys_reset_idle) ResetIdle();
+      pass.caller = link_.LinkReadChar(port);
+    }
+    if (pass.local || pass.caller) return pass;
+    Wait(policy.idle_watch, caller);
+  }
 }
 
 void Terminal::EraseUnlockedMarker() { platform_.files.EraseIfExists(kUnlockedMarkerName); }
@@ -56,11 +92,30 @@ bool Terminal::TakeRedrawMarker() { return platform_.files.EraseIfExists(kRedraw
 
 void Terminal::CreateRedrawMarker() { platform_.files.CreateEmpty(kRedrawMarkerName); }
 
-void Terminal::EndOnCarrierLoss(bool line_end_first) {
-  if (line_end_first) platform_.console.DirectWrite("\r\n");
-  platform_.console.DirectWrite("Carrier Lost!\r\n");
-  Pause(2000);
-  platform_.console.ClearScreen();
+void Terminal::EndOnCarrierLoss(CarrierLoss how) {
+  LocalConsole& console = platform_.console;
+  switch (how) {
+    case CarrierLoss::kNotWatched:
+    case CarrierLoss::kEnd:
+    case CarrierLoss::kEndAfterLineEnd:
+      // kNotWatched never reaches here: NextInput looks only when watched.
+      if (how == CarrierLoss::kEndAfterLineEnd) console.DirectWrite("\r\n");
+      console.DirectWrite("Carrier Lost!\r\n");
+      Pause(2000);
+      console.ClearScreen();
+      break;
+    case CarrierLoss::kEndAfterOneSecond:
+      console.DirectWrite("\r\nCarrier Lost ...");
+      Pause(1000);
+      break;
+    case CarrierLoss::kEndChat:
+      console.DirectWrite("\r\nCarrier Lost ...");
+      Pause(2000);
+      console.GotoXY(1, 25);
+      console.SetTextBackground(kBlack);
+      console.ClearScreen();
+      break;
+  }
   EraseUnlockedMarker();
   EndProgram(0);
 }
@@ -81,50 +136,28 @@ void Terminal::HandleExtendedKey(uint8_t scan_code) {
 }
 
 char Terminal::WaitKey() {
-  const uint16_t port = state_.port;
-  DiscardTypeAhead(port);
-  int key = kNoKey;
-  while (key == kNoKey) {
-    CheckIdle();
-    bool took_any = false;
-    if (port != 0 && !link_.LinkCarrier(port)) EndOnCarrierLoss(false);
-    if (LocalKeyReady()) {
-      took_any = true;
-      ResetIdle();
-      KeyEvent event = ReadLocalKey();
-      if (event.extended) {
-        HandleExtendedKey(event.code);
-        key = ' ';
-      } else {
-        key = event.code;
-      }
-    }
-    if (port != 0 && link_.LinkCharReady(port)) {
-      took_any = true;
-      ResetIdle();
-      key = link_.LinkReadChar(port);
-    }
-    if (!took_any) WaitForInput();
-  }
-  char result = UpperString(std::string(1, static_cast<char>(key)))[0];
+  DiscardTypeAhead(state_.port);
+  const InputPass pass = NextInput(MenuKeyPolicy());
+  // A hot key has been carried out and counts as a blank; a character from
+  // the caller taken in the same pass replaces the local key.
+  uint8_t key = ' ';
+  if (pass.local && !pass.local->extended) key = pass.local->code;
+  if (pass.caller) key = *pass.caller;
+  const char result = UpperString(std::string(1, static_cast<char>(key)))[0];
   if (result != 12 && result != 1 && result != kKeyEscape && !state_.no_echo) {
-    WriteBoth(std::string("\x1B[37;1m\x1B[24;8H") + result);
+    WriteBoth(std::string(ansi::kBrightWhite) + ansi::At(8, 24) + result);
   }
   return result;
 }
 
 void Terminal::PressEnter() {
   WriteLineBoth("");
-  WriteBoth("\x1B[37;1mPress Enter To Continue ...");
+  WriteBoth(std::string(ansi::kBrightWhite) + "Press Enter To Continue ...");
   const uint16_t port = state_.port;
   if (port == 0) {
     // A line read at the console: what is typed is echoed and dropped.
     for (;;) {
-      if (!LocalKeyReady()) {
-        WaitForInputUntimed();
-        continue;
-      }
-      KeyEvent event = ReadLocalKey();
+      const KeyEvent event = *NextInput(LocalOnlyPolicy()).local;
       if (event.extended) continue;
       if (event.code == kKeyEnter) {
         platform_.console.Write("\r\n");
@@ -137,32 +170,23 @@ void Terminal::PressEnter() {
       }
     }
   }
+  const InputPolicy policy{.idle_watch = false,
+                           .keys_reset_idle = true,
+                           .carrier = CarrierLoss::kEndAfterOneSecond,
+                           .take_caller = true,
+                           .hot_keys = false};
   bool entered = false;
   while (!entered) {
-    if (!link_.LinkCarrier(port)) {
-      platform_.console.DirectWrite("\r\nCarrier Lost ...");
-      Pause(1000);
-      EraseUnlockedMarker();
-      EndProgram(0);
+    const InputPass pass = NextInput(policy);
+    if (pass.local && !pass.local->extended) {
+      link_.LinkSendChar(port, static_cast<char>(pass.local->code));
+      entered = pass.local->code == kKeyEnter;
     }
-    bool took_any = false;
-    if (LocalKeyReady()) {
-      took_any = true;
-      ResetIdle();
-      KeyEvent event = ReadLocalKey();
-      if (!event.extended) {
-        link_.LinkSendChar(port, static_cast<char>(event.code));
-        entered = event.code == kKeyEnter;
-      }
-    }
-    if (link_.LinkCharReady(port)) {
-      took_any = true;
-      ResetIdle();
-      char c = static_cast<char>(link_.LinkReadChar(port));
+    if (pass.caller) {
+      const char c = static_cast<char>(*pass.caller);
       LocalPutChar(c);
       entered = entered || c == kKeyEnter;
     }
-    if (!took_any && !entered) WaitForInputUntimed();
   }
   WriteLineBoth("");
 }

@@ -14,8 +14,6 @@ struct RunState {
   bool LocalMode = false;
   // The caller's name from the door file, or SysopName in local mode.
   std::string UserName;
-  // "BOTH", "USER", "MENU", "LOG" or "TEXT".
-  std::string run_mode = "BOTH";
   FeatureSwitches switches{true, true, true, true, true, true, true};
   uint16_t line_rate = 0;
 };

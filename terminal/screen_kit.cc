@@ -55,6 +55,10 @@ void ShowSelect(Terminal& terminal) {
                      "Select:");
 }
 
+void DrawSelectPrompt(Terminal& terminal) {
+  terminal.WriteBoth(std::string(ansi::kBrightWhite) + ansi::At(1, 24) + "Select:");
+}
+
 void ShowFor(Terminal& terminal, std::string_view text, int milliseconds) {
   terminal.GotoBoth(1, 24);
   terminal.WriteBoth(text);

@@ -85,6 +85,9 @@ void RestoreSelect(Terminal& terminal);
 // The same in one text: bright white, row 24 column 1, the line cleared,
 // "Select:" (the cursor stays behind it).
 void ShowSelect(Terminal& terminal);
+// "Select:" on the freshly drawn screen: bright white, row 24 column 1,
+// "Select:" (the row is not cleared).
+void DrawSelectPrompt(Terminal& terminal);
 // A message on row 24 for `milliseconds`: the cursor to row 24, column 1,
 // then `text` (which carries its own colour and clearing); then the pause.
 void ShowFor(Terminal& terminal, std::string_view text, int milliseconds);

@@ -2,6 +2,7 @@
 // local screen.
 #include "platform/clock.h"
 #include "platform/local_console.h"
+#include "terminal/ansi.h"
 #include "terminal/terminal.h"
 
 namespace kav {
@@ -75,12 +76,14 @@ void Terminal::WriteLinePaced(uint16_t port, bool ansi, std::string_view text) {
 }
 
 void Terminal::ClearBoth() {
-  if (state_.ansi && state_.port != 0) link_.LinkSendString(state_.port, "\x1B[0m\x1B[2J");
+  if (state_.ansi && state_.port != 0) {
+    link_.LinkSendString(state_.port, std::string(ansi::kReset) + ansi::kClearScreen);
+  }
   platform_.console.ClearScreen();
 }
 
 void Terminal::GotoBoth(int column, int row, bool ansi) {
-  WriteBoth(state_.port, ansi, "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  WriteBoth(state_.port, ansi, ansi::At(column, row));
 }
 
 void Terminal::LocalPutChar(char c) { platform_.console.Write(std::string_view(&c, 1)); }

@@ -3,6 +3,7 @@
 #include "platform/ending.h"
 #include "platform/local_console.h"
 #include "platform/system_services.h"
+#include "terminal/ansi.h"
 #include "terminal/terminal.h"
 
 namespace kav {
@@ -12,63 +13,57 @@ void Terminal::SysopChat() {
   ClearBoth();
   CreateRedrawMarker();
   WriteLineBoth("");
-  WriteLineBoth("\x1B[0m\x1B[37;1mSysop Has Broken Into Chat!");
-  LocalWriteLine("\x1B[37;1mSYSOP! Press Escape To Terminate Chat Mode!!");
+  WriteLineBoth(std::string(ansi::kReset) + ansi::kBrightWhite + "Sysop Has Broken Into Chat!");
+  LocalWriteLine(std::string(ansi::kBrightWhite) + "SYSOP! Press Escape To Terminate Chat Mode!!");
   if (!link_.LinkCarrier(port)) {
     platform_.console.DirectWrite("\r\n");
-    LocalWriteLine("\x1B[37;1mNo User On-Line!!");
+    LocalWriteLine(std::string(ansi::kBrightWhite) + "No User On-Line!!");
     Pause(1000);
     return;
   }
   auto echo = [this](const char* colour, char c) {
-    WriteBoth(std::string(colour) + c + "\x1B[0m");
+    WriteBoth(colour + std::string(1, c) + ansi::kReset);
     if (c == kKeyEnter) WriteLineBoth("");
     if (c == kKeyBackspace) WriteBoth(std::string(" ") + '\b');
   };
-  while (link_.LinkCarrier(port)) {
-    bool took_any = false;
+  // No idle watch: a chat lasts as long as the sysop wants.
+  const InputPolicy policy{.idle_watch = false,
+                           .keys_reset_idle = false,
+                           .carrier = CarrierLoss::kEndChat,
+                           .take_caller = true,
+                           .hot_keys = false};
+  for (;;) {
+    const InputPass pass = NextInput(policy);
     bool escape = false;
-    if (LocalKeyReady()) {
-      took_any = true;
-      KeyEvent event = ReadLocalKey();
-      if (!event.extended) {
-        escape = event.code == kKeyEscape;
-        if (!escape) echo("\x1B[36;1m", static_cast<char>(event.code));
-      }
+    if (pass.local && !pass.local->extended) {
+      escape = pass.local->code == kKeyEscape;
+      if (!escape) echo(ansi::kBrightCyan, static_cast<char>(pass.local->code));
     }
-    if (link_.LinkCharReady(port)) {
-      took_any = true;
-      char c = static_cast<char>(link_.LinkReadChar(port));
-      // The caller cannot end the chat, and an Escape would only garble both screens.
-      if (c != kKeyEscape) echo("\x1B[37;1m", c);
+    // The caller cannot end the chat, and an Escape would only garble both screens.
+    if (pass.caller && *pass.caller != kKeyEscape) {
+      echo(ansi::kBrightWhite, static_cast<char>(*pass.caller));
     }
     if (escape) {
       WriteLineBoth("");
-      WriteLineBoth("\x1B[37;1mSysop Chat Mode Ended ...\x1B[0m");
+      WriteLineBoth(std::string(ansi::kBrightWhite) + "Sysop Chat Mode Ended ..." + ansi::kReset);
       Pause(2000);
       return;
     }
-    if (!took_any) WaitForInputUntimed();
   }
-  platform_.console.DirectWrite("\r\nCarrier Lost ...");
-  Pause(2000);
-  platform_.console.GotoXY(1, 25);
-  platform_.console.SetTextBackground(kBlack);
-  platform_.console.ClearScreen();
-  EraseUnlockedMarker();
-  EndProgram(0);
 }
 
 void Terminal::SysopShell() {
   CreateRedrawMarker();
   WriteLineBoth("");
   WriteLineBoth("");
-  WriteBoth("\x1B[0m\x1B[37;1mSysop has shelled to DOS ... Please wait ...");
+  WriteBoth(std::string(ansi::kReset) + ansi::kBrightWhite +
+            "Sysop has shelled to DOS ... Please wait ...");
   platform_.console.ClearScreen();
   platform_.console.Present();
   platform_.shell.RunInteractive();
   WriteLineBoth("");
-  WriteBoth("\x1B[0m\x1B[37;1mThanks for waiting ...\x1B[0m");
+  WriteBoth(std::string(ansi::kReset) + ansi::kBrightWhite + "Thanks for waiting ..." +
+            ansi::kReset);
   Pause(1000);
 }
 

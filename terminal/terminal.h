@@ -16,17 +16,50 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "records/marker_files.h"
+#include "terminal/ansi.h"
 #include "terminal/serial_link.h"
 
 namespace kav {
 
-inline constexpr char ESC = '\x1B';
+inline constexpr char ESC = ansi::kEscape;
+
+// What a wait watches besides the keys, and what carrier loss does. Every
+// waiting loop of the program is one of these policies over NextInput.
+enum class CarrierLoss {
+  kNotWatched,         // the local keyboard alone, or a loop that watches it itself
+  kEnd,                // "Carrier Lost!", two seconds, the local screen cleared, exit 0
+  kEndAfterLineEnd,    // the same after a line end (inside a field editor)
+  kEndAfterOneSecond,  // a line end, "Carrier Lost ...", one second, exit 0
+  kEndChat,            // as kEndAfterOneSecond, two seconds, the screen cleared
+};
+
+struct InputPolicy {
+  // The idle watch: looked at in every pass; a wait wakes at the next
+  // change of the clock's minute so the watch sees it.
+  bool idle_watch = false;
+  // A key from either side resets the idle watch.
+  bool keys_reset_idle = false;
+  CarrierLoss carrier = CarrierLoss::kNotWatched;
+  // Characters from the caller are taken (door mode only).
+  bool take_caller = false;
+  // The sysop's Alt-C, Alt-H and Alt-J are carried out; the pass then
+  // reports the extended key as taken.
+  bool hot_keys = false;
+};
+
+// One pass of a waiting loop: at most one local key and one character from
+// the caller, in that order.
+struct InputPass {
+  std::optional<KeyEvent> local;
+  std::optional<uint8_t> caller;
+};
 
 struct TerminalState {
   uint16_t port = 0;
@@ -92,18 +125,22 @@ class Terminal {
   // Carries out an extended local key: the three hot keys act, others do nothing.
   void HandleExtendedKey(uint8_t scan_code);
 
-  // --- Shared by every waiting loop ---
-  // Blocks until a key may be there from either side, at most until the
-  // clock's minute changes (so the idle watch sees it).
-  void WaitForInput();
-  // Blocks without the idle watch's deadline (for waits that have none).
-  void WaitForInputUntimed();
+  // --- The one input pump ---
+  // The next pass that takes anything, by `policy`: each pass looks at the
+  // idle watch, then the carrier, then takes a local key, then a character
+  // from the caller; a pass that takes nothing blocks (poll(), through the
+  // platform's waiter) until input may be there or, with the idle watch,
+  // the clock's minute changes. Endings (inactivity, carrier loss, the
+  // sysop's hang-up) never return.
+  InputPass NextInput(const InputPolicy& policy);
+  // The policies of the program's waits.
+  InputPolicy MenuKeyPolicy() const;
+  InputPolicy FieldKeyPolicy() const;
+  static InputPolicy LocalOnlyPolicy() { return InputPolicy{}; }
   // Lets the local screen catch up, then sleeps.
   void Pause(int milliseconds);
-  // The carrier-loss ending of WaitKey and the field editors: "Carrier Lost!"
-  // (after a line end when `line_end_first`), two seconds, the local screen
-  // cleared, exit code 0.
-  [[noreturn]] void EndOnCarrierLoss(bool line_end_first);
+  // The carrier-loss ending of a policy.
+  [[noreturn]] void EndOnCarrierLoss(CarrierLoss how);
   // What every key wait does first: the caller's type-ahead is dropped. The
   // screen still on its way to the caller is not: dropping it would cut the
   // end of every screen (its prompt included) on a slow line.
@@ -114,11 +151,11 @@ class Terminal {
   bool TakeRedrawMarker();
   void CreateRedrawMarker();
 
-  // Local keys only; the key and the caller's character of this pass.
-  bool LocalKeyReady() { return platform_.keyboard.KeyReady(); }
-  KeyEvent ReadLocalKey() { return platform_.keyboard.ReadKey(); }
-
  private:
+  // Blocks until a key may be there from either side, at most until the
+  // clock's minute changes when `timed` (so the idle watch sees it).
+  void Wait(bool timed, bool caller);
+
   Platform& platform_;
   SerialLink link_;
   TerminalState state_;

@@ -7,51 +7,32 @@
 // copy of the configuration, the locked-user list, and, while the editor
 // runs, the open USERS.BBS, the current record and its number, the last
 // record number, the modified mark (set by every field key, cleared by a
-// confirmed save and by stepping), the locked mark (the current user may not
-// be changed) and the two options bytes as flag strings. A key on a locked
-// user, or on a user on line on another node, draws a refusal instead of
-// changing anything; looking and stepping stay open to everyone.
+// confirmed save and by stepping) and the locked mark (the current user may
+// not be changed). A key that would change a locked user, or a user on line
+// on another node, draws a refusal instead; looking and stepping stay open
+// to everyone.
 //
-// Everything drawn goes to both sides (WriteBoth); every key comes from
-// WaitKey or a field editor.
+// The screen is a key table run by the screen kit's loop; the values are a
+// field form over the table of users/user_fields.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "records/config.h"
-#include "terminal/run_state.h"
 #include "records/user_files.h"
 #include "records/user_record.h"
+#include "terminal/field_form.h"
+#include "terminal/program_context.h"
+#include "terminal/screen_kit.h"
 
 namespace kav {
-
-class ActivityLog;
-class FieldEditors;
-class FileLayer;
-class Terminal;
 
 inline constexpr size_t kLockedListSize = 60;
 // Entries 1 to 6 come from the configuration, 7 to 60 from KAV-LOCK.DAT.
 inline constexpr size_t kConfigLockedEntries = 6;
-
-// What the editor uses of the program around it.
-struct UserEditorContext {
-  Terminal& terminal;
-  FieldEditors& editors;
-  ActivityLog& log;
-  RunState& run;
-  // EXITINFO.BBS as last read (door mode); empty in local mode.
-  std::string& exchange_record;
-  FileLayer& files;
-  // The local status line (row 25).
-  std::function<void()> show_status_line;
-  // KAV-EDIT.CFG read again.
-  std::function<ConfigRecord()> read_config;
-};
 
 struct UserEditorState {
   ConfigRecord config;
@@ -65,18 +46,18 @@ struct UserEditorState {
   int64_t last_number = -1;
   bool modified = false;
   bool locked = false;
-  std::string options1;  // FlagString(current.Options1)
-  std::string options2;
-  bool exit_request = false;
 };
 
 class UserEditScreen {
  public:
-  UserEditScreen(UserEditorContext& context, UserEditorState& state)
-      : context_(context), state_(state) {}
+  UserEditScreen(ProgramContext& context, UserEditorState& state);
 
-  UserEditorContext& context() { return context_; }
+  ProgramContext& context() { return context_; }
   UserEditorState& state() { return state_; }
+
+  // Runs the screen's keys until Esc (the record on screen must be loaded
+  // and the screen drawn).
+  void Run();
 
   // The whole screen: both sides cleared, the status line, the template, the
   // record line, the LOCKED marker, "Select:" on row 24.
@@ -86,45 +67,33 @@ class UserEditScreen {
   void DrawUserFields();
   // "Record n of last" on row 23.
   void ShowRecordLine();
-  // Reads record `number` into the current record, rebuilds the options
-  // strings and shows it (fields, record line, LOCKED marker); the template
-  // is not redrawn.
+  // Reads record `number` into the current record and shows it (fields,
+  // record line, LOCKED marker); the template is not redrawn.
   void LoadAndShow(int64_t number);
-  // Reads record `number` into the current record and rebuilds the options
-  // strings, showing nothing.
+  // Reads record `number` into the current record, showing nothing.
   void LoadRecord(int64_t number);
 
-  // One key of the screen; sets the exit request on Esc.
-  void EditStep();
   // "Save this line?" and, on Y, the save.
   void SaveUser();
-  // The yes/no settings screen (the bar key); the caller redraws.
-  void EditYesNoSettings();
 
   // Whether the current user is on line on another node.
   bool CurrentUserOnLine();
 
  private:
-  void Refuse(const std::string& text);
+  ScreenSpec Spec();
+  FieldForm MakeForm();
   void EditField(char key);
-  void EditName();
-  void EditText(char key);
-  void EditNumber(char key);
-  void EditFlags(char key);
+  void EditName(const FormField& field);
+  void EditFlags(const FormField& field);
   void EditPassword();
-  void EditProtocol();
-  void EditTimeOrDate(char key);
   void StepSex();
   void ApplyAccess(const AccessColumn& column);
-  void DrawYesNoScreen();
-  void DrawYesNoValues();
-  // "Select:" back on row 24 after a message that stood there.
-  void SelectPrompt();
-  void Goto(int column, int row);
-  void Write(const std::string& text);
+  // Saves a modified record before stepping away from it.
+  void SaveBeforeStep();
 
-  UserEditorContext& context_;
+  ProgramContext& context_;
   UserEditorState& state_;
+  FieldForm form_;
 };
 
 // The three entries of the edit screen into the editor's other screens.

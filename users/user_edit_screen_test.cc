@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "terminal/terminal.h"
 #include "platform/text.h"
+#include "records/record_bytes.h"
+#include "terminal/terminal.h"
 #include "testing/program_run.h"
 #include "testing/session.h"
-#include "records/record_bytes.h"
 
 namespace kav {
 namespace {
 
 using testing::RowAt;
-using testing::ScreenHas;
 using testing::RunKavEdit;
+using testing::ScreenHas;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;

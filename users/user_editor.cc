@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
-#include "terminal/activity_log.h"
-#include "terminal/field_editors.h"
-#include "records/password.h"
-#include "terminal/terminal.h"
 #include "platform/text.h"
+#include "records/password.h"
+#include "records/password_file.h"
+#include "terminal/activity_log.h"
+#include "terminal/ansi.h"
+#include "terminal/field_editors.h"
+#include "terminal/terminal.h"
 
 namespace kav {
 namespace {
@@ -23,7 +24,7 @@ constexpr size_t kNameWidth = 35;
 
 // Entry's check of the board's configuration: only its presence and a
 // whole first record count here.
-void CheckBoardConfig(UserEditorContext& context, const std::string& config_path) {
+void CheckBoardConfig(ProgramContext& context, const std::string& config_path) {
   Terminal& terminal = context.terminal;
   if (!context.files.Exists(config_path + "config.ra")) {
     terminal.WriteLineBoth("");
@@ -34,12 +35,12 @@ void CheckBoardConfig(UserEditorContext& context, const std::string& config_path
   context.files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize);
 }
 
-void Unlocked(UserEditorContext& context) {
+void Unlocked(ProgramContext& context) {
   Terminal& terminal = context.terminal;
   context.log.LogLine("Users unlocked");
   CreateUnlockedMarker(context.files);
   terminal.WriteLineBoth("");
-  terminal.WriteLineBoth("\x1B[31;1mUsers Unlocked ...\x1B[0m");
+  terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Users Unlocked ..." + ansi::kReset);
   terminal.PressEnter();
 }
 
@@ -47,8 +48,8 @@ void Unlocked(UserEditorContext& context) {
 
 void CreateUnlockedMarker(FileLayer& files) { files.CreateEmpty(kUnlockedMarkerName); }
 
-void TakeConfiguration(UserEditorContext& context, UserEditorState& state) {
-  state.config = context.read_config();
+void TakeConfiguration(ProgramContext& context, UserEditorState& state) {
+  state.config = LoadConfig(context.files);
   for (std::string* path :
        {&state.config.UsersPath, &state.config.MainPath, &state.config.ConfigPath}) {
     if (path->empty() || path->back() != '\\') *path += '\\';
@@ -72,13 +73,13 @@ void ReadLockFile(FileLayer& files, UserEditorState& state) {
   }
 }
 
-void LoadUserEditor(UserEditorContext& context, UserEditorState& state) {
+void LoadUserEditor(ProgramContext& context, UserEditorState& state) {
   Terminal& terminal = context.terminal;
   terminal.EraseUnlockedMarker();
   TakeConfiguration(context, state);
   ReadLockFile(context.files, state);
   terminal.ClearBoth();
-  terminal.WriteBoth("\x1B[37;1mLoading ... Please Wait ...");
+  terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Loading ... Please Wait ...");
   const std::string& users_path = state.config.UsersPath;
   if (!context.files.Exists(users_path + "users.bbs")) {
     terminal.LocalWrite("\r\n" + users_path + "USERS.BBS doesn't exist!\r\n");
@@ -88,7 +89,7 @@ void LoadUserEditor(UserEditorContext& context, UserEditorState& state) {
   state.last_number = CountUserRecords(context.files, users_path) - 1;
 }
 
-void UserEditorEntry(UserEditorContext& context, UserEditorState& state) {
+void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   Terminal& terminal = context.terminal;
   FileLayer& files = context.files;
   TakeConfiguration(context, state);
@@ -129,7 +130,7 @@ void UserEditorEntry(UserEditorContext& context, UserEditorState& state) {
   if (state.last_number < 0) {
     context.log.LogLine("USERS.BBS holds no users");
     terminal.ClearBoth();
-    terminal.WriteLineBoth("\x1B[37;1m" + config.UsersPath + "USERS.BBS holds no users!");
+    terminal.WriteLineBoth(ansi::kBrightWhite + config.UsersPath + "USERS.BBS holds no users!");
     terminal.PressEnter();
     return;
   }
@@ -139,14 +140,12 @@ void UserEditorEntry(UserEditorContext& context, UserEditorState& state) {
   screen.DrawUserScreen();
   screen.DrawUserFields();
   state.modified = false;
-  do {
-    screen.EditStep();
-  } while (!state.exit_request);
+  screen.Run();
 }
 
 void CheckLocked(UserEditScreen& screen) {
   UserEditorState& state = screen.state();
-  UserEditorContext& context = screen.context();
+  ProgramContext& context = screen.context();
   const std::string name = UpperString(state.current.Name.view());
   const bool unlocked = context.files.Exists(kUnlockedMarkerName);
   bool listed = false;
@@ -156,16 +155,16 @@ void CheckLocked(UserEditScreen& screen) {
   }
   const bool shown = listed && !unlocked;
   if (shown) {
-    context.terminal.WriteBoth("\x1B[37;1;5m\x1B[2;54HLOCKED\x1B[0m");
+    context.terminal.WriteBoth(ansi::Sgr({37, 1, 5}) + ansi::At(54, 2) + "LOCKED" + ansi::kReset);
   } else {
-    context.terminal.WriteBoth("\x1B[31;1m\x1B[2;54H      ");
+    context.terminal.WriteBoth(ansi::kBrightRed + ansi::At(54, 2) + "      ");
   }
   // The sysop himself may change a locked user; LOCKED stays on his screen.
   const bool sysop = UpperString(context.run.UserName) == UpperString(state.config.SysopName);
   state.locked = shown && !sysop;
 }
 
-void ResetLockedUsers(UserEditorContext& context) {
+void ResetLockedUsers(ProgramContext& context) {
   Terminal& terminal = context.terminal;
   FileLayer& files = context.files;
   terminal.ClearBoth();
@@ -173,7 +172,8 @@ void ResetLockedUsers(UserEditorContext& context) {
   if (files.Exists(kUnlockedMarkerName)) {
     context.log.LogLine("Users already unlocked");
     terminal.WriteLineBoth("");
-    terminal.WriteLineBoth("\x1B[31;1mUsers Already Unlocked ...\x1B[0m");
+    terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Users Already Unlocked ..." +
+                           ansi::kReset);
     terminal.PressEnter();
     return;
   }
@@ -189,13 +189,14 @@ void ResetLockedUsers(UserEditorContext& context) {
     return;
   }
   terminal.ClearBoth();
-  terminal.WriteBoth("\x1B[37;1m\x1B[12;1HPassword ->");
+  terminal.WriteBoth(ansi::kBrightWhite + ansi::At(1, 12) + "Password ->");
   std::string entry = UpperString(context.editors.InputText(15, Echo::kMasked));
   const bool matches = PasswordMatches(entry, stored);
   std::fill(entry.begin(), entry.end(), '\0');
   if (!matches) {
     terminal.WriteLineBoth("");
-    terminal.WriteLineBoth("\x1B[31;1mIncorrect Password Entered ...\x1B[0m");
+    terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Incorrect Password Entered ..." +
+                           ansi::kReset);
     terminal.Pause(2000);
     context.log.LogLine("Reset password failed");
     terminal.PressEnter();

@@ -24,7 +24,7 @@ inline constexpr char kLockFileName[] = "KAV-LOCK.DAT";
 // The loading pass: the marker erased, the configuration and KAV-LOCK.DAT
 // read, "Loading ... Please Wait ...", the users counted from the file's
 // size. Ends the run when USERS.BBS is missing.
-void LoadUserEditor(UserEditorContext& context, UserEditorState& state);
+void LoadUserEditor(ProgramContext& context, UserEditorState& state);
 
 // Entries 7 to 60 from KAV-LOCK.DAT (all empty without the file).
 void ReadLockFile(FileLayer& files, UserEditorState& state);
@@ -33,20 +33,20 @@ void ReadLockFile(FileLayer& files, UserEditorState& state);
 // ends the run), opens USERS.BBS and runs the edit screen until Esc. A
 // USERS.BBS without a single whole record is reported and the editor
 // returns at once, writing nothing.
-void UserEditorEntry(UserEditorContext& context, UserEditorState& state);
+void UserEditorEntry(ProgramContext& context, UserEditorState& state);
 
 // Sets the locked mark of the current record and shows or clears the LOCKED
 // marker at row 2, column 54. A record with an empty name is never locked.
 void CheckLocked(UserEditScreen& screen);
 
 // The main menu's reset of locked users.
-void ResetLockedUsers(UserEditorContext& context);
+void ResetLockedUsers(ProgramContext& context);
 
 void CreateUnlockedMarker(FileLayer& files);
 
 // The configuration the editor takes at the loading pass and at each entry:
 // the record, the locked entries 1 to 6, and in local mode the sysop as the
 // person using the program.
-void TakeConfiguration(UserEditorContext& context, UserEditorState& state);
+void TakeConfiguration(ProgramContext& context, UserEditorState& state);
 
 }  // namespace kav

@@ -8,8 +8,8 @@
 
 #include "core/kav_edit.h"
 #include "platform/file_layer.h"
-#include "testing/session.h"
 #include "records/user_files.h"
+#include "testing/session.h"
 
 namespace kav {
 namespace {

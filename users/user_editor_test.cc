@@ -11,24 +11,25 @@
 #include <map>
 #include <random>
 
-#include "records/password_file.h"
-#include "records/config.h"
 #include "platform/ending.h"
+#include "platform/text.h"
+#include "records/config.h"
+#include "records/password.h"
+#include "records/password_file.h"
+#include "records/record_bytes.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
-#include "records/password.h"
 #include "terminal/terminal.h"
-#include "platform/text.h"
 #include "testing/program_run.h"
+#include "testing/screen_rig.h"
 #include "testing/session.h"
-#include "records/record_bytes.h"
 
 namespace kav {
 namespace {
 
 using testing::RowAt;
-using testing::ScreenHas;
 using testing::RunKavEdit;
+using testing::ScreenHas;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
@@ -149,24 +150,12 @@ TEST_F(LockFileTest, MissingFileLeavesEntriesSevenToSixtyEmpty) {
 class LoadingPassTest : public UserEditorTest {
  protected:
   LoadingPassTest()
-      : session_(board_),
-        terminal_(session_.platform()),
-        editors_(terminal_),
-        log_(session_.files(), session_.clock(), "version"),
-        context_{
-            terminal_, editors_,         log_, run_,
-            exchange_, session_.files(), {},   [this] { return LoadConfig(session_.files()); }} {
-    terminal_.StartIdleWatch();
-    run_.LocalMode = true;
-  }
+      : rig_(board_), session_(rig_.session), run_(rig_.run), context_(rig_.context) {}
   int EndingOf(const std::function<void()>& body) { return testing::EndingOf(body); }
-  Session session_;
-  Terminal terminal_;
-  FieldEditors editors_;
-  ActivityLog log_;
-  RunState run_;
-  std::string exchange_;
-  UserEditorContext context_;
+  testing::ScreenRig rig_;
+  Session& session_;
+  RunState& run_;
+  ProgramContext& context_;
   UserEditorState state_;
 };
 

@@ -3,33 +3,27 @@
 #include <algorithm>
 #include <string>
 
-#include "records/password_file.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
-#include "platform/input_waiter.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
-#include "terminal/field_editors.h"
-#include "records/password.h"
-#include "terminal/terminal.h"
+#include "platform/program_runner.h"
 #include "platform/text.h"
+#include "records/password.h"
+#include "records/password_file.h"
+#include "terminal/field_editors.h"
+#include "terminal/terminal.h"
 
 namespace kav {
 namespace {
 
 constexpr size_t kMaxEntry = 255;
-constexpr int kWaitMs = 60'000;
 
 // Y or N from the keyboard, upper-cased; every other key is passed over.
-char YesOrNo(Platform& platform) {
+char YesOrNo(Terminal& terminal) {
   for (;;) {
-    if (!platform.keyboard.KeyReady()) {
-      platform.console.Present();
-      platform.waiter.WaitForInput(kWaitMs, nullptr);
-      continue;
-    }
-    KeyEvent key = platform.keyboard.ReadKey();
+    const KeyEvent key = *terminal.NextInput(Terminal::LocalOnlyPolicy()).local;
     if (key.extended) continue;
     const char upper = UpperString(std::string(1, static_cast<char>(key.code)))[0];
     if (upper == 'Y' || upper == 'N') return upper;
@@ -39,6 +33,7 @@ char YesOrNo(Platform& platform) {
 void Dialogue(Platform& platform) {
   FileLayer& files = platform.files;
   LocalConsole& console = platform.console;
+  Terminal terminal(platform);
   CreatePasswordFileIfMissing(files);
   console.ClearScreen();
   const std::string stored = ReadPasswordLine(files);
@@ -46,10 +41,9 @@ void Dialogue(Platform& platform) {
                       (IsNoPasswordLine(stored) ? "None" : "Set (hidden)"));
   console.DirectWrite("\r\n\r\n");
   console.DirectWrite("Change It? (Y/N)");
-  if (YesOrNo(platform) == 'N') return;
+  if (YesOrNo(terminal) == 'N') return;
   console.DirectWrite("\r\n");
   console.DirectWrite("New Password ->");
-  Terminal terminal(platform);
   FieldEditors editors(terminal);
   std::string entry = editors.LocalFieldInput("", kMaxEntry, "", ' ', kEditColour, Echo::kMasked);
   console.DirectWrite("\r\n");
@@ -68,16 +62,8 @@ void Dialogue(Platform& platform) {
 }  // namespace
 
 int RunPwdedit(Platform& platform, std::string* report) {
-  try {
-    Dialogue(platform);
-  } catch (const ProgramEnding& ending) {
-    if (report != nullptr) *report = ending.report();
-    if (!ending.report().empty()) platform.console.DirectWrite("\r\n" + ending.report() + "\r\n");
-    platform.console.Present();
-    return ending.exit_code();
-  }
-  platform.console.Present();
-  return 0;
+  return RunProgram(
+      platform, [&] { Dialogue(platform); }, report);
 }
 
 }  // namespace kav

@@ -1,19 +1,10 @@
 // pwdedit: sets, changes or removes the password that guards the reset of
 // locked users (PASSWORD.KAV in the current directory).
-#include <cstdio>
-#include <string>
-
 #include "companions/pwdedit/pwdedit.h"
-#include "platform/host_platform.h"
+#include "platform/program_runner.h"
 
-int main() {
-  int exit_code = 0;
-  std::string report;
-  {
-    kav::HostPlatform host;
-    exit_code = kav::RunPwdedit(host.platform(), &report);
-    host.ReleaseTerminal();
-  }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return exit_code;
+int main(int argc, char** argv) {
+  return kav::HostMain("pwdedit", argc, argv,
+                       [](kav::Platform& platform, const std::vector<std::string>&,
+                          std::string* report) { return kav::RunPwdedit(platform, report); });
 }

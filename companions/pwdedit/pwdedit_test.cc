@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "records/password_file.h"
 #include "platform/file_layer.h"
 #include "records/password.h"
+#include "records/password_file.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 

@@ -1,0 +1,34 @@
+// One screen run in-process without starting the whole program: the fakes
+// of a session, and the terminal, field editors, activity log and run state
+// a screen works with, bundled as the ProgramContext the core would hand
+// over. A test scripts the keys, calls the screen's entry, and looks at
+// both screens and the files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "terminal/activity_log.h"
+#include "terminal/field_editors.h"
+#include "terminal/program_context.h"
+#include "terminal/run_state.h"
+#include "terminal/terminal.h"
+#include "testing/session.h"
+
+namespace kav::testing {
+
+struct ScreenRig {
+  // Local mode (no caller) unless `door` opens COM1 on the session's link.
+  explicit ScreenRig(TestBoard& board, bool door = false);
+
+  Session session;
+  Terminal terminal;
+  FieldEditors editors;
+  ActivityLog log;
+  RunState run;
+  std::string exchange_record;
+  std::vector<std::string> arguments;
+  ProgramContext context;
+};
+
+}  // namespace kav::testing
