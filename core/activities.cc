@@ -7,6 +7,8 @@
 #include "terminal/ansi.h"
 #include "terminal/program_context.h"
 #include "users/user_editor.h"
+#include "viewers/log_viewer.h"
+#include "viewers/text_viewer.h"
 
 namespace kav {
 namespace {
@@ -24,8 +26,8 @@ void UserEditor(KavEdit& program) {
 }
 void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
 void SysinfoEditor(KavEdit& program) { NotInThisBuild(program, "system information editor"); }
-void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }
-void TextFileViewer(KavEdit& program) { NotInThisBuild(program, "text file viewer"); }
+void LogViewer(KavEdit& program) { BoardLogViewer(program.context()); }
+void TextViewer(KavEdit& program) { TextFileViewer(program.context()); }
 void ResetLocked(KavEdit& program) { ResetLockedUsers(program.context()); }
 
 constexpr Activity kActivities[] = {
@@ -39,9 +41,9 @@ constexpr Activity kActivities[] = {
      ConfigurationMenu, true},
     {'R', "eset Locked Users", kFeatureResetLocked, nullptr, nullptr, nullptr, ResetLocked, false},
     {'L', "og Viewer", kFeatureLogViewer, "Log viewer loaded ...", "/LOG", "Log Viewer forced",
-     BoardLogViewer, false},
-    {'F', "ile Viewer", kFeatureTextViewer, nullptr, "/TEXT", "Textfile viewer forced",
-     TextFileViewer, false},
+     LogViewer, false},
+    {'F', "ile Viewer", kFeatureTextViewer, nullptr, "/TEXT", "Textfile viewer forced", TextViewer,
+     false},
 };
 
 }  // namespace

@@ -186,7 +186,8 @@ class LogViewer {
            context_.log.LogLine("Log Viewer: Go To Line");
            GoToLine();
          })},
-        {'Q', Changes::kNothing, [this](char) {
+        {'Q', Changes::kNothing,
+         [this](char) {
            SetNoEcho(false);
            reader_.reset();
            file_.reset();
@@ -225,8 +226,8 @@ class LogViewer {
         {"Total IEMSI Sessions          ", counts.iemsi_sessions},
     };
     for (const auto& [label, count] : rows) {
-      terminal_.WriteLineBoth(std::string(kBrightRed) + label + kBrightWhite + ": " + kBrightYellow +
-                              std::to_string(count));
+      terminal_.WriteLineBoth(std::string(kBrightRed) + label + kBrightWhite + ": " +
+                              kBrightYellow + std::to_string(count));
     }
     terminal_.WriteBoth(std::string(kReset) + kBrightWhite);
     terminal_.PressEnter();

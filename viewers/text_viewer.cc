@@ -128,8 +128,8 @@ class TextViewer {
   }
 
   void WriteMorePrompt() {
-    terminal_.WriteBoth(std::string(kBrightBlue) + "Lines Read: " + kBrightGreen + "[" + kBrightRed +
-                        std::to_string(current_) + kBrightWhite + "/" + kBrightRed +
+    terminal_.WriteBoth(std::string(kBrightBlue) + "Lines Read: " + kBrightGreen + "[" +
+                        kBrightRed + std::to_string(current_) + kBrightWhite + "/" + kBrightRed +
                         std::to_string(total_) + kBrightGreen + "] " + kBrightYellow + "More? " +
                         kBrightWhite + "[" + kBrightCyan + "Y/n/f/s/g/c/=/?" + kBrightWhite + "]" +
                         kReset);
@@ -150,8 +150,7 @@ class TextViewer {
     spec.erase_echo = false;
     spec.keys = {
         {'=', Changes::kNothing, ends([this] { non_stop_ = true; })},
-        {'F', Changes::kNothing,
-         [this](char) { return Search() ? After::kStay : After::kLeave; }},
+        {'F', Changes::kNothing, [this](char) { return Search() ? After::kStay : After::kLeave; }},
         {'C', Changes::kNothing, ends([this] { ChooseColour(); })},
         {'G', Changes::kNothing, ends([this] { GoToLine(); })},
         {'S', Changes::kNothing, ends([this] { SkipLines(); })},
@@ -185,8 +184,8 @@ class TextViewer {
   void SkipLines() {
     const int64_t most = total_ - current_;
     terminal_.WriteLineBoth("");
-    terminal_.WriteBoth(std::string(kBrightWhite) + "Advance How Many Lines? (Max = " +
-                        std::to_string(most) + ") ->");
+    terminal_.WriteBoth(std::string(kBrightWhite) +
+                        "Advance How Many Lines? (Max = " + std::to_string(most) + ") ->");
     const std::string entry = editors_.InputLine(CountEntryLength(), "", "1234567890");
     if (entry.empty()) return;
     const int64_t count = CountOf(entry);
@@ -198,8 +197,8 @@ class TextViewer {
 
   void GoToLine() {
     terminal_.WriteLineBoth("");
-    terminal_.WriteBoth(std::string(kBrightWhite) + "Go To What Line? (Max = " +
-                        std::to_string(total_) + ") ->");
+    terminal_.WriteBoth(std::string(kBrightWhite) +
+                        "Go To What Line? (Max = " + std::to_string(total_) + ") ->");
     const std::string entry = editors_.InputLine(CountEntryLength(), "", "1234567890");
     if (entry.empty()) return;
     const int64_t line = CountOf(entry);
@@ -292,9 +291,14 @@ class TextViewer {
     terminal_.WriteLineBoth(kBrightWhite + Rule(4));
     terminal_.WriteLineBoth("");
     const char* const entries[][2] = {
-        {"Y", "Yes"},         {"N", "No"},        {"F", "Find (Search) Text"},
-        {"S", "Skip # Lines"}, {"G", "Goto Line"}, {"C", "Change Text Colour"},
-        {"=", "Non-Stop"},    {"?", "This Help Screen"},
+        {"Y", "Yes"},
+        {"N", "No"},
+        {"F", "Find (Search) Text"},
+        {"S", "Skip # Lines"},
+        {"G", "Goto Line"},
+        {"C", "Change Text Colour"},
+        {"=", "Non-Stop"},
+        {"?", "This Help Screen"},
     };
     for (const auto& entry : entries) {
       terminal_.WriteLineBoth(std::string(kBrightCyan) + entry[0] + " " + kBrightWhite + "- " +
