@@ -5,13 +5,21 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 
 #include "core/kav_edit.h"
+#include "platform/file_layer.h"
 #include "platform/host_serial.h"
 #include "platform/platform.h"
+#include "testing/map_environment.h"
 #include "testing/program_run.h"
 #include "testing/session.h"
+#include "viewers/dos_text_reader.h"
+#include "viewers/line_count.h"
+#include "viewers/log_blocks.h"
+#include "viewers/log_events.h"
+#include "viewers/text_search.h"
 
 namespace kav::bench {
 namespace {
@@ -50,7 +58,70 @@ class CountingOpener : public SerialPortOpener {
   std::string device_;
 };
 
+// A text the board log does not hold: the global search reads to the end.
+constexpr char kTextNotInTheLog[] = "ZMODEM BATCH";
+
+// Runs `pass` in a child on the host file at `path`, opened through the
+// file layer as the viewers open it; the median of the runs, the largest peak.
+ProcessFigures ViewerPass(const std::string& path, const Settings& s,
+                          const std::function<void(RecordFile&)>& pass) {
+  return Median(s.runs, [&] {
+    return TimeInChild([&] {
+      testing::MapEnvironment environment;
+      FileLayer files(std::filesystem::path(path).parent_path().string(), environment);
+      std::unique_ptr<RecordFile> file =
+          files.OpenRecordFile(std::filesystem::path(path).filename().string(), 1);
+      pass(*file);
+    });
+  });
+}
+
+// A tool's run; its output goes to a file, since GNU grep stops at the first
+// match when it writes to /dev/null.
+ProcessFigures ToolRun(const Settings& s, const Fixtures& f, std::vector<std::string> argv) {
+  return Median(s.runs, [&] { return TimeCommand(argv, f.root + "/tool-output"); });
+}
+
 }  // namespace
+
+Measure ViewerLineCount() {
+  return [](const Fixtures& f, const Settings& s) {
+    const ProcessFigures ours = ViewerPass(f.text_file, s, [](RecordFile& file) {
+      DosTextReader reader(file);
+      CountViewerLines(reader);
+    });
+    const ProcessFigures wc = ToolRun(s, f, {"wc", "-l", f.text_file});
+    return Measured{ours.wall_ms, wc.wall_ms, ours.peak_kb};
+  };
+}
+
+Measure LogStatistics() {
+  return [](const Fixtures& f, const Settings& s) {
+    const ProcessFigures ours =
+        ViewerPass(f.board_log, s, [](RecordFile& file) { CountLogEvents(file); });
+    const ProcessFigures grep = ToolRun(s, f, {"grep", "-ciF", "lost carrier", f.board_log});
+    return Measured{ours.wall_ms, grep.wall_ms, ours.peak_kb};
+  };
+}
+
+Measure LogGlobalSearch() {
+  return [](const Fixtures& f, const Settings& s) {
+    // What the global search does: from after the log's heading to its end,
+    // the block start followed behind each hit.
+    const ProcessFigures ours = ViewerPass(f.board_log, s, [](RecordFile& file) {
+      DosTextReader reader(file);
+      reader.SkipLines(2);
+      BlockStart block(file, reader.offset());
+      const TextFinder text(kTextNotInTheLog);
+      while (reader.SkipToLineWith(text).found) {
+        block.ForHit(reader.offset());
+        reader.ReadLine();
+      }
+    });
+    const ProcessFigures grep = ToolRun(s, f, {"grep", "-ciF", kTextNotInTheLog, f.board_log});
+    return Measured{ours.wall_ms, grep.wall_ms, ours.peak_kb};
+  };
+}
 
 Measure UserScreenWrites() {
   return [](const Fixtures&, const Settings&) {
@@ -93,9 +164,6 @@ Measure UserScreenWrites() {
 }
 
 // Filled in as each feature lands in the build.
-Measure ViewerLineCount() { return {}; }
-Measure LogStatistics() { return {}; }
-Measure LogGlobalSearch() { return {}; }
 Measure UserSearch() { return {}; }
 Measure MenuRebuild() { return {}; }
 
