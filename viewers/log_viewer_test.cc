@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "testing/program_run.h"
@@ -410,6 +412,36 @@ TEST_F(LogViewerTest, MissingLogIsReportedAndEndsTheRun) {
   }
 }
 
+TEST_F(LogViewerTest, AShortConfigurationReadsItsMissingLinesAsEmpty) {
+  board_.Write("system/KAV-EDIT.CFG", "Sysop Sam\r\n\r\n\r\nC:\\RA\\\r\nC:\\RA\\\r\n");
+  WriteLog(kSmallLog);
+  ScreenRig rig(board_, /*door=*/true);
+  rig.session.script().Caller("\r");
+  EXPECT_EQ(View(rig), 0);
+  EXPECT_NE(Log().find(" : Log Viewer Error: C:\\RA\\ doesn't exist!\r\n"), std::string::npos);
+}
+
+TEST_F(LogViewerTest, AFailedReadOfTheLogIsARunTimeError) {
+  WriteLog(kSmallLog);
+  for (int reads_before : {0, 3}) {
+    ScreenRig rig(board_, /*door=*/true);
+    int reads = 0;
+    rig.session.files().set_fault_hook([&](FileOp op, const std::string& path) {
+      if (op != FileOp::kRead || path.find("RA.LOG") == std::string::npos) return 0;
+      return reads++ == reads_before ? EIO : 0;
+    });
+    Type(rig, {"i", "\r", "g", "8\r", "n", "q"});
+    std::string report;
+    try {
+      BoardLogViewer(rig.context);
+    } catch (const ProgramEnding& ending) {
+      EXPECT_EQ(ending.exit_code(), EIO);
+      report = ending.report();
+    }
+    EXPECT_EQ(report, "Runtime error 5 at read C:\\RA\\RA.LOG") << reads_before;
+  }
+}
+
 TEST_F(LogViewerTest, QuitEndsTheUnlockedStateAndTheNoEchoFlag) {
   WriteLog({});  // an empty log: one empty line, the first block
   board_.Write(testing::UnlockedMarkerPath(), "");
@@ -443,7 +475,14 @@ TEST_F(LogViewerTest, TheLogRunModeAndTheMainMenuOpenIt) {
   }
   {
     testing::Session session(board_);
-    session.script().Local("\r").Local("q");
+    session.script()
+        .Local("\r")
+        .Then([&] {
+          EXPECT_EQ(RowAt(session.local(), 1), kTitle[0]);
+          EXPECT_EQ(RowAt(session.local(), 4), "a1");
+          EXPECT_EQ(RowAt(session.local(), 7), kPrompt);
+        })
+        .Local("q");
     EXPECT_EQ(testing::RunKavEdit(session, {"/L", "/log"}), 0);
     EXPECT_NE(Log().find(" : Log Viewer forced\r\n"), std::string::npos);
     EXPECT_TRUE(

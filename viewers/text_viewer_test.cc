@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "platform/ending.h"
+#include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "testing/program_run.h"
 #include "testing/screen_rig.h"
@@ -431,6 +434,27 @@ TEST_F(TextViewerTest, MillionsOfLinesCountPageAndGoToAnyLine) {
       Lines{Prompt(100020, 100050), "Advance How Many Lines? (Max = 30) ->25"} + Lines(5, "x") +
       kEndOfFile;
   EXPECT_EQ(TranscriptPage(rig.session.link().sent(), 2), expected);
+}
+
+TEST_F(TextViewerTest, AFailedReadOfTheFileIsARunTimeError) {
+  board_.Write("system/NOTES.TXT", NumberedText(30));
+  for (int reads_before : {0, 1}) {
+    ScreenRig rig(board_, /*door=*/true);
+    int reads = 0;
+    rig.session.files().set_fault_hook([&](FileOp op, const std::string& path) {
+      if (op != FileOp::kRead || path.find("NOTES.TXT") == std::string::npos) return 0;
+      return reads++ == reads_before ? EIO : 0;
+    });
+    Type(rig, {"NOTES.TXT\r", "g", "30\r", "\r", "\r"});
+    std::string report;
+    try {
+      TextFileViewer(rig.context);
+    } catch (const ProgramEnding& ending) {
+      EXPECT_EQ(ending.exit_code(), EIO);
+      report = ending.report();
+    }
+    EXPECT_EQ(report, "Runtime error 5 at read NOTES.TXT") << reads_before;
+  }
 }
 
 TEST_F(TextViewerTest, LocalModeAtTheConsole) {
