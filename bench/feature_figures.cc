@@ -4,22 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "core/kav_edit.h"
-#include "platform/file_layer.h"
 #include "platform/host_serial.h"
 #include "platform/platform.h"
-#include "testing/map_environment.h"
 #include "testing/program_run.h"
+#include "testing/pty_runner.h"
 #include "testing/session.h"
-#include "viewers/dos_text_reader.h"
-#include "viewers/line_count.h"
-#include "viewers/log_blocks.h"
-#include "viewers/log_events.h"
-#include "viewers/text_search.h"
 
 namespace kav::bench {
 namespace {
@@ -61,64 +58,98 @@ class CountingOpener : public SerialPortOpener {
 // A text the board log does not hold: the global search reads to the end.
 constexpr char kTextNotInTheLog[] = "ZMODEM BATCH";
 
-// Runs `pass` in a child on the host file at `path`, opened through the
-// file layer as the viewers open it; the median of the runs, the largest peak.
-ProcessFigures ViewerPass(const std::string& path, const Settings& s,
-                          const std::function<void(RecordFile&)>& pass) {
+// One thing typed at the console and what the console then shows.
+struct Step {
+  std::string keys;
+  std::string then;
+  bool timed = false;  // the figure: from these keys to that text
+};
+
+// The real program in a pseudo-terminal, local mode, on the fixtures' board
+// (drive D: is the fixtures' folder, where the text file is); the steps are
+// typed one after another, each waited for. The median of the runs.
+ProcessFigures ViewerRun(const Fixtures& f, const Settings& s, std::vector<std::string> arguments,
+                         const std::vector<Step>& steps, const std::string& leave) {
   return Median(s.runs, [&] {
-    return TimeInChild([&] {
-      testing::MapEnvironment environment;
-      FileLayer files(std::filesystem::path(path).parent_path().string(), environment);
-      std::unique_ptr<RecordFile> file =
-          files.OpenRecordFile(std::filesystem::path(path).filename().string(), 1);
-      pass(*file);
-    });
+    testing::PtyRunOptions options;
+    options.binary = s.kav_edit;
+    options.arguments = arguments;
+    options.working_directory = f.board + "/system";
+    options.environment = {{"KAVEDIT_DRIVE_C", f.board + "/drive_c"},
+                           {"KAVEDIT_DRIVE_D", f.root}};
+    testing::PtyRunner run(options);
+    ProcessFigures figures;
+    for (const Step& step : steps) {
+      const auto start = std::chrono::steady_clock::now();
+      run.TypeLocal(step.keys);
+      if (!run.WaitForConsole(step.then, 120'000)) {
+        throw std::runtime_error("viewer: no \"" + step.then + "\": " + run.console().Dump());
+      }
+      if (step.timed) {
+        figures.wall_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+      }
+    }
+    for (char key : leave) run.TypeLocal(std::string(1, key));
+    run.WaitForExit();
+    figures.peak_kb = run.usage().ru_maxrss;
+    return figures;
   });
 }
 
-// A tool's run; its output goes to a file, since GNU grep stops at the first
-// match when it writes to /dev/null.
-ProcessFigures ToolRun(const Settings& s, const Fixtures& f, std::vector<std::string> argv) {
+// A tool's run; its output goes to a file, since GNU grep stops at its
+// first match when it writes to /dev/null.
+ProcessFigures ToolRun(const Fixtures& f, const Settings& s, std::vector<std::string> argv) {
   return Median(s.runs, [&] { return TimeCommand(argv, f.root + "/tool-output"); });
 }
 
+const char kLogPrompt[] = "[Q]uit ->";
+
 }  // namespace
 
+// The text viewer from the file name's Enter to its first page, which
+// follows the count of the file's lines; beside wc -l of the same file.
 Measure ViewerLineCount() {
   return [](const Fixtures& f, const Settings& s) {
-    const ProcessFigures ours = ViewerPass(f.text_file, s, [](RecordFile& file) {
-      DosTextReader reader(file);
-      CountViewerLines(reader);
-    });
-    const ProcessFigures wc = ToolRun(s, f, {"wc", "-l", f.text_file});
+    const ProcessFigures ours =
+        ViewerRun(f, s, {"/L", "/TEXT"},
+                  {{"", "Press Enter To Continue ..."},
+                   {"\r", "Enter Filename <Enter To Exit> ->"},
+                   {"D:\\TEXT.TXT", "D:\\TEXT.TXT"},
+                   {"\r", "Lines Read: [20/", true}},
+                  "n\r\r");
+    const ProcessFigures wc = ToolRun(f, s, {"wc", "-l", f.text_file});
     return Measured{ours.wall_ms, wc.wall_ms, ours.peak_kb};
   };
 }
 
+// The log viewer's "I", from the key to the six totals on the screen;
+// beside one grep -ciF of a single keyword.
 Measure LogStatistics() {
   return [](const Fixtures& f, const Settings& s) {
-    const ProcessFigures ours =
-        ViewerPass(f.board_log, s, [](RecordFile& file) { CountLogEvents(file); });
-    const ProcessFigures grep = ToolRun(s, f, {"grep", "-ciF", "lost carrier", f.board_log});
+    const ProcessFigures ours = ViewerRun(
+        f, s, {"/L", "/LOG"},
+        {{"", "Press Enter To Continue ..."}, {"\r", kLogPrompt}, {"i", "Total IEMSI Sessions", true}},
+        "\rq");
+    const ProcessFigures grep = ToolRun(f, s, {"grep", "-ciF", "lost carrier", f.board_log});
     return Measured{ours.wall_ms, grep.wall_ms, ours.peak_kb};
   };
 }
 
+// The log viewer's global search for a text the log does not hold, from
+// the search text's Enter to "End Of File ..."; beside grep -ciF of it.
 Measure LogGlobalSearch() {
   return [](const Fixtures& f, const Settings& s) {
-    // What the global search does: from after the log's heading to its end,
-    // the block start followed behind each hit.
-    const ProcessFigures ours = ViewerPass(f.board_log, s, [](RecordFile& file) {
-      DosTextReader reader(file);
-      reader.SkipLines(2);
-      BlockStart block(file, reader.offset());
-      const TextFinder text(kTextNotInTheLog);
-      while (reader.SkipToLineWith(text).found) {
-        block.ForHit(reader.offset());
-        reader.ReadLine();
-      }
-    });
-    const ProcessFigures grep = ToolRun(s, f, {"grep", "-ciF", kTextNotInTheLog, f.board_log});
+    const ProcessFigures ours = ViewerRun(f, s, {"/L", "/LOG"},
+                                          {{"", "Press Enter To Continue ..."},
+                                           {"\r", kLogPrompt},
+                                           {"s", "Search Mode:"},
+                                           {"g", "Search String:"},
+                                           {kTextNotInTheLog, kTextNotInTheLog},
+                                           {"\r", "End Of File ...", true}},
+                                          "\rq");
+    const ProcessFigures grep = ToolRun(f, s, {"grep", "-ciF", kTextNotInTheLog, f.board_log});
     return Measured{ours.wall_ms, grep.wall_ms, ours.peak_kb};
   };
 }
@@ -164,7 +195,49 @@ Measure UserScreenWrites() {
 }
 
 // Filled in as each feature lands in the build.
-Measure UserSearch() { return {}; }
+// The real program in a pseudo-terminal, local mode, on the board of
+// 100 000 users: from the Enter after the search text to "Found Match" on
+// the console; beside cat of the same USERS.BBS.
+Measure UserSearch() {
+  return [](const Fixtures& f, const Settings& s) {
+    auto ours = Median(s.runs, [&] {
+      testing::PtyRunOptions options;
+      options.binary = s.kav_edit;
+      options.arguments = {"/L"};
+      options.working_directory = f.board + "/system";
+      options.environment = {{"KAVEDIT_DRIVE_C", f.board + "/drive_c"}};
+      testing::PtyRunner run(options);
+      auto step = [&](std::string_view keys, std::string_view then) {
+        run.TypeLocal(keys);
+        if (!run.WaitForConsole(then, 60'000)) {
+          throw std::runtime_error("user search: no \"" + std::string(then) +
+                                   "\": " + run.console().Dump());
+        }
+      };
+      step("", "Press Enter To Continue ...");
+      step("\r", "[Q]uit to BBS");
+      step("u", "Record 0 of " + std::to_string(kBenchUsers - 1));
+      step("?", "[S]earch");
+      step("s", "Search:");
+      step("n", "Enter Search String:");
+      step("zachary", "Enter Search String: zachary");
+      const auto start = std::chrono::steady_clock::now();
+      step("\r", std::string("Found Match: ") + kLastUserName);
+      ProcessFigures figures;
+      figures.wall_ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      run.TypeLocal("a");
+      run.TypeLocal("\x1B");
+      run.TypeLocal("q");
+      run.WaitForExit();
+      figures.peak_kb = run.usage().ru_maxrss;
+      return figures;
+    });
+    auto reference = Median(s.runs, [&] { return TimeCommand({"cat", f.users_file}); });
+    return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
+  };
+}
 Measure MenuRebuild() { return {}; }
 
 }  // namespace kav::bench

@@ -4,6 +4,8 @@
 
 #include "core/kav_edit.h"
 #include "platform/text.h"
+#include "settings/configuration_menu.h"
+#include "settings/sysinfo_editor.h"
 #include "terminal/ansi.h"
 #include "terminal/program_context.h"
 #include "users/user_editor.h"
@@ -25,7 +27,7 @@ void UserEditor(KavEdit& program) {
   UserEditorEntry(program.context(), program.user_editor_state());
 }
 void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
-void SysinfoEditor(KavEdit& program) { NotInThisBuild(program, "system information editor"); }
+void SysinfoEditor(KavEdit& program) { SysinfoEditor(program.context()); }
 void LogViewer(KavEdit& program) { BoardLogViewer(program.context()); }
 void TextViewer(KavEdit& program) { TextFileViewer(program.context()); }
 void ResetLocked(KavEdit& program) { ResetLockedUsers(program.context()); }
@@ -70,7 +72,7 @@ const Activity* ForcedActivity(const std::vector<std::string>& arguments) {
   return forced;
 }
 
-void ConfigurationMenu(KavEdit& program) { NotInThisBuild(program, "configuration menu"); }
+void ConfigurationMenu(KavEdit& program) { ConfigurationMenu(program.context()); }
 
 void LoadUserEditor(KavEdit& program) {
   LoadUserEditor(program.context(), program.user_editor_state());

@@ -5,6 +5,7 @@
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/activity_log.h"
 #include "terminal/run_state.h"
@@ -27,7 +28,7 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
   FileLayer& files = terminal.platform().files;
   std::string name = config_path + "dorinfo1.def";
   if (!files.Exists(name)) {
-    terminal.WriteLinePaced("Path: " + UpperString(name));
+    terminal.WriteLinePaced("Path: " + SafeText(UpperString(name)));
     terminal.WriteLinePaced("Error: Dorinfo1.DEF does not exist in specified path!");
     terminal.EraseUnlockedMarker();
     EndProgram(0);
@@ -66,7 +67,7 @@ std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
   FileLayer& files = terminal.platform().files;
   if (!files.Exists(config_path + "config.ra")) {
     terminal.WriteLinePaced("");
-    terminal.WriteLinePaced(config_path + "CONFIG.RA Doesnt exist!");
+    terminal.WriteLinePaced(SafeText(config_path) + "CONFIG.RA Doesnt exist!");
     terminal.EraseUnlockedMarker();
     EndProgram(0);
   }

@@ -8,6 +8,7 @@
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/program_runner.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 
 namespace kav {
@@ -85,7 +86,7 @@ void KavEdit::StartUp() {
   if (!run_.LocalMode) {
     std::string exit_info = config_.ConfigPath + "exitinfo.bbs";
     if (!files.Exists(exit_info)) {
-      terminal_.WriteLinePaced("Path: " + UpperString(exit_info));
+      terminal_.WriteLinePaced("Path: " + SafeText(UpperString(exit_info)));
       terminal_.WriteLinePaced("Error: Exitinfo.BBS does not exist in specified path!");
       terminal_.EraseUnlockedMarker();
       EndProgram(0);
@@ -95,7 +96,7 @@ void KavEdit::StartUp() {
 
   std::string users = config_.UsersPath + "users.bbs";
   if (!files.Exists(users)) {
-    terminal_.WriteLinePaced("Path: " + UpperString(users));
+    terminal_.WriteLinePaced("Path: " + SafeText(UpperString(users)));
     terminal_.WriteLinePaced("Error: Users.BBS does not exist in specified path!");
     log_.LogLine("USERS.BBS missing");
     terminal_.EraseUnlockedMarker();

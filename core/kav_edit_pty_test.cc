@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "platform/cp437.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 
@@ -140,6 +141,76 @@ TEST_F(KavEditPtyTest, TheConsoleGetsItsModesBackWhenTheProgramIsStopped) {
   }
 }
 
+TEST_F(KavEditPtyTest, TheErrorReportShowsControlCodesOfAPathAsGlyphs) {
+  // A configured board directory whose name sets the terminal's title; its
+  // CONFIG.RA is short, so the report names it.
+  const std::string hostile = "\x1B]0;PWNED\x07";
+  std::vector<std::string> config = board_.Lines("system/KAV-EDIT.CFG");
+  config[5] = "C:\\RA\\" + hostile + "\\";
+  board_.Write("system/KAV-EDIT.CFG", JoinDosLines(config));
+  board_.Write("drive_c/RA/" + Cp437ToUtf8(hostile) + "/CONFIG.RA", "short");
+  PtyRunner run(Options({"/L"}));
+  EXPECT_EQ(run.WaitForExit(), 100) << run.console().Dump();
+  const std::string& bytes = run.console_bytes();
+  EXPECT_EQ(bytes.find("\x1B]0;"), std::string::npos) << "the title sequence reached the terminal";
+  EXPECT_NE(bytes.find("Runtime error 100 at read C:\\RA\\\u2190]0;PWNED\u2022\\CONFIG.RA\r\n"),
+            std::string::npos)
+      << bytes;
+  // The screen's copy, left in the terminal, has the stand-ins of a value on
+  // screen; its BEL did not beep.
+  EXPECT_NE(bytes.find("Runtime error 100 at read C:\\RA\\?]0;PWNED?\\CONFIG.RA"),
+            std::string::npos);
+  EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+}
+
+TEST_F(KavEditPtyTest, ASignalEndingErasesTheUnlockedMarkerAndGivesTheLinesBack) {
+  struct Case {
+    int signal_number;
+    bool headless;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "signal " << c.signal_number << " headless " << c.headless);
+    board_.Remove("system/PASSWORD.KAV");
+    PtyRunOptions options = Options({}, /*com1=*/true);
+    options.headless = c.headless;
+    PtyRunner run(options);
+    // The test's own hold on both lines, so their settings outlive the program.
+    int line = open(run.com1_name().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int console = open(ptsname(run.console_fd()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(line, 0);
+    ASSERT_GE(console, 0);
+    ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+    run.TypeCaller("\r");
+    ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+    // Without PASSWORD.KAV the reset unlocks at once and makes the marker.
+    bool unlocked = false;
+    for (int attempt = 0; attempt < 30 && !unlocked; ++attempt) {
+      run.TypeCaller("r");
+      unlocked = run.WaitForCaller("Users Unlocked ...", 300);
+    }
+    ASSERT_TRUE(unlocked);
+    ASSERT_TRUE(board_.Has(testing::UnlockedMarkerPath()));
+    termios during{};
+    ASSERT_EQ(tcgetattr(line, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "the COM line is raw while the door runs";
+
+    kill(run.pid(), c.signal_number);
+    EXPECT_EQ(run.WaitForExit(), 128 + c.signal_number);
+    EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()))
+        << "a second copy would edit locked users";
+    termios after{};
+    ASSERT_EQ(tcgetattr(line, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << "the COM line has the board's settings back";
+    ASSERT_EQ(tcgetattr(console, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+        << "the console has the sysop's modes back";
+    close(line);
+    close(console);
+  }
+}
+
 TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally) {
   PtyRunOptions options = Options({}, /*com1=*/true);
   options.headless = true;
@@ -155,6 +226,46 @@ TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally
   EXPECT_TRUE(quit);
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_EQ(run.console_bytes(), "") << "nothing reaches a console that is not there";
+}
+
+// Keys a wait that drops type-ahead may miss: typed again until `shown`
+// stands on the caller's screen.
+bool TypeCallerUntil(PtyRunner& run, std::string_view keys, std::string_view shown) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    run.TypeCaller(keys);
+    if (run.WaitForCaller(shown, 1000)) return true;
+  }
+  return false;
+}
+
+TEST_F(KavEditPtyTest, DoorForACallerOnAUtf8TerminalWithTelnetEnters) {
+  PtyRunOptions options = Options({}, /*com1=*/true);
+  options.environment.emplace_back("KAVEDIT_CALLER_CHARSET", "utf-8");
+  options.caller_utf8 = true;
+  PtyRunner run(options);
+  ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+  run.TypeCaller(std::string("\r\0", 2));
+  ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+  ASSERT_TRUE(run.WaitForCaller("\xC0\xC4\xC4\xC4"));
+  const std::string frame = "\xB3          The Kavorite User/Menu Editor         \xB3";
+  EXPECT_EQ(testing::TextAt(run.caller(), 2, 16, 50), frame);
+  EXPECT_TRUE(run.WaitForConsole("\u2502          The Kavorite User/Menu Editor         \u2502"))
+      << run.console().Dump();
+  EXPECT_NE(run.caller_bytes().find("\xE2\x94\x82"), std::string::npos);
+
+  // The user editor opens the empty first record's name; the caller types
+  // one in UTF-8 and ends it as telnet does.
+  ASSERT_TRUE(TypeCallerUntil(run, "u", "Record 0 of")) << testing::RowAt(run.caller(), 24);
+  ASSERT_TRUE(TypeCallerUntil(run, "Zo\xC3\xAB Ald\xC3\xA9n", "Zo\x89 Ald\x82n"));
+  run.TypeCaller("\r\n");
+  ASSERT_TRUE(TypeCallerUntil(run, "*", "Save this line?"));
+  ASSERT_TRUE(TypeCallerUntil(run, "y", "Saved ..."));
+  ASSERT_TRUE(run.WaitForCaller("Select:"));
+  ASSERT_TRUE(TypeCallerUntil(run, "\x1B", "[Q]uit to BBS"));
+  ASSERT_TRUE(TypeCallerUntil(run, "q", "Thanks for using The Kavorite User & Menu Editor!"));
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  EXPECT_EQ(run.caller_unshown(), 0) << "every byte sent is UTF-8 with a CP437 form";
+  EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, 10), "\x09Zo\x89 Ald\x82n");
 }
 
 TEST_F(KavEditPtyTest, ComDeviceThatIsNoTerminalIsTheMissingDriver) {

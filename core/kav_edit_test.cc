@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/cp437.h"
 #include "terminal/terminal.h"
 #include "testing/program_run.h"
 #include "testing/session.h"
@@ -205,7 +206,7 @@ TEST_F(KavEditTest, ConfigurationModeReadsNoBoardFileAndWritesNoStartLine) {
   board_.Remove("drive_c/RA/DORINFO1.DEF");
   board_.Remove("drive_c/RA/CONFIG.RA");
   Session session(board_);
-  session.script().Local("\r");
+  session.script().Local("x");
   EXPECT_EQ(RunKavEdit(session, {"/c"}), 0);
   EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
 }
@@ -253,6 +254,38 @@ TEST_F(KavEditTest, MissingBoardFilesEndWithTheirMessages) {
     EXPECT_FALSE(board.Has(kUnlockedMarker));
     EXPECT_EQ(board.Read("system/KAVED.LOG").find("USERS.BBS missing") != std::string::npos,
               c.logged_users_missing);
+  }
+}
+
+TEST_F(KavEditTest, AConfiguredDirectoryIsNamedWithStandInsForItsControlCodes) {
+  const std::string hostile = "\x1B]0;PWNED\x07";
+  struct Case {
+    size_t config_line;  // 3: UsersPath, 5: ConfigPath
+    std::vector<std::string> arguments;
+    std::vector<std::string> there;  // board files the hostile directory holds
+    std::string line;
+  } cases[] = {
+      {5, {}, {"DORINFO1.DEF", "CONFIG.RA"}, "Path: C:\\RA\\?]0;PWNED?\\EXITINFO.BBS"},
+      {5, {"/L"}, {}, "C:\\RA\\?]0;PWNED?\\CONFIG.RA Doesnt exist!"},
+      {3, {}, {}, "Path: C:\\RA\\?]0;PWNED?\\USERS.BBS"},
+  };
+  for (const Case& c : cases) {
+    TestBoard board;
+    board.WriteMinimalBoard();
+    std::vector<std::string> config = board.Lines("system/KAV-EDIT.CFG");
+    config[c.config_line] = "C:\\RA\\" + hostile + "\\";
+    board.Write("system/KAV-EDIT.CFG", JoinDosLines(config));
+    for (const std::string& file : c.there) {
+      board.Write("drive_c/RA/" + Cp437ToUtf8(hostile) + "/" + file,
+                  board.Read("drive_c/RA/" + file));
+    }
+    Session session(board);
+    EXPECT_EQ(RunKavEdit(session, c.arguments), 0) << c.line;
+    EXPECT_TRUE(ScreenHas(session.local(), c.line)) << c.line;
+    if (c.arguments.empty()) {
+      EXPECT_TRUE(ScreenHas(session.caller(), c.line)) << c.line;
+    }
+    EXPECT_EQ(session.link().sent().find("\x1B]"), std::string::npos) << c.line;
   }
 }
 

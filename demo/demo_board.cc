@@ -11,8 +11,11 @@
 #include "platform/dos_path.h"
 #include "platform/file_layer.h"
 #include "platform/system_services.h"
+#include "records/access_file.h"
 #include "records/board_records.h"
 #include "records/config.h"
+#include "records/extra_info_file.h"
+#include "records/flag_file.h"
 #include "records/menu_record.h"
 
 namespace kav {
@@ -777,37 +780,79 @@ std::vector<std::string> SysopNotebook() {
 
 // ---------------------------------------------------------------- system files
 
-std::string AccessTemplate(const char* name, uint16_t security, std::array<uint8_t, 4> flags) {
-  std::string record(77, '\0');
-  PutText(record, 0, 70, name);
-  for (int group = 0; group < 4; ++group) record[71 + group] = static_cast<char>(flags[group]);
-  PutU16(record, 75, security);
-  return record;
+std::string Template(const char* name, uint16_t security, std::array<uint8_t, 4> flags) {
+  AccessTemplate record;
+  record.Name.Set(name);
+  record.FlagsA = flags[0];
+  record.FlagsB = flags[1];
+  record.FlagsC = flags[2];
+  record.FlagsD = flags[3];
+  record.Security = security;
+  return EncodeAccessTemplate(record);
 }
 
-std::string AccessFile() {
-  std::string file;
-  file += AccessTemplate("New caller (unvalidated)", 10, {0, 0, 0, 0});
-  file += AccessTemplate("Validated caller", 100, {3, 1, 0, 0});
-  file += AccessTemplate("Supporter", 200, {7, 3, 1, 0});
-  file += AccessTemplate("Co-sysop", 1000, {255, 15, 3, 0});
-  file += AccessTemplate("Locked out", 5, {0, 0, 0, 0});
-  for (int k = 5; k <= 100; ++k) file += std::string(77, '\0');
+// The templates the demo's users were set up with, and a few more; the
+// numbers between them are empty, as a sysop's file grows.
+std::string DemoAccessFile() {
+  std::string file = NewAccessFile();
+  auto put = [&](int number, const std::string& record) {
+    file.replace(static_cast<size_t>(number) * kAccessRecordSize, kAccessRecordSize, record);
+  };
+  put(0, Template("New caller (unvalidated)", 10, {0, 0, 0, 0}));
+  put(1, Template("Validated caller", 100, {3, 1, 0, 0}));
+  put(2, Template("Supporter", 200, {7, 3, 1, 0}));
+  put(3, Template("Co-sysop", 1000, {255, 15, 3, 0}));
+  put(4, Template("Locked out", 5, {0, 0, 0, 0}));
+  put(5, Template("Trial caller, downloads only", 50, {1, 0, 0, 0}));
+  put(10, Template("Club member (North Shore Computer Club)", 500, {127, 7, 1, 0}));
+  put(20, Template("Fidonet point", 150, {3, 3, 0, 0}));
+  put(99, Template("Guest account", 20, {1, 0, 0, 0}));
+  put(100, Template("Sysop", 65535, {255, 255, 255, 255}));
   return file;
 }
 
-std::vector<std::string> FlagDescriptions() {
-  std::vector<std::string> lines(32);
+FlagLines FlagDescriptions() {
+  FlagLines lines;
   lines[0] = "Validated caller";
   lines[1] = "Upload access";
   lines[2] = "Supporter: no download ratio";
+  lines[3] = "Door games";
+  lines[4] = "QWK offline mail door";
+  lines[5] = "Extra time online (90 minutes a day)";
+  lines[6] = "Club file areas";
   lines[7] = "Co-sysop functions";
   lines[8] = "Fidonet echomail areas";
   lines[9] = "Supporter message areas";
+  lines[10] = "Club message areas";
+  lines[11] = "Co-sysop message areas (moderators only, do not give to callers)";
   lines[16] = "CD-ROM file areas";
   lines[17] = "Adult door games (18 and over)";
   lines[31] = "Sysop's own account";
   return lines;
+}
+
+ExtraInfoRecord Notes(const char* name, const char* date, const char* time, const char* by,
+                      const char* comment1, const char* comment2) {
+  ExtraInfoRecord record;
+  record.UpdatedDate.Set(date);
+  record.UpdatedTime.Set(time);
+  record.Comment1.Set(comment1);
+  record.Comment2.Set(comment2);
+  record.AccountName.Set(name);
+  record.UpdatedBy.Set(by);
+  return record;
+}
+
+// The system's own notes about a few users.
+std::string ExtraInfoFile() {
+  return EncodeExtraInfo(Notes(kDemoSysopName, "10-10-93", "19:58", kDemoSysopName,
+                               "Sysop account: never lower the security", "")) +
+         EncodeExtraInfo(Notes("Kevin Murphy", "08-12-93", "04:50", kDemoSysopName,
+                               "Uploaded TETRIS4.ZIP with a trojan inside, 08-12-93",
+                               "Locked out until he calls voice: 508-555-0105")) +
+         EncodeExtraInfo(Notes("Laura Fitzgerald", "10-10-93", "16:10", kDemoSysopName,
+                               "Asked for upload access; verified by voice call",
+                               "Give template 1 when her first upload checks out"));
 }
 
 class Writer {
@@ -854,10 +899,15 @@ DemoBoardSummary WriteDemoBoard(const std::string& root) {
   config.SysopName = users[0].Name.text();
   config.BbsName = kDemoBbsName;
   config.UsersPath = config.MainPath = config.ConfigPath = kDemoBoardDirectory;
-  config.Validated = {100, {3, 1, 0, 0}};
-  config.Alternate = {50, {1, 0, 0, 0}};
+  // Validated: caller, upload, echomail, CD-ROM; alternate: the supporters'
+  // level of Karen Nguyen and William Kessler; lockout: nothing.
+  config.Validated = {100, {3, 1, 1, 0}};
+  config.Alternate = {200, {7, 3, 1, 0}};
   config.Lockout = {5, {0, 0, 0, 0}};
   config.LockedUsers[0] = kDemoConfigLockedUser;
+  // Names nobody may register as; entries 4 to 6 stay free.
+  config.LockedUsers[1] = "Sysop";
+  config.LockedUsers[2] = "Co-Sysop";
   config.RaLogName = kDemoLogName;
   SaveConfig(files, config);
   out.Note(kConfigFileName);
@@ -868,8 +918,10 @@ DemoBoardSummary WriteDemoBoard(const std::string& root) {
                           "YES", "YES", "YES", "YES"}));
   out.Write("KAV-LOCK.DAT",
             JoinDosLines({"; Extra locked users, one name a line", kDemoFileLockedUser}));
-  out.Write("ACCESS.KAV", AccessFile());
-  out.Write("FLAGSTAT.KAV", JoinDosLines(FlagDescriptions()));
+  out.Write(kAccessFileName, DemoAccessFile());
+  WriteFlagLines(files, FlagDescriptions());
+  out.Note(kFlagFileName);
+  out.Write(kExtraInfoFileName, ExtraInfoFile());
 
   // The board's configuration and user base.
   out.Write(Board("CONFIG.RA"), MakeConfigRa("C:\\RA"));
@@ -890,6 +942,11 @@ DemoBoardSummary WriteDemoBoard(const std::string& root) {
   SysInfoRecord sysinfo;
   sysinfo.TotalCalls = 14873;
   sysinfo.LastCaller.Set(caller.Name.text());
+  // The board keeps the last caller's handle behind it (here the name, as
+  // for a caller without a handle); the editor writes these bytes back as read.
+  const std::string handle = caller.Name.text();
+  sysinfo.Rest[0] = static_cast<uint8_t>(handle.size());
+  std::copy(handle.begin(), handle.end(), sysinfo.Rest.begin() + 1);
   out.Write(Board("SYSINFO.BBS"), EncodeSysInfo(sysinfo));
   LanguageRecord english;
   english.Name.Set("English");

@@ -2,8 +2,9 @@
 //
 // Layout under the root directory:
 //   system/         the system's working directory (where kav-edit runs):
-//                   KAV-EDIT.CFG, kav-edit.ctl, KAV-LOCK.DAT, ACCESS.KAV,
-//                   FLAGSTAT.KAV
+//                   KAV-EDIT.CFG, kav-edit.ctl, KAV-LOCK.DAT, ACCESS.KAV
+//                   (named templates), FLAGSTAT.KAV (flag descriptions),
+//                   KAV-EDIT.USR (the system's notes on a few users)
 //   drive_c/RA/     the board, drive C:\RA\ when KAVEDIT_DRIVE_C names
 //                   drive_c: CONFIG.RA, USERS.BBS, USERSIDX.BBS, USERON.BBS,
 //                   LANGUAGE.RA, SYSINFO.BBS, EXITINFO.BBS, DORINFO1.DEF,

@@ -10,8 +10,11 @@
 
 #include "platform/file_layer.h"
 #include "platform/system_services.h"
+#include "records/access_file.h"
 #include "records/board_records.h"
 #include "records/config.h"
+#include "records/extra_info_file.h"
+#include "records/flag_file.h"
 #include "records/menu_record.h"
 #include "records/password.h"
 
@@ -153,6 +156,46 @@ TEST_F(DemoBoardTest, BoardFilesAreWholeRecords) {
   EXPECT_GT(DecodeSysInfo(sysinfo).TotalCalls, 0);
   EXPECT_EQ(Read("ACCESS.KAV").size(), 7777u);
   EXPECT_EQ(files_.ReadTextLines("FLAGSTAT.KAV").size(), 32u);
+  EXPECT_EQ(Read("KAV-EDIT.USR").size() % kExtraInfoRecordSize, 0u);
+}
+
+TEST_F(DemoBoardTest, TemplatesAndFlagDescriptionsCoverTheUsersFlags) {
+  const std::vector<NumberedTemplate> named = NamedAccessTemplates(files_);
+  EXPECT_GE(named.size(), 5u);
+  EXPECT_EQ(named.front().record.Name.text(), "New caller (unvalidated)");
+  const FlagLines descriptions = ReadFlagLines(files_);
+  EXPECT_FALSE(descriptions[0].empty());
+  EXPECT_TRUE(descriptions[31 - 8].empty()) << "some flags have no description";
+  // Every flag a caller (not the sysop) has set is described.
+  const std::vector<UserRecord> users = DemoUsers();
+  for (size_t u = 1; u < users.size(); ++u) {
+    const uint8_t groups[] = {users[u].FlagsA, users[u].FlagsB, users[u].FlagsC, users[u].FlagsD};
+    for (int index = 0; index < kFlagCount; ++index) {
+      if (groups[index / 8] & (1 << (index % 8))) {
+        EXPECT_FALSE(descriptions[static_cast<size_t>(index)].empty())
+            << users[u].Name.text() << " " << FlagName(index);
+      }
+    }
+  }
+  EXPECT_EQ(LookUpExtraInfo(files_, "KEVIN MURPHY", "", "").number, 1);
+}
+
+TEST_F(DemoBoardTest, ConfigurationAndSysInfoGiveEveryItemOfTheirEditorsAValue) {
+  const ConfigRecord config = LoadConfig(files_);
+  for (const AccessColumn* column : {&config.Validated, &config.Alternate, &config.Lockout}) {
+    EXPECT_GT(column->security, 0);
+  }
+  EXPECT_EQ(config.Alternate.flags, (std::array<uint8_t, 4>{7, 3, 1, 0}));
+  EXPECT_EQ(config.LockedUsers[1], "Sysop");
+  EXPECT_EQ(config.LockedUsers[5], "") << "free entries show their fill";
+
+  const SysInfoRecord sysinfo = DecodeSysInfo(Read("C:\\RA\\SYSINFO.BBS"));
+  const std::string caller = ExitInfoUser(Read("C:\\RA\\EXITINFO.BBS")).Name.text();
+  EXPECT_EQ(sysinfo.LastCaller.text(), caller);
+  // The board's own bytes behind it: the caller's handle, as a text of 35.
+  EXPECT_EQ(sysinfo.Rest[0], caller.size());
+  EXPECT_EQ(std::string(sysinfo.Rest.begin() + 1, sysinfo.Rest.begin() + 1 + caller.size()),
+            caller);
 }
 
 TEST_F(DemoBoardTest, LanguageNamesTheMenuDirectory) {

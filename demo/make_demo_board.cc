@@ -4,6 +4,7 @@
 
 #include "demo/demo_board.h"
 #include "platform/ending.h"
+#include "platform/visible_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   try {
     summary = kav::WriteDemoBoard(argv[1]);
   } catch (const kav::ProgramEnding& ending) {
-    std::fprintf(stderr, "%s\n", ending.report().c_str());
+    std::fprintf(stderr, "%s\n", kav::VisibleText(ending.report()).c_str());
     return ending.exit_code();
   }
   std::printf("Demo board written to %s\n", summary.root.c_str());

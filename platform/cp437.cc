@@ -62,41 +62,6 @@ const std::array<ReverseEntry, 160>& ReverseTable() {
   return table;
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Decodes the sequence starting at `text[at]`; returns the number of bytes
-// taken, or 0 (with nothing decoded) when they are not valid UTF-8: a stray
-// continuation byte, an overlong form, a surrogate, a value past U+10FFFF or
-// a sequence cut short.
-size_t DecodeOne(std::string_view text, size_t at, char32_t* code_point) {
-  auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) {
-    *code_point = lead;
-    return 1;
-  }
-  size_t length;
-  char32_t value;
-  char32_t minimum;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    auto byte = static_cast<unsigned char>(text[at + i]);
-    if (!IsContinuation(byte)) return 0;
-    value = (value << 6) | (byte & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *code_point = value;
-  return length;
-}
-
 }  // namespace
 
 char32_t Cp437ToCodePoint(unsigned char byte) { return kGlyphs[byte]; }
@@ -138,18 +103,53 @@ std::string Cp437ToUtf8(std::string_view cp437) {
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  size_t at = 0;
-  while (at < utf8.size()) {
-    char32_t code_point = 0;
-    size_t taken = DecodeOne(utf8, at, &code_point);
-    if (taken == 0) {
-      ++at;  // the bad byte goes; what follows is looked at afresh
-      continue;
+  Utf8Decoder decoder;
+  for (unsigned char byte : utf8) {
+    for (char32_t code_point : decoder.Feed(byte)) {
+      if (auto cp437 = CodePointToCp437(code_point)) out += static_cast<char>(*cp437);
     }
-    at += taken;
-    if (auto byte = CodePointToCp437(code_point)) out += static_cast<char>(*byte);
   }
   return out;
+}
+
+void Utf8Decoder::Begin(unsigned char byte, Utf8Step& step) {
+  auto emit = [&step](char32_t code_point) { step.code_points[step.count++] = code_point; };
+  low_ = 0x80;
+  high_ = 0xBF;
+  if (byte < 0x80) {
+    emit(byte);
+  } else if (byte >= 0xC2 && byte <= 0xDF) {
+    needed_ = 1, value_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    needed_ = 2, value_ = byte & 0x0F;
+    if (byte == 0xE0) low_ = 0xA0;   // below: overlong
+    if (byte == 0xED) high_ = 0x9F;  // above: surrogates
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    needed_ = 3, value_ = byte & 0x07;
+    if (byte == 0xF0) low_ = 0x90;   // below: overlong
+    if (byte == 0xF4) high_ = 0x8F;  // above: past U+10FFFF
+  } else {
+    emit(kReplacementCharacter);
+  }
+}
+
+Utf8Step Utf8Decoder::Feed(unsigned char byte) {
+  Utf8Step step;
+  if (needed_ == 0) {
+    Begin(byte, step);
+    return step;
+  }
+  if (byte < low_ || byte > high_) {
+    needed_ = 0;
+    step.code_points[step.count++] = kReplacementCharacter;
+    Begin(byte, step);
+    return step;
+  }
+  value_ = (value_ << 6) | (byte & 0x3F);
+  low_ = 0x80;
+  high_ = 0xBF;
+  if (--needed_ == 0) step.code_points[step.count++] = value_;
+  return step;
 }
 
 }  // namespace kav

@@ -2,6 +2,8 @@
 // stores, and its Unicode form for the host terminal and host file names.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +26,44 @@ std::string Utf8ToCp437(std::string_view utf8);
 
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t code_point);
+
+// What a modern terminal shows for bytes that are not UTF-8.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// The code points a byte completes: none while a character is still coming,
+// one as a rule, two when a character cut short is followed by a byte that
+// stands for itself (the cut one's replacement character, then that byte).
+struct Utf8Step {
+  std::array<char32_t, 2> code_points{};
+  size_t count = 0;
+  const char32_t* begin() const { return code_points.data(); }
+  const char32_t* end() const { return code_points.data() + count; }
+};
+
+// UTF-8 taken one byte at a time, as it arrives over a line: a character
+// whose bytes come in separate reads is decoded once, when its last byte is
+// there. Every byte that cannot belong to a character (a stray continuation,
+// an overlong form, a surrogate, a value past U+10FFFF, a lead cut short)
+// gives one replacement character, and the next byte is looked at afresh.
+class Utf8Decoder {
+ public:
+  Utf8Step Feed(unsigned char byte);
+  // A character has begun and not yet ended.
+  bool pending() const { return needed_ != 0; }
+  // Forgets a begun character without a replacement for it.
+  void Reset() { needed_ = 0; }
+
+ private:
+  // Begins a character (or takes a byte standing alone) into `step`.
+  void Begin(unsigned char byte, Utf8Step& step);
+
+  size_t needed_ = 0;  // continuation bytes still to come
+  char32_t value_ = 0;
+  // The range the next continuation byte must lie in: narrower than 80-BF
+  // right after some leads, which keeps out overlong forms, surrogates and
+  // values past U+10FFFF.
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
+};
 
 }  // namespace kav

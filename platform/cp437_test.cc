@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace kav {
@@ -97,6 +98,63 @@ TEST(Cp437Test, AppendUtf8WritesEveryLength) {
   AppendUtf8(out, U'\u2588');
   AppendUtf8(out, U'\U0001F600');
   EXPECT_EQ(out, "A\xC3\xA9\xE2\x96\x88\xF0\x9F\x98\x80");
+}
+
+// The code points each byte of `bytes` completes, fed one byte at a time
+// (one byte a read, the worst a line can do), as "U+XXXX" words.
+std::string FedByteByByte(const std::string& bytes) {
+  Utf8Decoder decoder;
+  std::string out;
+  char word[16];
+  for (unsigned char byte : bytes) {
+    for (char32_t code_point : decoder.Feed(byte)) {
+      std::snprintf(word, sizeof word, "%sU+%04X", out.empty() ? "" : " ",
+                    static_cast<unsigned>(code_point));
+      out += word;
+    }
+  }
+  return out;
+}
+
+TEST(Utf8DecoderTest, CharactersSplitOverReadsComeOutOnceWhenWhole) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string code_points;
+  } cases[] = {
+      {"ascii and controls", "a\r\x1B", "U+0061 U+000D U+001B"},
+      {"two bytes", "\xC3\xA9", "U+00E9"},
+      {"three bytes", "\xE2\x96\x91", "U+2591"},
+      {"four bytes", "\xF0\x9F\x98\x80", "U+1F600"},
+      {"stray continuation",
+       "\x80"
+       "a",
+       "U+FFFD U+0061"},
+      {"cut short by a letter",
+       "\xE2\x96"
+       "a",
+       "U+FFFD U+0061"},
+      {"cut short by a new lead", "\xE2\xC3\xA9", "U+FFFD U+00E9"},
+      {"overlong two-byte lead", "\xC0\xAF", "U+FFFD U+FFFD"},
+      {"overlong three-byte form", "\xE0\x80\xAF", "U+FFFD U+FFFD U+FFFD"},
+      {"surrogate", "\xED\xA0\x80", "U+FFFD U+FFFD U+FFFD"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "U+FFFD U+FFFD U+FFFD U+FFFD"},
+      {"never valid", "\xFF\xFE", "U+FFFD U+FFFD"},
+      {"highest and lowest of each length", "\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+       "U+0080 U+FFFF U+10FFFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FedByteByByte(c.bytes), c.code_points) << c.name;
+}
+
+TEST(Utf8DecoderTest, ResetForgetsABegunCharacter) {
+  Utf8Decoder decoder;
+  EXPECT_EQ(decoder.Feed(0xE2).count, 0u);
+  EXPECT_TRUE(decoder.pending());
+  decoder.Reset();
+  EXPECT_FALSE(decoder.pending());
+  const Utf8Step step = decoder.Feed('x');
+  ASSERT_EQ(step.count, 1u);
+  EXPECT_EQ(step.code_points[0], U'x');
 }
 
 }  // namespace

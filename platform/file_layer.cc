@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/dos_path.h"
@@ -71,24 +72,109 @@ void WriteOnce(int fd, std::string_view bytes, int64_t offset, const std::string
   if (static_cast<size_t>(written) != bytes.size()) FailRuntime(kErrorWriteFailed, what);
 }
 
-// Reads up to `size` bytes from `offset` (or the current position when
-// offset < 0), stopping early only at the end of the file.
-std::string ReadUpTo(int fd, int64_t offset, size_t size, const std::string& what) {
-  std::string bytes;
-  bytes.resize(size);
+// Fills `buffer` (its whole size) from `offset` (or the current position
+// when offset < 0), stopping early only at the end of the file; returns the
+// bytes read.
+size_t ReadInto(int fd, int64_t offset, std::string& buffer, const std::string& what) {
+  const size_t size = buffer.size();
   size_t got = 0;
   while (got < size) {
-    ssize_t n = offset < 0
-                    ? read(fd, bytes.data() + got, size - got)
-                    : pread(fd, bytes.data() + got, size - got, offset + static_cast<int64_t>(got));
+    ssize_t n =
+        offset < 0 ? read(fd, buffer.data() + got, size - got)
+                   : pread(fd, buffer.data() + got, size - got, offset + static_cast<int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FailRuntime(errno, what);
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  bytes.resize(got);
+  return got;
+}
+
+// Reads up to `size` bytes from `offset` (or the current position when
+// offset < 0), stopping early only at the end of the file.
+std::string ReadUpTo(int fd, int64_t offset, size_t size, const std::string& what) {
+  std::string bytes(size, '\0');
+  bytes.resize(ReadInto(fd, offset, bytes, what));
   return bytes;
 }
+
+// The block the text readers read at a time.
+constexpr size_t kTextBlockSize = 65536;
+
+// DOS text cut into lines as it comes, block by block: CR LF, a lone CR or
+// a lone LF ends a line (a CR LF split between two blocks is still one line
+// end), Ctrl-Z ends the text, a last line without a line end counts. A line
+// holds at most `max_line` characters; the rest is passed over unkept.
+class DosLineSplitter {
+ public:
+  using Take = std::function<bool(const std::string& line)>;
+  DosLineSplitter(size_t max_line, const Take& take) : max_line_(max_line), take_(take) {}
+
+  // False once the text has ended or `take` asked for no more lines.
+  bool Feed(std::string_view bytes) {
+    size_t i = 0;
+    while (!done_ && i < bytes.size()) {
+      const char c = bytes[i];
+      if (after_cr_) {
+        after_cr_ = false;
+        if (c == '\n') {
+          ++i;
+          continue;
+        }
+      }
+      if (c == '\x1a') {
+        Finish();
+        done_ = true;
+        break;
+      }
+      if (c == '\r' || c == '\n') {
+        after_cr_ = c == '\r';
+        Emit();
+        ++i;
+        continue;
+      }
+      // A run of characters up to the next line end or Ctrl-Z.
+      const size_t end = NextBreak(bytes, i);
+      const size_t room = max_line_ - std::min(max_line_, line_.size());
+      line_.append(bytes.substr(i, std::min(room, end - i)));
+      pending_ = true;
+      i = end;
+    }
+    return !done_;
+  }
+
+  // The end of the bytes.
+  void Finish() {
+    if (pending_ && !done_) Emit();
+    pending_ = false;
+  }
+
+ private:
+  // Where the next CR, LF or Ctrl-Z stands (the size when none does); a
+  // line of a gigabyte is passed over at the speed of memchr.
+  static size_t NextBreak(std::string_view bytes, size_t from) {
+    size_t end = bytes.size();
+    for (char c : {'\r', '\n', '\x1a'}) {
+      const void* found = std::memchr(bytes.data() + from, c, end - from);
+      if (found != nullptr)
+        end = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
+    }
+    return end;
+  }
+
+  void Emit() {
+    pending_ = false;
+    if (!take_(line_)) done_ = true;
+    line_.clear();
+  }
+
+  size_t max_line_;
+  const Take& take_;
+  std::string line_;
+  bool pending_ = false;  // characters after the last line end
+  bool after_cr_ = false;
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -263,7 +349,38 @@ std::string FileLayer::ReadAt(std::string_view dos_name, int64_t offset, size_t 
 
 std::vector<std::string> FileLayer::ReadTextLines(std::string_view dos_name, size_t max_lines,
                                                   size_t max_line) {
-  return SplitDosLines(ReadAll(dos_name), max_lines, max_line);
+  std::vector<std::string> lines;
+  ForEachTextLine(dos_name, max_line, [&](const std::string& line) {
+    lines.push_back(line);
+    return max_lines == 0 || lines.size() < max_lines;
+  });
+  return lines;
+}
+
+void FileLayer::ForEachTextLine(std::string_view dos_name, size_t max_line,
+                                const std::function<bool(const std::string& line)>& take) {
+  DosLineSplitter splitter(max_line, take);
+  bool more = true;
+  ReadBlocks(dos_name, kTextBlockSize, [&](std::string_view block) {
+    more = splitter.Feed(block);
+    return more;
+  });
+  if (more) splitter.Finish();
+}
+
+void FileLayer::ReadBlocks(std::string_view dos_name, size_t block_size,
+                           const std::function<bool(std::string_view block)>& take) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_RDONLY));
+  std::string what = What("read", dos_name);
+  if (int error = Fault(FileOp::kRead, host)) FailRuntime(error, what);
+  std::string buffer(std::max<size_t>(block_size, 1), '\0');
+  for (;;) {
+    const size_t got = ReadInto(fd.get(), -1, buffer, what);
+    if (got == 0 || !take(std::string_view(buffer).substr(0, got))) break;
+    if (got < buffer.size()) break;  // the end of the file
+  }
+  CloseOrFail(fd.Release(), dos_name, host);
 }
 
 void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes) {
@@ -409,23 +526,12 @@ std::string JoinDosLines(const std::vector<std::string>& lines) {
 
 std::vector<std::string> SplitDosLines(std::string_view text, size_t max_lines, size_t max_line) {
   std::vector<std::string> lines;
-  std::string line;
-  bool pending = false;  // characters after the last line end
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\x1a') break;
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.push_back(std::move(line));
-      line.clear();
-      pending = false;
-      if (max_lines != 0 && lines.size() == max_lines) return lines;
-      continue;
-    }
-    pending = true;
-    if (line.size() < max_line) line += c;
-  }
-  if (pending) lines.push_back(std::move(line));
+  const DosLineSplitter::Take take = [&](const std::string& line) {
+    lines.push_back(line);
+    return max_lines == 0 || lines.size() < max_lines;
+  };
+  DosLineSplitter splitter(max_line, take);
+  if (splitter.Feed(text)) splitter.Finish();
   return lines;
 }
 

@@ -24,7 +24,8 @@
 // Host operations and the hook: each operation below asks the hook once per
 // step it takes on the host, with the host path of the file named (for a
 // whole-file replace the target's path, not that of its temporary file):
-// ReadAll/ReadAt/ReadTextLines kOpen, kRead, kClose; WriteAt/Append kOpen,
+// ReadAll/ReadAt/ReadTextLines/ForEachTextLine/ReadBlocks kOpen, kRead,
+// kClose (kRead once, however many blocks); WriteAt/Append kOpen,
 // kWrite, kClose; ReplaceWhole kCreate, kWrite, kClose, kRename; CreateEmpty
 // kCreate, kClose; Erase kErase; OpenRecordFile kOpen (once more when it
 // falls back to reading only); RecordFile Read/ReadBytes kRead, Write
@@ -88,9 +89,24 @@ class FileLayer {
   std::string ReadAt(std::string_view dos_name, int64_t offset, size_t size);
   // DOS text: lines ended by CR LF (a lone LF or CR also ends one), each cut
   // to `max_line` characters, Ctrl-Z ends the text; at most `max_lines`
-  // lines (0: all). A last line without a line end counts.
+  // lines (0: all). A last line without a line end counts. Reading stops
+  // after the last line wanted; see ForEachTextLine for what is held. A
+  // file from outside read with max_lines 0 should go through
+  // ForEachTextLine instead, which holds no more than the line at hand.
   std::vector<std::string> ReadTextLines(std::string_view dos_name, size_t max_lines = 0,
                                          size_t max_line = 255);
+  // The lines of DOS text (the rules of ReadTextLines), each handed to
+  // `take` as it is read, until `take` returns false or the text ends. The
+  // file is read in blocks of 64 KB: what is held at any time is one block
+  // and the line at hand, cut to `max_line` (the rest of a longer line is
+  // skipped, not kept), whatever the file's size.
+  void ForEachTextLine(std::string_view dos_name, size_t max_line,
+                       const std::function<bool(const std::string& line)>& take);
+  // The file from its start in blocks of `block_size` bytes (the last one
+  // may be shorter; an empty file has none), each handed to `take` until it
+  // returns false or the file ends. One block is held at a time.
+  void ReadBlocks(std::string_view dos_name, size_t block_size,
+                  const std::function<bool(std::string_view block)>& take);
 
   // Writes `bytes` at `offset` of an existing file, in place.
   void WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes);

@@ -20,6 +20,7 @@
 #include "platform/ending.h"
 #include "platform/system_services.h"
 #include "testing/map_environment.h"
+#include "testing/memory_probe.h"
 
 namespace kav {
 namespace {
@@ -204,6 +205,14 @@ TEST_F(FileLayerTest, InjectedFaultsFailEachOperationWithTheirErrno) {
        "Runtime error 13 at read USERS.BBS"},
       {FileOp::kClose, [](FileLayer& f) { f.ReadTextLines("USERS.BBS"); },
        "Runtime error 13 at close USERS.BBS"},
+      {FileOp::kRead,
+       [](FileLayer& f) { f.ReadBlocks("USERS.BBS", 4, [](std::string_view) { return true; }); },
+       "Runtime error 13 at read USERS.BBS"},
+      {FileOp::kOpen,
+       [](FileLayer& f) {
+         f.ForEachTextLine("users.bbs", 9, [](const std::string&) { return true; });
+       },
+       "Runtime error 13 at open users.bbs"},
       {FileOp::kWrite, [](FileLayer& f) { f.Append("KAVED.LOG", "more\r\n"); },
        "Runtime error 13 at write KAVED.LOG"},
       {FileOp::kOpen, [](FileLayer& f) { f.WriteAt("USERS.BBS", 2, "xx"); },
@@ -366,6 +375,71 @@ TEST_F(FileLayerTest, ReadTextLinesReadsTheFile) {
   EXPECT_THAT(files_->ReadTextLines("dorinfo1.def"),
               ElementsAre("BOARD", "JOHN", "SMITH", std::string(255, 'z')));
   EXPECT_THAT(files_->ReadTextLines("DORINFO1.DEF", 2), ElementsAre("BOARD", "JOHN"));
+}
+
+// A file read as text may be of any size: the reader holds one block and the
+// lines wanted, never the file, and never more of a line than it keeps.
+TEST_F(FileLayerTest, TextOfAGigabyteFileTakesLittleMemory) {
+  struct Case {
+    const char* what;
+    std::string head;
+    std::function<bool(FileLayer&)> read;
+  };
+  const Case cases[] = {
+      {"the first lines wanted", "BOARD\r\nJOHN\r\n",
+       [](FileLayer& f) {
+         return f.ReadTextLines("TEXT.DAT", 2) == std::vector<std::string>{"BOARD", "JOHN"};
+       }},
+      {"one line of a gigabyte, cut", "NAME",
+       [](FileLayer& f) {
+         return f.ReadTextLines("TEXT.DAT", 0, 35) ==
+                std::vector<std::string>{"NAME" + std::string(31, '\0')};
+       }},
+      {"every line, read to the end", "ONE\r\nTWO\r\n",
+       [](FileLayer& f) {
+         int64_t count = 0;
+         f.ForEachTextLine("TEXT.DAT", 255, [&](const std::string&) { return ++count > 0; });
+         return count == 3;
+       }},
+  };
+  for (const Case& c : cases) {
+    testing::SparseFile file(root_ + "/work/TEXT.DAT", c.head, testing::kOneGigabyte);
+    testing::MemoryProbe probe = testing::MeasurePeakMemory([&] { return c.read(*files_); });
+    EXPECT_TRUE(probe.right) << c.what;
+    EXPECT_GE(probe.peak_growth_kb, 0) << c.what;
+    EXPECT_LT(probe.peak_growth_kb, 4096) << c.what;
+  }
+}
+
+TEST_F(FileLayerTest, ForEachTextLineStopsWhenAsked) {
+  Put("work/KAV-LOCK.DAT", "one\r\ntwo\r\nthree\r\n");
+  std::vector<std::string> seen;
+  files_->ForEachTextLine("kav-lock.dat", 2, [&](const std::string& line) {
+    seen.push_back(line);
+    return seen.size() < 2;
+  });
+  EXPECT_THAT(seen, ElementsAre("on", "tw"));
+}
+
+TEST_F(FileLayerTest, ReadBlocksHandsOverFullBlocksUntilTold) {
+  Put("work/USERON.BBS", "aaabbbcccd");
+  std::vector<std::string> blocks;
+  files_->ReadBlocks("USERON.BBS", 3, [&](std::string_view block) {
+    blocks.emplace_back(block);
+    return true;
+  });
+  EXPECT_THAT(blocks, ElementsAre("aaa", "bbb", "ccc", "d"));
+  blocks.clear();
+  files_->ReadBlocks("USERON.BBS", 3, [&](std::string_view block) {
+    blocks.emplace_back(block);
+    return false;
+  });
+  EXPECT_THAT(blocks, ElementsAre("aaa"));
+  Put("work/EMPTY.BBS", "");
+  files_->ReadBlocks("EMPTY.BBS", 3, [&](std::string_view) {
+    ADD_FAILURE() << "an empty file has no block";
+    return false;
+  });
 }
 
 TEST_F(FileLayerTest, FindFilesListsMatchingOrdinaryFiles) {

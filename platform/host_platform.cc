@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/signal_ending.h"
+
 namespace kav {
 namespace {
 
@@ -19,10 +21,18 @@ std::unique_ptr<PollableKeyboard> MakeKeyboard(HostTerminal* terminal, Clock& cl
                                        [&clock] { return clock.MonotonicMs(); });
 }
 
+// Before anything that a signal ending must undo: with or without a console,
+// a signal from outside ends the run through the same duties.
+bool InstallEndings() {
+  InstallSignalEndings();
+  return true;
+}
+
 }  // namespace
 
 HostPlatform::HostPlatform()
-    : terminal_(HostTerminal::Open()),
+    : endings_installed_(InstallEndings()),
+      terminal_(HostTerminal::Open()),
       console_(terminal_.get(), [this] { return clock_.MonotonicMs(); }),
       keyboard_(MakeKeyboard(terminal_.get(), clock_)),
       waiter_(console_, *keyboard_, terminal_.get()),
@@ -35,6 +45,10 @@ HostPlatform::HostPlatform()
 }
 
 HostPlatform::~HostPlatform() { ReleaseTerminal(); }
+
+void HostPlatform::EraseOnSignalEnding(std::string_view dos_name) {
+  if (std::optional<std::string> host = files_.Resolve(dos_name)) kav::EraseOnSignalEnding(*host);
+}
 
 void HostPlatform::ReleaseTerminal() {
   if (terminal_ == nullptr) return;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_layer.h"
 #include "platform/host_serial.h"
@@ -26,8 +27,12 @@ class HostPlatform {
   // Gives the terminal back (also done on destruction) and leaves the last
   // screen's text in it; then a report can go to standard error.
   void ReleaseTerminal();
+  // A file of the working directory (a DOS name) that a signal ending
+  // erases, as the run's other endings do (platform/signal_ending.h).
+  void EraseOnSignalEnding(std::string_view dos_name);
 
  private:
+  bool endings_installed_;
   HostEnvironment environment_;
   HostClock clock_;
   std::unique_ptr<HostTerminal> terminal_;

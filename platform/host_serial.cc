@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "platform/signal_ending.h"
 #include "platform/system_services.h"
 
 namespace kav {
@@ -91,9 +92,13 @@ void HostSerialPort::TakeTick() {
 }
 
 HostSerialPort::HostSerialPort(int fd, const termios& board_settings, bool modem_lines)
-    : fd_(fd), board_settings_(board_settings), modem_lines_(modem_lines) {}
+    : fd_(fd),
+      board_settings_(board_settings),
+      modem_lines_(modem_lines),
+      signal_ticket_(RestoreLineOnSignalEnding(fd, board_settings)) {}
 
 HostSerialPort::~HostSerialPort() {
+  ForgetLineOnSignalEnding(signal_ticket_);
   // TCSANOW: waiting for the output to drain could block for good on a
   // line nobody reads. A line already gone refuses this; that is fine.
   tcsetattr(fd_, TCSANOW, &board_settings_);

@@ -4,7 +4,8 @@
 // The line is opened without becoming the program's controlling terminal and
 // put in raw mode (8 bits, no echo, no line editing, no output translation);
 // its speed and its modem and flow-control settings stay as the board set
-// them, and the board's settings come back when the port is closed.
+// them, and the board's settings come back when the port is closed, and
+// also when a signal ends the run (platform/signal_ending.h).
 //
 // A device with modem lines (a real serial port) reports its carrier-detect
 // line and takes DTR changes. A device without them (a pseudo-terminal, as a
@@ -77,6 +78,7 @@ class HostSerialPort : public SerialPort {
   bool modem_lines_;
   int watch_fd_ = -1;  // epoll: the device and the timer
   int timer_fd_ = -1;
+  int signal_ticket_ = -1;
 };
 
 // `settings` changed to the speed, parity, stop bits and data bits of a

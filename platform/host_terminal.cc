@@ -21,6 +21,7 @@
 #include <cwchar>
 
 #include "platform/cp437.h"
+#include "platform/signal_ending.h"
 
 namespace kav {
 namespace {
@@ -29,9 +30,6 @@ constexpr int kMinRows = Screen::kRows;
 constexpr int kMinColumns = Screen::kColumns;
 constexpr char kTooSmallNotice[] = "Please make the terminal at least 80 x 25";
 
-// The signals that end a process from outside, and the handlers they had.
-constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-struct sigaction g_previous_ending[kEndingSignals.size()];
 struct sigaction g_previous_winch;
 
 // True while curses holds the terminal in the program's modes.
@@ -44,23 +42,14 @@ HostTerminal* g_open = nullptr;
 SCREEN* g_screen = nullptr;
 bool g_exit_hook_installed = false;
 
-// Gives the terminal back. Also runs inside the signal handlers: curses' own
-// endwin() is what its handlers use too, and the modes are then set directly
-// in case endwin() was cut short.
+// Gives the terminal back. Also runs inside the signal endings' handler:
+// curses' own endwin() is what its handlers use too, and the modes are then
+// set directly in case endwin() was cut short.
 void Restore() {
   if (!g_active) return;
   g_active = 0;
   if (!isendwin()) endwin();
   if (g_have_original_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_original_modes);
-}
-
-void OnEndingSignal(int signal_number) {
-  int saved_errno = errno;
-  Restore();
-  errno = saved_errno;
-  // Die of the same signal, so whoever started the program sees why (128 + n).
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
 }
 
 void OnResize(int) {
@@ -158,11 +147,10 @@ std::unique_ptr<HostTerminal> HostTerminal::Open() {
   action.sa_handler = OnResize;
   action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, &g_previous_winch);
-  action.sa_handler = OnEndingSignal;
-  action.sa_flags = 0;
-  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], &action, &g_previous_ending[i]);
-  }
+  // Also after curses' own handlers: a signal ending restores the terminal
+  // with the program's other ending duties (platform/signal_ending.h).
+  InstallSignalEndings();
+  SetConsoleRestoreOnSignalEnding(Restore);
   if (!g_exit_hook_installed) {
     std::atexit(RestoreAtExit);
     g_exit_hook_installed = true;
@@ -171,10 +159,8 @@ std::unique_ptr<HostTerminal> HostTerminal::Open() {
 }
 
 HostTerminal::~HostTerminal() {
+  SetConsoleRestoreOnSignalEnding(nullptr);
   Restore();
-  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], &g_previous_ending[i], nullptr);
-  }
   sigaction(SIGWINCH, &g_previous_winch, nullptr);
   if (g_screen != nullptr) delscreen(g_screen);
   g_screen = nullptr;

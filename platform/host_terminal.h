@@ -10,9 +10,9 @@
 //
 // The terminal is given back (curses ended, the sysop's own terminal modes
 // restored) on every way out: the destructor, exit(), and the signals that
-// end a process from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT), whose
-// handlers restore and then die of the same signal. In raw mode Ctrl-C is the
-// key 3 and raises no signal.
+// end a process from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT; see
+// platform/signal_ending.h). In raw mode Ctrl-C is the key 3 and raises no
+// signal.
 #pragma once
 
 #include <memory>

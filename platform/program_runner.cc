@@ -3,6 +3,7 @@
 #include "platform/ending.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
+#include "platform/safe_text.h"
 
 namespace kav {
 
@@ -12,7 +13,7 @@ int RunProgram(Platform& platform, const std::function<void()>& body, std::strin
   } catch (const ProgramEnding& ending) {
     if (report != nullptr) *report = ending.report();
     if (!ending.report().empty()) {
-      platform.console.DirectWrite("\r\n" + ending.report() + "\r\n");
+      platform.console.DirectWrite("\r\n" + SafeText(ending.report()) + "\r\n");
     }
     platform.console.Present();
     return ending.exit_code();

@@ -38,10 +38,14 @@ std::string WithTrailingBackslash(std::string directory) {
   return directory;
 }
 
-void CreateDefaultConfig(FileLayer& files) {
+std::vector<std::string> DefaultConfigLines() {
   std::vector<std::string> lines(kConfigLines);
   lines[2] = NoPasswordLine();
-  files.ReplaceWhole(kConfigFileName, JoinDosLines(lines));
+  return lines;
+}
+
+void CreateDefaultConfig(FileLayer& files) {
+  files.ReplaceWhole(kConfigFileName, JoinDosLines(DefaultConfigLines()));
 }
 
 ConfigRecord ParseConfig(const std::vector<std::string>& lines) {
@@ -96,13 +100,13 @@ FeatureSwitches ReadControlFile(FileLayer& files) {
   switches.fill(true);
   if (!files.Exists(kControlFileName)) return switches;
   int entry = 0;
-  for (const std::string& line : files.ReadTextLines(kControlFileName)) {
-    if (entry == kFeatureCount) break;
+  // Comment lines do not count, so the file is read until the last switch.
+  files.ForEachTextLine(kControlFileName, 255, [&](const std::string& line) {
     std::string text = UpperString(Cut(line, 15));
-    if (!text.empty() && text[0] == ';') continue;
+    if (!text.empty() && text[0] == ';') return true;
     if (Trim(text) == "NO") switches[entry] = false;
-    ++entry;
-  }
+    return ++entry < kFeatureCount;
+  });
   return switches;
 }
 

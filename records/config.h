@@ -63,6 +63,7 @@ using FeatureSwitches = std::array<bool, kFeatureCount>;
 
 // The 29 lines of a new file: the no-password sentinel scrambled on line 3,
 // every other line empty.
+std::vector<std::string> DefaultConfigLines();
 void CreateDefaultConfig(FileLayer& files);
 
 // Reads the file into a record (directories normalised). A number line that

@@ -10,6 +10,9 @@ namespace {
 
 std::string UsersName(const std::string& users_path) { return users_path + kUsersFileName; }
 
+// About 64 KB of USERON.BBS at a time.
+constexpr size_t kOnlineRecordsPerBlock = 306;
+
 }  // namespace
 
 UsersFile::UsersFile(FileLayer& files, const std::string& users_path)
@@ -18,6 +21,19 @@ UsersFile::UsersFile(FileLayer& files, const std::string& users_path)
 UsersFile::~UsersFile() = default;
 
 int64_t UsersFile::RecordCount() { return file_->RecordCount(); }
+
+int64_t UsersFile::SizeInBytes() { return file_->SizeInBytes(); }
+
+std::string UsersFile::ReadRecords(int64_t first, int64_t count) {
+  constexpr auto kSize = static_cast<int64_t>(kUserRecordSize);
+  std::string images = file_->ReadBytes(first * kSize, static_cast<size_t>(count * kSize));
+  auto whole = static_cast<int64_t>(images.size()) / kSize;
+  images.resize(static_cast<size_t>(whole * kSize));
+  // A record not there whole fails the way a read of it alone does (and one
+  // the board has just finished is taken).
+  for (; whole < count; ++whole) images += file_->Read(first + whole);
+  return images;
+}
 
 UserRecord UsersFile::Load(int64_t number) { return DecodeUserRecord(file_->Read(number)); }
 
@@ -58,13 +74,17 @@ bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view n
   if (UpperString(name) == UpperString(user_name)) return false;
   const std::string online = main_path + kUsersOnlineFileName;
   if (!files.Exists(online)) return false;
-  const std::string bytes = files.ReadAll(online);
-  // Whole records only: the board may be writing the last one.
-  for (size_t at = 0; at + kOnlineRecordSize <= bytes.size(); at += kOnlineRecordSize) {
-    const std::string entry = OnlineRecordName(std::string_view(bytes).substr(at));
-    if (!entry.empty() && entry == name) return true;
-  }
-  return false;
+  bool found = false;
+  // In blocks of whole records, up to the first that names the user.
+  files.ReadBlocks(online, kOnlineRecordsPerBlock * kOnlineRecordSize, [&](std::string_view block) {
+    // Whole records only: the board may be writing the last one.
+    for (size_t at = 0; !found && at + kOnlineRecordSize <= block.size(); at += kOnlineRecordSize) {
+      const std::string entry = OnlineRecordName(block.substr(at));
+      found = !entry.empty() && entry == name;
+    }
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace kav

@@ -39,6 +39,14 @@ class UsersFile {
 
   // Whole records in the file, from its size (no read).
   int64_t RecordCount();
+  // The file's size in bytes: more than RecordCount() records' worth when
+  // it ends in a partial record (what a board writing at the same moment
+  // can leave).
+  int64_t SizeInBytes();
+  // The images of records `first` to `first + count - 1`, one after the
+  // other, in one read; a record missing or short is a run-time error, as
+  // for Load.
+  std::string ReadRecords(int64_t first, int64_t count);
   // Record `number` (a missing or short record is a run-time error).
   UserRecord Load(int64_t number);
   // Writes `record` over record `number`: one seek, one write.
@@ -81,7 +89,8 @@ SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
 // none), never for the person using the program (`user_name`, case
 // ignored), never without USERON.BBS in `main_path`; otherwise when a
 // non-empty entry of USERON.BBS equals `name` exactly (case counts). A
-// short last entry of USERON.BBS is not read.
+// short last entry of USERON.BBS is not read. The file is read in blocks up
+// to the first match, so its size costs no memory.
 bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view name,
               std::string_view user_name, int64_t number, int caller_record);
 

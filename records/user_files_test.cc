@@ -97,6 +97,18 @@ TEST_F(UserFilesTest, OnlyWholeRecordsAreCounted) {
   EXPECT_EQ(CountUserRecords(files(), kUsersPath), 0);
 }
 
+TEST_F(UserFilesTest, RecordsAreReadInOneReadAndAMissingOneEndsTheRun) {
+  board_.Write("drive_c/RA/USERS.BBS", users_ + std::string(500, 'x'));
+  UsersFile users(files(), kUsersPath);
+  EXPECT_EQ(users.SizeInBytes(), static_cast<int64_t>(3 * kUserRecordSize + 500));
+  std::vector<std::string>& ops = RecordOps();
+  EXPECT_EQ(users.ReadRecords(1, 2), users_.substr(kUserRecordSize));
+  EXPECT_EQ(ops, (std::vector<std::string>{"read USERS.BBS"}));
+  // The partial record after them is not a record.
+  EXPECT_EQ(testing::EndingOf([&] { users.ReadRecords(2, 2); }), 100);
+  EXPECT_EQ(testing::EndingOf([&] { users.ReadRecords(5, 1); }), 100);
+}
+
 TEST_F(UserFilesTest, ALengthByteAboveTheCapacityReadsAsTheCapacity) {
   std::string image = UserImage(5, "x");
   image[0] = static_cast<char>(200);  // Name holds at most 35

@@ -1,6 +1,7 @@
 #include "records/user_record.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace kav {
 namespace {
@@ -61,6 +62,21 @@ void VisitUserRecord(Io& io, Record& r) {
   io.Field(r.Reserved968, 968);
 }
 
+// Walks the layout and notes the offset of the one field at `target`.
+class OffsetFinder {
+ public:
+  explicit OffsetFinder(const void* target) : target_(target) {}
+  template <typename T>
+  void Field(const T& field, size_t offset) {
+    if (static_cast<const void*>(&field) == target_) found_ = offset;
+  }
+  size_t found() const { return found_; }
+
+ private:
+  const void* target_;
+  size_t found_ = kUserRecordSize;
+};
+
 std::array<uint32_t, 256> ChecksumTable() {
   std::array<uint32_t, 256> table{};
   for (uint32_t i = 0; i < 256; ++i) {
@@ -72,6 +88,23 @@ std::array<uint32_t, 256> ChecksumTable() {
 }
 
 }  // namespace
+
+namespace user_layout {
+
+const UserRecord& Probe() {
+  static const UserRecord probe;
+  return probe;
+}
+
+size_t OffsetOf(const void* field_of_probe) {
+  OffsetFinder finder(field_of_probe);
+  VisitUserRecord(finder, Probe());
+  // Not a field of the probe: a programming error.
+  if (finder.found() == kUserRecordSize) std::abort();
+  return finder.found();
+}
+
+}  // namespace user_layout
 
 UserRecord DecodeUserRecord(std::string_view image) {
   UserRecord record;

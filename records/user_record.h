@@ -130,6 +130,18 @@ std::string EncodeUserRecord(const UserRecord& record);
 // and 968-1015) keep what the record held; bytes 914 and 962-965 become 0.
 void SetNewUserValues(UserRecord& record);
 
+// Where a field of UserRecord starts in a record's image, from the one
+// layout description (UserFieldOffset(&UserRecord::Security) is 450): for a
+// scan that looks at one field of every record without decoding the rest.
+namespace user_layout {
+const UserRecord& Probe();
+size_t OffsetOf(const void* field_of_probe);
+}  // namespace user_layout
+template <typename T>
+size_t UserFieldOffset(T UserRecord::*member) {
+  return user_layout::OffsetOf(&(user_layout::Probe().*member));
+}
+
 // The checksum of the index and of the password field: CRC-32 (reflected
 // polynomial 0xEDB88320, register preset to 0xFFFFFFFF, no final inversion)
 // over at most the first 50 characters. The caller upper-cases the text.

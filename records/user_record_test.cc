@@ -131,6 +131,20 @@ TEST(UserRecordTest, EachFieldLandsAtItsOffsetAndTouchesNothingElse) {
   EXPECT_EQ(static_cast<uint8_t>(image[1015]), 0xCC);
 }
 
+TEST(UserRecordTest, FieldOffsetsComeFromTheLayout) {
+  EXPECT_EQ(UserFieldOffset(&UserRecord::Name), 0u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::Location), 36u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::Handle), 266u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::Comment), 302u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::DataPhone), 387u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::HomePhone), 403u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::FlagsA), 436u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::FlagsD), 439u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::Security), 450u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::Birthdate), 896u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::Reserved968), 968u);
+}
+
 TEST(UserRecordTest, DecodedFieldsReadTheRightBytes) {
   std::string image(kUserRecordSize, '\0');
   image.replace(0, 11, Pascal("John Smith"));

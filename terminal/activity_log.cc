@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_layer.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 
 namespace kav {
@@ -23,7 +24,7 @@ void ActivityLog::CreateIfMissing() {
 void ActivityLog::OpenActivityLog(std::string_view user_name) {
   CreateIfMissing();
   WallTime now = clock_.Now();
-  std::string start = std::string(kRule) + " " + std::string(user_name) + " " + kRule + " Online " +
+  std::string start = std::string(kRule) + " " + SafeText(user_name) + " " + kRule + " Online " +
                       DateString(now) + " At " + TimeString(now);
   files_.Append(kActivityLogName, JoinDosLines({"", start}));
 }
@@ -31,7 +32,7 @@ void ActivityLog::OpenActivityLog(std::string_view user_name) {
 void ActivityLog::LogLine(std::string_view text) {
   CreateIfMissing();
   files_.Append(kActivityLogName,
-                JoinDosLines({TimeString(clock_.Now()) + " : " + std::string(text)}));
+                JoinDosLines({TimeString(clock_.Now()) + " : " + SafeText(text)}));
 }
 
 }  // namespace kav

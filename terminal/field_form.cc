@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/screen_kit.h"
 
@@ -30,8 +31,8 @@ std::string FieldForm::FillText(int cells) const {
 }
 
 std::string FieldForm::ValueText(const FormField& field, const std::string& value) const {
-  const std::string shown =
-      field.cut_to_shown ? Cut(value, static_cast<size_t>(std::max(field.shown, 0))) : value;
+  const std::string shown = SafeText(
+      field.cut_to_shown ? Cut(value, static_cast<size_t>(std::max(field.shown, 0))) : value);
   std::string out = style_.value_colour + ansi::At(field.column, field.row) + shown;
   if (field.no_fill) return out;
   const int missing = field.shown - static_cast<int>(shown.size());
@@ -80,8 +81,13 @@ void FieldForm::Edit(char key) {
   if (field == nullptr || !field->get || !field->set) return;
   const std::string current = field->get();
   CursorBehind(*field, current);
+  if (!style_.before_edit.empty()) terminal_.WriteBoth(style_.before_edit);
   field->set(Input(*field, current));
-  Redraw(*field);
+  if (style_.redraw_after_edit) {
+    Redraw(*field);
+  } else {
+    Park();
+  }
 }
 
 void FieldForm::Park() { terminal_.GotoBoth(style_.park_column, style_.park_row); }

@@ -8,8 +8,9 @@
 // `set`). The form draws a value as: its colour, the cursor to its place,
 // the value cut to `shown`, and the fill "░" up to `shown`; it edits one by
 // moving the cursor behind the value, handing it to the editor as the start
-// text, storing what comes back, drawing it again and parking the cursor
-// (row 24, column 8 unless the style says otherwise).
+// text, storing what comes back, drawing it again (unless the style says
+// the screen keeps what the editor left) and parking the cursor (row 24,
+// column 8 unless the style says otherwise).
 //
 // Fields whose editing is a dialogue of its own (a password question, a
 // value stepped by its key) leave `get`/`set` to the screen and are edited
@@ -62,6 +63,11 @@ struct FormStyle {
   bool colour_each_fill = false;
   // Sent before a value drawn again after its edit.
   std::string before_redraw = ansi::kReset;
+  // Sent with the cursor behind the value, just before its editor starts.
+  std::string before_edit;
+  // Edit draws the value again when its editor returns; when false it
+  // leaves the screen as the editor left it and only parks the cursor.
+  bool redraw_after_edit = true;
   int park_column = 8;
   int park_row = 24;
 };

@@ -1,6 +1,7 @@
 #include "terminal/program_context.h"
 
 #include "platform/local_console.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 
 namespace kav {
@@ -12,7 +13,7 @@ void ShowStatusLine(Terminal& terminal, const RunState& run) {
   console.GotoXY(1, 25);
   console.DirectWrite(std::string(79, ' '));
   console.GotoXY(1, 25);
-  console.DirectWrite("Name: " + ProperName(run.UserName) +
+  console.DirectWrite("Name: " + SafeText(ProperName(run.UserName)) +
                       " - Com Port: " + std::to_string(terminal.state().port));
   console.set_text_attr(terminal.start_attr());
   console.GotoXY(1, 1);

@@ -12,7 +12,11 @@ void RunScreen(Terminal& terminal, const ScreenSpec& spec) {
   if (spec.draw_on_entry) draw_all();
   for (;;) {
     if (spec.before_key) spec.before_key();
-    if (spec.watch_redraw_marker && terminal.TakeRedrawMarker()) draw_all();
+    if (spec.watch_redraw_marker && terminal.TakeRedrawMarker()) {
+      const After after = spec.on_redraw_marker ? spec.on_redraw_marker() : After::kRedraw;
+      if (after == After::kLeave) return;
+      if (after == After::kRedraw) draw_all();
+    }
     const char key = spec.take_key ? spec.take_key() : terminal.WaitKey();
     const KeyBinding* binding = nullptr;
     for (const KeyBinding& candidate : spec.keys) {

@@ -7,7 +7,9 @@
 //
 //   1. before_key (optional: state a screen resets before each key);
 //   2. the redraw marker: when a chat or shell left it, the screen is drawn
-//      again (draw) and, when `redraw_values` is set, its values too;
+//      again (draw, then draw_values), or `on_redraw_marker` decides (a
+//      screen that starts over); a screen that does not watch for it
+//      leaves it for the next screen that does;
 //   3. one key: `take_key` when set, else WaitKey (upper-cased, from either
 //      side, with the caller watch and the sysop's hot keys);
 //   4. the key's binding, or `other_key`; a binding or an unlisted key that
@@ -57,6 +59,9 @@ struct ScreenSpec {
   bool draw_on_entry = true;
   // Whether the loop looks for the redraw marker before each key.
   bool watch_redraw_marker = true;
+  // When set, called (the marker taken) instead of drawing again; its After
+  // is carried out as a handler's.
+  std::function<After()> on_redraw_marker;
   std::function<void()> before_key;
   std::function<char()> take_key;
   std::vector<KeyBinding> keys;

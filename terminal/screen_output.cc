@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "terminal/ansi.h"
+#include "terminal/caller_charset.h"
 #include "terminal/terminal.h"
 
 namespace kav {
@@ -45,7 +46,9 @@ int PacingDelayMs(uint16_t line_rate) {
 Terminal::Terminal(Platform& platform)
     : platform_(platform),
       link_(platform.serial, platform.clock),
-      start_attr_(platform.console.text_attr()) {}
+      start_attr_(platform.console.text_attr()) {
+  link_.set_charset(CallerCharsetFrom(platform.environment));
+}
 
 void Terminal::SetTerminal(uint16_t port, bool ansi, bool no_echo) {
   state_ = TerminalState{port, ansi, no_echo};

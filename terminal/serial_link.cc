@@ -16,6 +16,12 @@ bool SerialLink::LinkInit(uint16_t port) {
   return port_ != nullptr;
 }
 
+void SerialLink::set_charset(CallerCharset charset) {
+  charset_ = charset;
+  input_ = CallerInput(charset);
+  ready_.reset();
+}
+
 uint8_t SerialLink::LineControlByte(uint16_t rate, int data_bits, char parity, int stop_bits) {
   int rate_code = 0;
   switch (rate) {
@@ -70,11 +76,17 @@ bool SerialLink::LinkCarrier(uint16_t port) {
 
 bool SerialLink::LinkCharReady(uint16_t port) {
   SerialPort* line = For(port);
-  return line != nullptr && line->CharReady();
+  if (line == nullptr) return false;
+  while (!ready_ && line->CharReady()) ready_ = input_.Take(line->ReadChar());
+  return ready_.has_value();
 }
 
 void SerialLink::LinkPurgeInput(uint16_t port) {
-  if (SerialPort* line = For(port)) line->PurgeInput();
+  SerialPort* line = For(port);
+  if (line == nullptr) return;
+  line->PurgeInput();
+  ready_.reset();
+  input_.DropPartial();
 }
 
 void SerialLink::LinkPurgeOutput(uint16_t port) {
@@ -87,7 +99,13 @@ void SerialLink::LinkSendChar(uint16_t port, char c) {
 
 void SerialLink::LinkSendString(uint16_t port, std::string_view text) {
   if (text.empty()) return;
-  if (SerialPort* line = For(port)) line->Send(text);
+  SerialPort* line = For(port);
+  if (line == nullptr) return;
+  if (charset_ == CallerCharset::kCp437) {
+    line->Send(text);
+  } else {
+    line->Send(EncodeForCaller(text, charset_));
+  }
 }
 
 void SerialLink::LinkSendLine(uint16_t port, std::string_view text) {
@@ -96,7 +114,11 @@ void SerialLink::LinkSendLine(uint16_t port, std::string_view text) {
 
 uint8_t SerialLink::LinkReadChar(uint16_t port) {
   SerialPort* line = For(port);
-  return line == nullptr ? 0 : line->ReadChar();
+  if (line == nullptr) return 0;
+  while (!ready_) ready_ = input_.Take(line->ReadChar());
+  const uint8_t key = *ready_;
+  ready_.reset();
+  return key;
 }
 
 bool SerialLink::LinkHangUp(uint16_t port) {

@@ -2,11 +2,21 @@
 // COM1). Port number 0 means no serial port: every operation then does
 // nothing, the carrier and "character ready" are false, and a hang-up
 // reports the carrier gone.
+//
+// The one place bytes reach and leave the caller, so the caller's character
+// set (terminal/caller_charset.h) is carried out here: texts are sent in it,
+// and what the caller types is read back as CP437 keys with each Enter as
+// one CR. A received key is held here only between "character ready" and
+// its read, with the bytes of a UTF-8 character still coming; the line's
+// own buffer holds the rest.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+
+#include "terminal/caller_charset.h"
 
 namespace kav {
 
@@ -22,18 +32,26 @@ class SerialLink {
   // Opens COM `port`; false when there is no driver for it. Port 0 succeeds
   // without opening anything.
   bool LinkInit(uint16_t port);
+  // CP437 until set.
+  void set_charset(CallerCharset charset);
+  CallerCharset charset() const { return charset_; }
   // Rate 0 leaves the line as the board set it.
   void LinkSetParams(uint16_t port, uint16_t rate, int data_bits, char parity, int stop_bits);
   void LinkSetDtr(uint16_t port, bool raised);
   bool LinkCarrier(uint16_t port);
+  // A key from the caller is there: the line's bytes are taken until one
+  // completes a key or none are left.
   bool LinkCharReady(uint16_t port);
+  // Drops the keys not yet read, a UTF-8 character begun among them too.
   void LinkPurgeInput(uint16_t port);
   void LinkPurgeOutput(uint16_t port);
   void LinkSendChar(uint16_t port, char c);
-  // One write of the whole text.
+  // One write of the whole text, in the caller's character set.
   void LinkSendString(uint16_t port, std::string_view text);
   // The text and CR LF, in one write.
   void LinkSendLine(uint16_t port, std::string_view text);
+  // The next key from the caller (CP437; CR for Enter); waits for the line
+  // when none is ready.
   uint8_t LinkReadChar(uint16_t port);
   // Drops DTR, then tries the modem's escape and hang-up command up to three
   // times while the carrier stays; true when the carrier is gone.
@@ -51,6 +69,9 @@ class SerialLink {
   SerialPortOpener& opener_;
   Clock& clock_;
   std::unique_ptr<SerialPort> port_;
+  CallerCharset charset_ = CallerCharset::kCp437;
+  CallerInput input_;
+  std::optional<uint8_t> ready_;
 };
 
 }  // namespace kav

@@ -95,6 +95,45 @@ TEST_F(SerialLinkTest, HangUpOnAModemThatKeepsTheCarrierTriesThreeTimesAndFails)
   EXPECT_EQ(clock_.slept_ms(), 18'600);
 }
 
+TEST_F(SerialLinkTest, AUtf8LineGetsEachTextInOneWriteAndTheModemItsCommandsAsTheyAre) {
+  ASSERT_TRUE(link_.LinkInit(2));
+  link_.set_charset(CallerCharset::kUtf8);
+  link_.LinkSendString(2, "\x1B[2;16H\xB3 Hi \xB3");
+  link_.LinkSendLine(2, "\xC4\xC4");
+  link_.LinkSendChar(2, '\xDB');
+  EXPECT_EQ(modem_.writes(),
+            (std::vector<std::string>{"\x1B[2;16H\xE2\x94\x82 Hi \xE2\x94\x82",
+                                      "\xE2\x94\x80\xE2\x94\x80\r\n", "\xE2\x96\x88"}));
+  EXPECT_FALSE(link_.LinkHangUp(2));
+  EXPECT_EQ(std::vector<std::string>(modem_.writes().begin() + 3, modem_.writes().begin() + 5),
+            (std::vector<std::string>{"+++", "ATH0\r\n"}));
+}
+
+TEST_F(SerialLinkTest, AKeyIsReadyOnlyWhenItsLastByteHasCome) {
+  ASSERT_TRUE(link_.LinkInit(2));
+  link_.set_charset(CallerCharset::kUtf8);
+  modem_.Type("\xE2\x96");
+  EXPECT_FALSE(link_.LinkCharReady(2));
+  EXPECT_FALSE(modem_.CharReady()) << "the begun character is taken off the line";
+  modem_.Type("\x91\r\n");
+  EXPECT_TRUE(link_.LinkCharReady(2));
+  EXPECT_TRUE(link_.LinkCharReady(2)) << "asking again takes nothing more";
+  EXPECT_EQ(link_.LinkReadChar(2), 0xB0);
+  EXPECT_EQ(link_.LinkReadChar(2), '\r');
+  EXPECT_FALSE(link_.LinkCharReady(2)) << "the LF of the Enter";
+
+  modem_.Type("\xC3");
+  EXPECT_FALSE(link_.LinkCharReady(2));
+  link_.LinkPurgeInput(2);
+  modem_.Type("\xA9x");
+  EXPECT_EQ(link_.LinkReadChar(2), 'x') << "the purged character's rest is no key";
+
+  // Read without asking first, as the driver's receive with wait: the line's
+  // bytes are taken until a key is whole.
+  modem_.Type("\xC3\xA9");
+  EXPECT_EQ(link_.LinkReadChar(2), 0x82);
+}
+
 // A clock whose sleeps move the modem: the line goes once `drop_after_ms`
 // have been slept.
 class DroppingClock : public FakeClock {

@@ -6,7 +6,10 @@
 // Terminal state: the port number (0: no serial port), the ANSI flag (the
 // caller's terminal understands ANSI; when clear, escape sequences are taken
 // out of every text on both sides) and the no-echo flag (WaitKey does not
-// show the key). The line rate paces WriteLinePaced.
+// show the key). The line rate paces WriteLinePaced. The caller's character
+// set (KAVEDIT_CALLER_CHARSET in the platform's environment, looked at once
+// when the terminal is made) is the link's business: every text here is
+// CP437, whatever the caller's terminal speaks.
 //
 // Idle watch: the clock's HH:MM when last looked at and the count of its
 // changes since the last key; the second change ends the run.

@@ -56,7 +56,7 @@ uint8_t FakeLink::ReadChar() {
 void FakeLink::Send(std::string_view bytes) {
   sent_.append(bytes);
   writes_.emplace_back(bytes);
-  terminal_.Write(bytes);
+  terminal_.Write(utf8_terminal_ ? utf8_.Decode(bytes) : std::string(bytes));
 }
 
 void FakeLink::SetDtr(bool raised) {

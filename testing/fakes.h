@@ -18,6 +18,7 @@
 #include "platform/serial_port.h"
 #include "platform/system_services.h"
 #include "testing/map_environment.h"
+#include "testing/utf8_terminal.h"
 
 namespace kav::testing {
 
@@ -77,6 +78,11 @@ class FakeLink : public SerialPort {
   int output_purges() const { return output_purges_; }
   // The caller's terminal: an ANSI screen fed everything sent.
   const Screen& screen() const { return terminal_.screen(); }
+  // The caller's terminal speaks UTF-8 (set before anything is sent): the
+  // screen shows what was sent decoded from UTF-8 (testing/utf8_terminal.h).
+  void set_utf8_terminal(bool on) { utf8_terminal_ = on; }
+  // What that terminal could not show as a character.
+  int unshown() const { return utf8_.unshown(); }
 
  private:
   bool carrier_ = true;
@@ -87,6 +93,8 @@ class FakeLink : public SerialPort {
   std::vector<uint8_t> line_controls_;
   int output_purges_ = 0;
   LocalConsole terminal_;
+  bool utf8_terminal_ = false;
+  Utf8Terminal utf8_;
 };
 
 // Hands out the one FakeLink for the COM ports it was told about.

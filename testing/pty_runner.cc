@@ -370,7 +370,7 @@ std::string TerminalScreen::Dump() const {
 
 // --- PtyRunner ---
 
-PtyRunner::PtyRunner(const PtyRunOptions& options) {
+PtyRunner::PtyRunner(const PtyRunOptions& options) : caller_speaks_utf8_(options.caller_utf8) {
   winsize size{};
   size.ws_row = TerminalScreen::kRows;
   size.ws_col = TerminalScreen::kColumns;
@@ -493,7 +493,8 @@ void PtyRunner::ReadOnce(int timeout_ms) {
           console_screen_.Feed(bytes);
         } else {
           caller_bytes_.append(bytes);
-          caller_screen_.Write(bytes);
+          caller_screen_.Write(caller_speaks_utf8_ ? caller_utf8_.Decode(bytes)
+                                                   : std::string(bytes));
         }
         continue;
       }

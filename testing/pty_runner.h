@@ -8,7 +8,8 @@
 // What the console shows is kept twice: the raw bytes, and a screen model
 // that carries out the terminal sequences curses uses on an xterm (UTF-8
 // text). What the caller gets is fed to the system's own ANSI screen model
-// (CP437), as the caller's terminal would show it.
+// (CP437), as the caller's terminal would show it; a caller's terminal that
+// speaks UTF-8 decodes it first (testing/utf8_terminal.h).
 //
 // Everything is read only while the test waits in one of the calls below,
 // and both masters are read in every wait, so neither side ever blocks the
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/local_console.h"
+#include "testing/utf8_terminal.h"
 
 namespace kav::testing {
 
@@ -82,6 +84,9 @@ struct PtyRunOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   // A second pseudo-terminal, named to the child by KAVEDIT_COM1.
   bool with_com1 = false;
+  // The caller's terminal on COM1 speaks UTF-8 (the program is told with
+  // KAVEDIT_CALLER_CHARSET in `environment`).
+  bool caller_utf8 = false;
   // No console at all, as when a board starts a door without one: standard
   // input and output are /dev/null; standard error stays on the console's
   // pseudo-terminal, so whatever the program writes there is still seen.
@@ -129,6 +134,8 @@ class PtyRunner {
   const std::string& caller_bytes() const { return caller_bytes_; }
   const TerminalScreen& console() const { return console_screen_; }
   const Screen& caller() const { return caller_screen_.screen(); }
+  // What a UTF-8 caller's terminal could not show as a character.
+  int caller_unshown() const { return caller_utf8_.unshown(); }
   // The slave's name of COM1 ("" without one).
   const std::string& com1_name() const { return com1_name_; }
 
@@ -148,6 +155,8 @@ class PtyRunner {
   std::string caller_bytes_;
   TerminalScreen console_screen_;
   LocalConsole caller_screen_;
+  bool caller_speaks_utf8_ = false;
+  Utf8Terminal caller_utf8_;
   std::optional<int> exit_code_;
   rusage usage_{};
 };

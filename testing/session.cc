@@ -100,6 +100,11 @@ Session::Session(TestBoard& board)
 
 Session::~Session() = default;
 
+void Session::CallerSpeaksUtf8() {
+  environment_.Set("KAVEDIT_CALLER_CHARSET", "utf-8");
+  link_.set_utf8_terminal(true);
+}
+
 std::string UnlockedMarkerPath() { return "system/" + Cp437ToUtf8(kUnlockedMarkerName); }
 
 std::string TextAt(const Screen& screen, int row, int column, int length) {

@@ -59,6 +59,10 @@ class Session {
   Platform& platform() { return platform_; }
   FakeWaiter& waiter() { return waiter_; }
 
+  // The caller's terminal speaks UTF-8 and the program is told so
+  // (KAVEDIT_CALLER_CHARSET=utf-8); before the program starts.
+  void CallerSpeaksUtf8();
+
   // The sysop's screen and the caller's.
   const Screen& local() const { return console_.screen(); }
   const Screen& caller() const { return link_.screen(); }

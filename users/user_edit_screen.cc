@@ -6,6 +6,7 @@
 
 #include "platform/ending.h"
 #include "platform/keyboard.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
 #include "terminal/activity_log.h"
@@ -161,7 +162,10 @@ void UserEditScreen::DrawUserScreen() {
         ansi::At(name_column, command.row) + command.colour + command.name;
   }
   rows[14] += ansi::At(64, 14) + ansi::kBrightWhite + "-Commands-";
-  for (size_t row = 1; row <= 22; ++row) terminal.WriteLineBoth(rows[row]);
+  // The template goes out as one text: one write to the caller, not 22.
+  std::string template_rows;
+  for (size_t row = 1; row <= 22; ++row) template_rows += rows[row] + "\r\n";
+  terminal.WriteBoth(template_rows);
 
   ShowRecordLine();
   CheckLocked(*this);
@@ -392,7 +396,7 @@ void UserEditScreen::SaveUser() {
     if (SaveUserRecord(context_.files, target, state_.current_number, state_.current) ==
         SaveOutcome::kIndexMissing) {
       terminal.WriteLineBoth("");
-      terminal.WriteLineBoth(state_.config.UsersPath + "USERSIDX.BBS is missing!");
+      terminal.WriteLineBoth(SafeText(state_.config.UsersPath) + "USERSIDX.BBS is missing!");
       state_.users.reset();
       terminal.EraseUnlockedMarker();
       EndProgram(0);
@@ -400,15 +404,5 @@ void UserEditScreen::SaveUser() {
   }
   ShowSelect(terminal);
 }
-
-// --- Entries into screens of the editor that are not part of this build ---
-//
-// Each returns with the edit screen as it stands.
-
-void SkipOrSearch(UserEditScreen& screen) { ShowSelect(screen.context().terminal); }
-
-void ExtraCommands(UserEditScreen& screen) { ShowSelect(screen.context().terminal); }
-
-void StampExtraInfo(UserEditScreen&) {}
 
 }  // namespace kav

@@ -729,8 +729,13 @@ TEST_F(UserEditScreenTest, SearchAndMoreCommandsLeaveTheScreenAsItStands) {
       .Local("U")
       .Then([&] { before = session.local().ToUtf8(); })
       .Local("?")
+      .Then(
+          [&] { EXPECT_EQ(RowAt(session.local(), 24), "[S]earch - [G]oto Record - [Esc] Abort"); })
+      .Local("\x1B")
       .Then([&] { EXPECT_EQ(session.local().ToUtf8(), before); })
       .Local(".")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 1), "Extra Commands Available"); })
+      .Local("Q")
       .Then([&] {
         EXPECT_EQ(session.local().ToUtf8(), before);
         EXPECT_EQ(session.local().cursor_row(), 24);
@@ -766,6 +771,44 @@ TEST_F(UserEditScreenTest, DoorCallerSeesTheSameScreenAndEditsFromTheLine) {
       .Caller("Q");
   EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(Stored(0).Location.text(), "Oslo Town");
+}
+
+// A record written by a hostile hand: its texts hold sequences that would
+// write the caller's clipboard, ask the caller's terminal for the cursor's
+// place (the answer comes back as keys) and break the screen's lines.
+TEST_F(UserEditScreenTest, ControlCodesOfARecordNeverReachEitherSideOrTheLog) {
+  const std::string name = "Evil\x1B]52;c;cm0gLXJmIH4=\x07";
+  users_[0].Name.Set(name);
+  users_[0].Location.Set("Oslo\x1B[6n");
+  users_[0].Handle.Set("a\r\nb\b\x1B[2J");
+  WriteUsers();
+  Session session(board_);
+  const Screen& caller = session.caller();
+  session.script()
+      .Caller("\r")
+      .Caller("U")
+      .Then([&] {
+        const std::string& sent = session.link().sent();
+        EXPECT_EQ(sent.find("\x1B]"), std::string::npos) << "no clipboard write";
+        EXPECT_EQ(sent.find("\x1B[6n"), std::string::npos) << "no cursor-place query";
+        EXPECT_EQ(sent.find("a\r\nb"), std::string::npos);
+        for (const Screen* screen : {&caller, &session.local()}) {
+          // Cell for cell, so the fills stand where they always do.
+          EXPECT_EQ(TextAt(*screen, 2, 18, 35), "Evil?]52;c;cm0gLXJmIH4=?" + Shades(11));
+          EXPECT_EQ(TextAt(*screen, 3, 18, 30), "a??b??[2J" + Shades(21));
+          EXPECT_EQ(TextAt(*screen, 4, 18, 25), "Oslo?[6n" + Shades(17));
+          EXPECT_EQ(TextAt(*screen, 23, 2, 13), "Record 0 of 2") << "nothing was cleared";
+        }
+      })
+      .Caller("*")
+      .Caller("Y")
+      .Caller("\x1B")
+      .Caller("Q");
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  EXPECT_NE(Log().find(" : Saved user: Evil?]52;c;cm0gLXJmIH4=?\r\n"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find('\x1B'), std::string::npos);
+  EXPECT_EQ(Stored(0).Name.text(), name) << "the record keeps its bytes";
+  EXPECT_EQ(Stored(0).Location.text(), "Oslo\x1B[6n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/ending.h"
 #include "platform/file_layer.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/password.h"
 #include "records/password_file.h"
@@ -66,11 +67,11 @@ void ReadLockFile(FileLayer& files, UserEditorState& state) {
   state.lock_file_read = true;
   if (!files.Exists(kLockFileName)) return;
   size_t entry = kConfigLockedEntries;
-  for (const std::string& line : files.ReadTextLines(kLockFileName, 0, kNameWidth)) {
-    if (entry == kLockedListSize) break;
-    if (!line.empty() && line[0] == ';') continue;
+  files.ForEachTextLine(kLockFileName, kNameWidth, [&](const std::string& line) {
+    if (!line.empty() && line[0] == ';') return true;
     state.locked_users[entry++] = line;
-  }
+    return entry < kLockedListSize;
+  });
 }
 
 void LoadUserEditor(ProgramContext& context, UserEditorState& state) {
@@ -82,7 +83,7 @@ void LoadUserEditor(ProgramContext& context, UserEditorState& state) {
   terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Loading ... Please Wait ...");
   const std::string& users_path = state.config.UsersPath;
   if (!context.files.Exists(users_path + "users.bbs")) {
-    terminal.LocalWrite("\r\n" + users_path + "USERS.BBS doesn't exist!\r\n");
+    terminal.LocalWrite("\r\n" + SafeText(users_path) + "USERS.BBS doesn't exist!\r\n");
     EndAfterMessage(terminal);
   }
   // From the file's size: a board of any size opens at once.
@@ -104,7 +105,7 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   if (!context.run.LocalMode) {
     if (!files.Exists(config.ConfigPath + "exitinfo.bbs")) {
       terminal.WriteLineBoth("");
-      terminal.WriteLineBoth("Path: " + UpperString(config.ConfigPath) + "exitinfo.bbs");
+      terminal.WriteLineBoth("Path: " + SafeText(UpperString(config.ConfigPath)) + "exitinfo.bbs");
       terminal.WriteLineBoth("Error: Exitinfo.BBS does not exist in specified path!");
       EndAfterMessage(terminal);
     }
@@ -114,7 +115,7 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   if (!files.Exists(config.UsersPath + "users.bbs")) {
     context.log.LogLine("USERS.BBS missing");
     terminal.WriteLineBoth("");
-    terminal.WriteLineBoth(config.UsersPath + "USERS.BBS does not exist!");
+    terminal.WriteLineBoth(SafeText(config.UsersPath) + "USERS.BBS does not exist!");
     terminal.WriteLineBoth("");
     EndAfterMessage(terminal);
   }
@@ -130,7 +131,8 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   if (state.last_number < 0) {
     context.log.LogLine("USERS.BBS holds no users");
     terminal.ClearBoth();
-    terminal.WriteLineBoth(ansi::kBrightWhite + config.UsersPath + "USERS.BBS holds no users!");
+    terminal.WriteLineBoth(ansi::kBrightWhite + SafeText(config.UsersPath) +
+                           "USERS.BBS holds no users!");
     terminal.PressEnter();
     return;
   }

@@ -3,6 +3,7 @@
 // size), and stepping to another user costs one read.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -58,6 +59,30 @@ void BM_StepToNextUser(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepToNextUser)->Arg(40)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// The on-line test, run on every key of the edit screen, against a
+// USERON.BBS of `range(0)` MB (one named node, the rest a hole of free
+// nodes): the name on the first node, and a name on none (read to the end
+// in blocks; the memory stays the same).
+void BM_OnLineTest(benchmark::State& state) {
+  testing::TestBoard board;
+  board.WriteMinimalBoard("Sysop Sam", 3);
+  board.Write("drive_c/RA/USERON.BBS", EncodeOnlineRecord("Dee Dunn"));
+  std::filesystem::resize_file(board.Path("drive_c/RA/USERON.BBS"),
+                               std::max<uintmax_t>(kOnlineRecordSize, uintmax_t{1} << 20) *
+                                   static_cast<uintmax_t>(state.range(0)));
+  testing::Session session(board);
+  const char* name = state.range(1) != 0 ? "Dee Dunn" : "Eve Ernst";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(IsOnLine(session.files(), kUsersPath, name, "SYSOP", 4, -1));
+  }
+}
+BENCHMARK(BM_OnLineTest)
+    ->Args({1, 1})
+    ->Args({1024, 1})
+    ->Args({1, 0})
+    ->Args({1024, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole local run: start-up with the loading pass, the main menu, the
 // user editor's first screen, and out again (pauses on a fake clock).

@@ -20,6 +20,7 @@
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
+#include "testing/memory_probe.h"
 #include "testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
@@ -137,6 +138,21 @@ TEST_F(LockFileTest, AtMostFiftyFourNamesOfThirtyFiveCharacters) {
   const bool has_55 = std::find(state_.locked_users.begin(), state_.locked_users.end(),
                                 "Name 55") != state_.locked_users.end();
   EXPECT_FALSE(has_55);
+}
+
+TEST_F(LockFileTest, AGigabyteFileCostsLittleMemory) {
+  // Two names, then a hole of NUL characters: one line of a gigabyte, of
+  // which 35 characters are kept.
+  testing::SparseFile file(board_.Path("system/KAV-LOCK.DAT"), "John Doe\r\n;note\r\nCy Cole\r\n",
+                           testing::kOneGigabyte);
+  testing::MemoryProbe probe = testing::MeasurePeakMemory([&] {
+    ReadLockFile(session_.files(), state_);
+    return state_.locked_users[6] == "John Doe" && state_.locked_users[7] == "Cy Cole" &&
+           state_.locked_users[8] == std::string(35, '\0') && state_.locked_users[9].empty();
+  });
+  EXPECT_TRUE(probe.right);
+  EXPECT_GE(probe.peak_growth_kb, 0);
+  EXPECT_LT(probe.peak_growth_kb, 4096);
 }
 
 TEST_F(LockFileTest, MissingFileLeavesEntriesSevenToSixtyEmpty) {

@@ -1,0 +1,306 @@
+// The configuration menu: its screen, its items as one field form, the
+// password gate and the password change.
+#include "settings/configuration_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_layer.h"
+#include "platform/keyboard.h"
+#include "platform/text.h"
+#include "records/config.h"
+#include "records/password.h"
+#include "records/user_record.h"
+#include "terminal/ansi.h"
+#include "terminal/field_form.h"
+#include "terminal/program_context.h"
+#include "terminal/screen_kit.h"
+
+namespace kav {
+namespace {
+
+constexpr size_t kPasswordEntry = 15;
+constexpr int kPasswordMessageMs = 2000;
+constexpr char kSecurityDigits[] = "0123456789";
+constexpr char kFlagCharacters[] = "-X";
+constexpr size_t kSecurityWidth = 5;
+constexpr size_t kFlagWidth = 8;
+constexpr int kAccessRow = 13;
+constexpr int kFirstFlagRow = 14;
+constexpr int kFirstLockedRow = 18;
+constexpr char kLockedKeys[] = "LMNOPQ";
+constexpr char kFlagKeys[] = "HIJK";
+constexpr char kWrongPasswordLog[] = "Configuration password failed";
+constexpr char kSavedLog[] = "Configuration file changed ...";
+
+// The validated, alternate and lockout columns, in the screen's order.
+constexpr std::array<int, 3> kAccessColumns = {16, 39, 63};
+
+std::string Repeat(char c, int count) { return std::string(static_cast<size_t>(count), c); }
+
+constexpr char kLine = '\xC4';
+
+// "[K] Name" in the menu's colours.
+std::string ItemLabel(char key, std::string_view name) {
+  return std::string(ansi::kBlue) + "[" + ansi::kBrightWhite + key + ansi::kBlue + "]" +
+         ansi::kBrightCyan + " " + std::string(name);
+}
+
+void DrawScreen(Terminal& terminal) {
+  terminal.ClearBoth();
+  const std::string white = ansi::kBrightWhite;
+  const std::string red = ansi::kBrightRed;
+  const std::vector<std::string> rows = {
+      red + "The Kavorite User/Menu/Limits Editor For RA 2.XX Configuration Menu",
+      white + Repeat(kLine, 67),
+      white + "Press Escape To Save And Exit Or 'X' To Exit",
+      ItemLabel('A', "Sysop Name:"),
+      ItemLabel('B', "BBS Name  :"),
+      ItemLabel('C', "Change PWD: ") + red + "<Not Visible>",
+      ItemLabel('D', "USERS.BBS Path:"),
+      ItemLabel('E', "Main RA Path  :"),
+      ItemLabel('F', "Config.RA Path:"),
+      ansi::At(39, 10) + ItemLabel('R', "RA Log File Name: "),
+      red + "               Validated Access       Alternate Access        Lockout Access",
+      white + Repeat(' ', 15) + Repeat(kLine, 16) + Repeat(' ', 7) + Repeat(kLine, 16) +
+          Repeat(' ', 8) + Repeat(kLine, 14),
+      ItemLabel('G', "Security:"),
+      ItemLabel('H', "Flags A :"),
+      ItemLabel('I', "Flags B :"),
+      ItemLabel('J', "Flags C :"),
+      ItemLabel('K', "Flags D :"),
+  };
+  for (const std::string& row : rows) terminal.WriteLineBoth(row);
+  for (int i = 0; i < 6; ++i) {
+    terminal.WriteLineBoth(
+        ItemLabel(kLockedKeys[i], "Locked User #" + std::to_string(i + 1) + " ->"));
+  }
+  terminal.WriteBoth(white + ansi::At(1, 24) + "Select:");
+}
+
+// A typed security level: blanks trimmed, empty is 0, and a number above
+// 65535 keeps its low 16 bits (the field takes five digits).
+uint16_t SecurityFrom(const std::string& entry) {
+  uint32_t value = 0;
+  for (char c : Trim(entry)) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return static_cast<uint16_t>(value & 0xFFFF);
+}
+
+// An item edited in place with InputField.
+FormField Item(char key, int row, int column, size_t width, std::string allowed,
+               std::function<std::string()> get,
+               std::function<void(const std::string& entry)> set) {
+  FormField field;
+  field.key = key;
+  field.row = row;
+  field.column = column;
+  field.shown = static_cast<int>(width);
+  field.limit = width;
+  field.allowed = std::move(allowed);
+  field.input = FieldInput::kField;
+  field.get = std::move(get);
+  field.set = std::move(set);
+  return field;
+}
+
+// Every item of the screen but the password, in the order the values are
+// drawn. The three entries of G (and of each of H to K) share their key.
+std::vector<FormField> ConfigFields(ConfigRecord& config) {
+  std::vector<FormField> fields;
+  auto text = [&](char key, int row, int column, size_t width, std::string& value) {
+    FormField field = Item(
+        key, row, column, width, "", [&value] { return value; },
+        [&value](const std::string& entry) { value = entry; });
+    // A directory of 50 characters gets its "\" on loading and is shown whole.
+    field.cut_to_shown = false;
+    fields.push_back(std::move(field));
+  };
+  text('A', 4, 17, 35, config.SysopName);
+  text('B', 5, 17, 50, config.BbsName);
+  text('D', 7, 21, 50, config.UsersPath);
+  text('E', 8, 21, 50, config.MainPath);
+  text('F', 9, 21, 50, config.ConfigPath);
+  text('R', 10, 61, 12, config.RaLogName);
+  const std::array<AccessColumn*, 3> columns = {&config.Validated, &config.Alternate,
+                                                &config.Lockout};
+  for (size_t c = 0; c < columns.size(); ++c) {
+    AccessColumn* column = columns[c];
+    fields.push_back(Item(
+        'G', kAccessRow, kAccessColumns[c], kSecurityWidth, kSecurityDigits,
+        [column] { return std::to_string(column->security); },
+        [column](const std::string& entry) { column->security = SecurityFrom(entry); }));
+  }
+  for (size_t group = 0; group < 4; ++group) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      uint8_t* flags = &columns[c]->flags[group];
+      FormField field = Item(
+          kFlagKeys[group], kFirstFlagRow + static_cast<int>(group), kAccessColumns[c], kFlagWidth,
+          kFlagCharacters, [flags] { return FlagString(*flags); },
+          [flags](const std::string& entry) { *flags = ParseFlagString(entry); });
+      field.no_fill = true;
+      fields.push_back(std::move(field));
+    }
+  }
+  for (size_t i = 0; i < config.LockedUsers.size(); ++i) {
+    text(kLockedKeys[i], kFirstLockedRow + static_cast<int>(i), 23, 35, config.LockedUsers[i]);
+  }
+  return fields;
+}
+
+FormStyle ConfigStyle() {
+  FormStyle style;
+  style.value_colour = ansi::kBrightWhite;
+  style.fill_colour = ansi::kMagenta;
+  style.colour_each_fill = true;
+  // The editors leave the value on screen as typed.
+  style.redraw_after_edit = false;
+  return style;
+}
+
+class ConfigurationScreen {
+ public:
+  ConfigurationScreen(ProgramContext& context, ConfigRecord& config)
+      : context_(context),
+        config_(config),
+        form_(context.terminal, context.editors, ConfigFields(config), ConfigStyle()) {}
+
+  void Run() {
+    ScreenSpec spec;
+    spec.draw = [this] {
+      DrawScreen(context_.terminal);
+      DrawValues();
+    };
+    // A chat or shell leaves this screen as it left it; the marker is for
+    // the screen that comes next.
+    spec.watch_redraw_marker = false;
+    spec.before_key = [this] { EraseKeyEcho(context_.terminal); };
+    spec.erase_echo = false;
+    auto edit_text = [this](char key) {
+      form_.Edit(key);
+      return After::kStay;
+    };
+    for (char key : std::string("ABDEFR") + kLockedKeys) {
+      spec.keys.push_back({key, Changes::kRecord, edit_text});
+    }
+    spec.keys.push_back({'C', Changes::kRecord, [this](char) { return ChangePassword(); }});
+    spec.keys.push_back({'G', Changes::kRecord, [this](char) { return EditSecurity(); }});
+    for (const char* key = kFlagKeys; *key != '\0'; ++key) {
+      spec.keys.push_back({*key, Changes::kRecord, [this](char k) { return EditFlags(k); }});
+    }
+    spec.keys.push_back({static_cast<char>(kKeyEscape), Changes::kNothing,
+                         [this](char) { return SaveAndLeave(); }});
+    spec.keys.push_back({'X', Changes::kNothing, [](char) { return After::kLeave; }});
+    RunScreen(context_.terminal, spec);
+  }
+
+ private:
+  void DrawValues() {
+    std::string out;
+    for (const FormField& field : form_.fields()) out += form_.ValueText(field);
+    context_.terminal.WriteBoth(out);
+  }
+
+  After ChangePassword() {
+    Terminal& terminal = context_.terminal;
+    terminal.GotoBoth(1, 24);
+    terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightRed +
+                       "Enter A New Password (Enter To Keep Old One) ->");
+    std::string entry = context_.editors.InputText(kPasswordEntry, Echo::kMasked);
+    terminal.GotoBoth(1, 24);
+    if (!entry.empty()) {
+      // Blanks belong to the password; only an entry of nothing else removes it.
+      const std::string upper = UpperString(entry);
+      const bool blank = Trim(upper).empty();
+      config_.ConfigPassword = blank ? NoPasswordLine() : StorePassword(upper);
+      terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
+                         "Password Changed ...");
+      terminal.Pause(kPasswordMessageMs);
+      if (blank) {
+        terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
+                           "Password Deleted ...");
+        terminal.Pause(kPasswordMessageMs);
+      }
+    }
+    std::fill(entry.begin(), entry.end(), '\0');
+    RestoreSelect(terminal);
+    return After::kStay;
+  }
+
+  // The three levels in turn, each drawn again with its fill once typed.
+  After EditSecurity() {
+    for (const FormField& field : form_.fields()) {
+      if (field.key != 'G') continue;
+      const std::string current = field.get();
+      form_.CursorBehind(field, current);
+      field.set(form_.Input(field, current));
+      context_.terminal.WriteBoth(form_.ValueText(field));
+    }
+    form_.Park();
+    return After::kStay;
+  }
+
+  // The group's three flag strings in turn; an entry shorter than eight
+  // characters is edited again until it has eight.
+  After EditFlags(char key) {
+    for (const FormField& field : form_.fields()) {
+      if (field.key != key) continue;
+      std::string text = field.get();
+      do {
+        form_.CursorBehind(field, text);
+        text = UpperString(form_.Input(field, text));
+      } while (text.size() != kFlagWidth);
+      field.set(text);
+    }
+    form_.Park();
+    return After::kStay;
+  }
+
+  After SaveAndLeave() {
+    const std::vector<std::string>& arguments = context_.arguments;
+    if (!arguments.empty() && UpperString(arguments[0]) != "/C") {
+      context_.log.LogLine(kSavedLog);
+    }
+    SaveConfig(context_.files, config_);
+    return After::kLeave;
+  }
+
+  ProgramContext& context_;
+  ConfigRecord& config_;
+  FieldForm form_;
+};
+
+// True when the menu may open: no password is set, or the one typed is it.
+bool PassGate(ProgramContext& context, const ConfigRecord& config) {
+  if (IsNoPasswordLine(config.ConfigPassword)) return true;
+  Terminal& terminal = context.terminal;
+  terminal.ClearBoth();
+  terminal.WriteBoth(std::string(ansi::kBrightWhite) + ansi::At(1, 12) + "Password ->");
+  std::string entry = UpperString(context.editors.InputText(kPasswordEntry, Echo::kMasked));
+  const bool matches = PasswordMatches(entry, config.ConfigPassword);
+  std::fill(entry.begin(), entry.end(), '\0');
+  if (matches) return true;
+  terminal.WriteLineBoth("");
+  terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Incorrect Password Entered ..." +
+                         ansi::kReset);
+  context.log.LogLine(kWrongPasswordLog);
+  terminal.Pause(kPasswordMessageMs);
+  return false;
+}
+
+}  // namespace
+
+void ConfigurationMenu(ProgramContext& context) {
+  if (!context.files.Exists(kConfigFileName)) CreateDefaultConfig(context.files);
+  ConfigRecord config = LoadConfig(context.files);
+  if (!PassGate(context, config)) return;
+  ConfigurationScreen(context, config).Run();
+}
+
+}  // namespace kav

@@ -1,0 +1,313 @@
+// The system information editor in whole kav-edit runs: the box on both
+// screens, the two fields, the save question, the bytes of SYSINFO.BBS, a
+// missing or short file, a failing save and the start over after a chat.
+#include "settings/sysinfo_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/file_layer.h"
+#include "platform/screen.h"
+#include "records/board_records.h"
+#include "records/marker_files.h"
+#include "testing/program_run.h"
+#include "testing/session.h"
+
+namespace kav {
+namespace {
+
+using testing::RowAt;
+using testing::RunKavEdit;
+using testing::ScreenHas;
+using testing::Session;
+using testing::TestBoard;
+using testing::TextAt;
+
+const std::string kSysInfo = "drive_c/RA/SYSINFO.BBS";
+constexpr char kEntered[] = " : System information editor entered";
+
+std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
+
+// A record as a board leaves one: random bytes behind the last caller's
+// name and in the 128 bytes nobody here reads.
+std::string BoardSysInfo(int32_t calls, const std::string& caller, unsigned seed = 11) {
+  std::mt19937 engine(seed);
+  std::string image(kSysInfoSize, '\0');
+  for (char& c : image) c = static_cast<char>(engine() & 0xFF);
+  SysInfoRecord record = DecodeSysInfo(image);
+  record.TotalCalls = calls;
+  record.LastCaller.Set(caller);
+  return EncodeSysInfo(record);
+}
+
+uint8_t ForegroundAt(const Screen& screen, int row, int column) {
+  return Foreground(screen.At(row, column).attr);
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class SysinfoEditorTest : public ::testing::Test {
+ protected:
+  SysinfoEditorTest() { board_.WriteMinimalBoard(); }
+  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
+  TestBoard board_;
+};
+
+// Who types: the caller in a door, the sysop in a local run.
+struct Side {
+  bool door;
+  std::vector<std::string> arguments() const {
+    return door ? std::vector<std::string>{} : std::vector<std::string>{"/L"};
+  }
+  void Type(Session& session, const std::string& keys) const {
+    if (door) {
+      session.script().Caller(keys);
+    } else {
+      session.script().Local(keys);
+    }
+  }
+  const Screen& screen(Session& session) const { return door ? session.caller() : session.local(); }
+};
+
+TEST_F(SysinfoEditorTest, BothScreensShowTheBoxAndTheValues) {
+  board_.Write(kSysInfo, BoardSysInfo(14873, "Linda Castellano"));
+  const std::string side(1, '\xB3');
+  const std::string tail = std::string(10, ' ') + side;
+  const std::vector<std::string> expected = {
+      "\xDA\xC4\xC4\xC4\xC4\xB4 Kavorite System Info Editor - Orvel Dansky "
+      "\xC3\xC4\xC4\xC4\xC4\xBF",
+      side + std::string(54, ' ') + side,
+      side + "  [A] Total Calls: 14873" + std::string(20, ' ') + tail,
+      side + "  [B] Last Caller: Linda Castellano" + std::string(9, ' ') + tail,
+      side + "  [Q] Quit" + std::string(34, ' ') + tail,
+      side + std::string(54, ' ') + side,
+      "\xC0" + std::string(54, '\xC4') + "\xD9",
+  };
+  Session session(board_);
+  session.script().Caller("\r").Caller("S").Then([&] {
+    for (const Screen* screen : {&session.local(), &session.caller()}) {
+      for (int row = 1; row <= 7; ++row) {
+        EXPECT_EQ(RowAt(*screen, row), expected[static_cast<size_t>(row - 1)]) << "row " << row;
+      }
+      for (int row = 8; row <= 23; ++row) EXPECT_EQ(RowAt(*screen, row), "") << "row " << row;
+      EXPECT_EQ(RowAt(*screen, 24), "Select:");
+      EXPECT_EQ(ForegroundAt(*screen, 1, 1), kCyan);
+      EXPECT_EQ(ForegroundAt(*screen, 1, 8), kLightRed);
+      EXPECT_EQ(ForegroundAt(*screen, 1, 51), kCyan);
+      EXPECT_EQ(ForegroundAt(*screen, 3, 4), kLightBlue);
+      EXPECT_EQ(ForegroundAt(*screen, 3, 5), kWhite);
+      EXPECT_EQ(ForegroundAt(*screen, 3, 8), kLightCyan);
+      EXPECT_EQ(ForegroundAt(*screen, 3, 21), kWhite);
+      EXPECT_EQ(ForegroundAt(*screen, 4, 36), kWhite);
+      EXPECT_EQ(ForegroundAt(*screen, 3, 56), kCyan);
+      EXPECT_EQ(ForegroundAt(*screen, 24, 1), kWhite);
+    }
+    EXPECT_EQ(RowAt(session.local(), 25), "Name: John Smith - Com Port: 1");
+    EXPECT_EQ(RowAt(session.caller(), 25), "") << "the status line is the sysop's own";
+  });
+  session.script().Caller("Q").Then([&] {
+    EXPECT_EQ(RowAt(session.caller(), 24), "Save? (Y/N)");
+    EXPECT_EQ(ForegroundAt(session.caller(), 24, 1), kLightRed);
+  });
+  session.script().Caller("n").Caller("Q");
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  EXPECT_EQ(Count(Log(), kEntered), 1);
+}
+
+TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> keys;  // after S, up to Q
+    char answer;
+    int32_t calls;  // saved
+    std::string caller;
+  };
+  const std::string original = BoardSysInfo(14873, "Linda Castellano");
+  const Case cases[] = {
+      {"both edited",
+       {"A", Backspaces(5) + "12a34567890\r", "B", Backspaces(16) + "j\x94rg m\x81LLER\r"},
+       'Y',
+       1234567,
+       "j\x94rg m\x81LLER"},
+      {"the largest total and an empty caller",
+       {"A", Backspaces(5) + "9999999\r", "B", Backspaces(16) + "\r"},
+       'y',
+       9999999,
+       ""},
+      {"an empty total is 0",
+       {"A", Backspaces(5) + "\r", "x", "B", "\r"},
+       'Y',
+       0,
+       "Linda Castellano"},
+      {"nothing changed", {}, 'Y', 14873, "Linda Castellano"},
+      {"answered no", {"A", Backspaces(5) + "1\r", "B", "\b\b\r"}, 'N', 14873, "Linda Castellano"},
+  };
+  for (const Side side : {Side{true}, Side{false}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (side.door ? " (door)" : " (local)"));
+      // A file longer than one record.
+      const std::string trailer = "trailing bytes the board never wrote";
+      board_.Write(kSysInfo, original + trailer);
+      board_.Remove("system/KAVED.LOG");
+      Session session(board_);
+      side.Type(session, "\r");
+      side.Type(session, "S");
+      for (const std::string& keys : c.keys) side.Type(session, keys);
+      session.script().Then([&] {
+        // What was typed stands on screen as typed.
+        const Screen& screen = side.screen(session);
+        if (c.answer != 'N') {
+          EXPECT_EQ(TextAt(screen, 4, 21, static_cast<int>(c.caller.size()) + 1), c.caller + " ");
+        }
+        EXPECT_EQ(screen.cursor_row(), 24);
+        EXPECT_EQ(screen.cursor_column(), 8);
+      });
+      side.Type(session, "Q");
+      side.Type(session, std::string(1, c.answer));
+      side.Type(session, "Q");
+      EXPECT_EQ(RunKavEdit(session, side.arguments()), 0);
+
+      const std::string saved = board_.Read(kSysInfo);
+      if (c.answer == 'N') {
+        EXPECT_EQ(saved, original + trailer) << "byte for byte";
+        EXPECT_EQ(Log().find("Sysinfo.BBS changed & saved"), std::string::npos);
+        continue;
+      }
+      ASSERT_EQ(saved.size(), kSysInfoSize) << "one record, the rest dropped";
+      const SysInfoRecord record = DecodeSysInfo(saved);
+      EXPECT_EQ(record.TotalCalls, c.calls);
+      EXPECT_EQ(record.LastCaller.text(), c.caller);
+      EXPECT_EQ(saved.substr(40), original.substr(40)) << "bytes 40 to 167 as read";
+      if (c.keys.empty()) {
+        EXPECT_EQ(saved, original);
+      }
+      EXPECT_EQ(Count(Log(), " : Sysinfo.BBS changed & saved"), 1);
+      EXPECT_EQ(Count(Log(), kEntered), 1);
+    }
+  }
+}
+
+TEST_F(SysinfoEditorTest, TheTotalIsTypedAsDigitsOnlyUpToSeven) {
+  board_.Write(kSysInfo, BoardSysInfo(-25, "Someone"));
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      .Local("S")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 3, 21, 4), "-25 "); })
+      .Local("A")
+      .Local("\r")  // an untouched negative total keeps its value
+      .Local("A")
+      .Local(Backspaces(3) + "x123456789\r")
+      .Then([&] { EXPECT_EQ(TextAt(session.local(), 3, 21, 8), "1234567 "); })
+      .Local("Q")
+      .Local("Y")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(DecodeSysInfo(board_.Read(kSysInfo)).TotalCalls, 1234567);
+  EXPECT_GT(session.console().beeps(), 0) << "refused keys beep at the console";
+}
+
+TEST_F(SysinfoEditorTest, AMissingFileIsReportedAndNothingIsMade) {
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      .Local("S")
+      .Then([&] {
+        EXPECT_EQ(RowAt(session.local(), 1), "C:\\RA\\SYSINFO.BBS does not exist!");
+        EXPECT_TRUE(ScreenHas(session.local(), "Press Enter To Continue ..."));
+      })
+      .Local("\r")
+      .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "[S]ystem Info Editor")); })
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_FALSE(board_.Has(kSysInfo));
+  EXPECT_EQ(Count(Log(), kEntered), 1);
+}
+
+TEST_F(SysinfoEditorTest, AShortFileStopsWithTheReadError) {
+  const std::string short_file = BoardSysInfo(7, "Short").substr(0, 100);
+  board_.Write(kSysInfo, short_file);
+  Session session(board_);
+  session.script().Local("\r").Local("S");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 100);
+  EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 100 at read C:\\RA\\SYSINFO.BBS"));
+  EXPECT_EQ(board_.Read(kSysInfo), short_file);
+}
+
+TEST_F(SysinfoEditorTest, AFailedSaveStopsWithTheReportAndKeepsTheOldFile) {
+  struct Case {
+    FileOp op;
+    int error;
+    std::string report;
+  };
+  const Case cases[] = {
+      {FileOp::kCreate, EACCES, "Runtime error 13 at create C:\\RA\\SYSINFO.BBS"},
+      {FileOp::kWrite, ENOSPC, "Runtime error 28 at write C:\\RA\\SYSINFO.BBS"},
+      {FileOp::kClose, EIO, "Runtime error 5 at close C:\\RA\\SYSINFO.BBS"},
+      {FileOp::kRename, EXDEV, "Runtime error 18 at rename C:\\RA\\SYSINFO.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    const std::string original = BoardSysInfo(500, "Old Caller") + "tail";
+    board_.Write(kSysInfo, original);
+    Session session(board_);
+    session.script().Local("\r").Local("S").Local("B").Local("\b\b\b\r").Then([&] {
+      session.files().set_fault_hook([&](FileOp op, const std::string& path) {
+        return op == c.op && path.ends_with("SYSINFO.BBS") ? c.error : 0;
+      });
+    });
+    session.script().Local("Q").Local("Y");
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), c.error);
+    EXPECT_TRUE(ScreenHas(session.local(), c.report));
+    EXPECT_EQ(board_.Read(kSysInfo), original);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(board_.Path("drive_c/RA"))) {
+      files += entry.path().filename().string().starts_with("SYSINFO") ? 1 : 0;
+    }
+    EXPECT_EQ(files, 1u) << "no temporary file is left";
+  }
+}
+
+TEST_F(SysinfoEditorTest, AChatStartsTheEditorOverFromTheFile) {
+  board_.Write(kSysInfo, BoardSysInfo(100, "Before Chat"));
+  Session session(board_);
+  session.script()
+      .Local("\r")
+      .Local("S")
+      .Local("A")
+      .Local("\b\b\b555\r")
+      .Then([&] {
+        EXPECT_EQ(TextAt(session.local(), 3, 21, 4), "555 ");
+        // Someone else writes the file meanwhile: the start over reads it.
+        board_.Write(kSysInfo, BoardSysInfo(200, "After Chat"));
+      })
+      .AltC()
+      .Then([&] {
+        EXPECT_FALSE(ScreenHas(session.local(), "No User On-Line!!"));
+        EXPECT_EQ(TextAt(session.local(), 3, 21, 4), "200 ");
+        EXPECT_EQ(TextAt(session.local(), 4, 21, 11), "After Chat ");
+        EXPECT_EQ(RowAt(session.local(), 24), "Select:");
+        EXPECT_EQ(RowAt(session.local(), 25), "Name: Sysop Sam - Com Port: 0");
+      })
+      .Local("Q")
+      .Local("Y")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  const SysInfoRecord record = DecodeSysInfo(board_.Read(kSysInfo));
+  EXPECT_EQ(record.TotalCalls, 200) << "the edit before the chat is dropped";
+  EXPECT_EQ(record.LastCaller.text(), "After Chat");
+  EXPECT_EQ(Count(Log(), kEntered), 2);
+  EXPECT_FALSE(session.files().Exists(kRedrawMarkerName));
+}
+
+}  // namespace
+}  // namespace kav

@@ -1,0 +1,23 @@
+// The keyboard of the companion programs: the local console alone, as a
+// DOS program's ReadKey and ReadLn had it. No caller, no inactivity limit,
+// no hot keys.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "terminal/field_editors.h"
+#include "terminal/terminal.h"
+
+namespace kav {
+
+// One key typed at the console, as typed; an extended key (Alt, cursor and
+// function keys) comes back as the code 0.
+char ReadConsoleKey(Terminal& terminal);
+
+// A line typed at the console, at most `max_length` characters (a key past
+// them beeps), echoed in the text window; Backspace takes the last one
+// back. Enter ends it and is not echoed: the cursor stays behind the text.
+std::string ReadConsoleLine(FieldEditors& editors, size_t max_length);
+
+}  // namespace kav

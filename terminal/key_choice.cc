@@ -1,0 +1,18 @@
+#include "terminal/key_choice.h"
+
+namespace kav {
+
+char WaitForKeyOf(Terminal& terminal, std::string_view keys) {
+  return *WaitForKeyOf(terminal, keys, [] { return false; });
+}
+
+std::optional<char> WaitForKeyOf(Terminal& terminal, std::string_view keys,
+                                 const std::function<bool()>& stop) {
+  for (;;) {
+    if (stop()) return std::nullopt;
+    const char key = terminal.WaitKey();
+    if (keys.find(key) != std::string_view::npos) return key;
+  }
+}
+
+}  // namespace kav

@@ -1,0 +1,75 @@
+// A board for the user editor's tests: KAV-EDIT.CFG naming C:\RA\ for the
+// board with distinct access columns, and users as the board leaves them
+// (random bytes behind every text and in the fields the system does not
+// interpret).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_layer.h"
+#include "records/user_record.h"
+#include "testing/record_images.h"
+#include "testing/session.h"
+
+namespace kav::testing {
+
+inline const std::string kUsersFile = "drive_c/RA/USERS.BBS";
+inline const std::string kIndexFile = "drive_c/RA/USERSIDX.BBS";
+
+// `locked`: the configuration's locked users (at most six).
+inline void WriteEditorConfig(const TestBoard& board, const std::string& sysop = "Sysop Sam",
+                              const std::vector<std::string>& locked = {}) {
+  std::string sentinel = "40417300281074290618352";
+  for (char& c : sentinel) c = static_cast<char>(c + KAVEDIT_SCRAMBLE_ADDEND);
+  std::vector<std::string> lines = {
+      sysop, "Test Board", sentinel, "C:\\RA\\", "C:\\RA\\", "C:\\RA\\", "20", "30", "1",
+      // validated, alternate, lockout flags A to D
+      "1", "2", "3", "4", "16", "32", "64", "128", "0", "0", "0", "255"};
+  lines.resize(29);
+  for (size_t i = 0; i < locked.size() && i < 6; ++i) lines[21 + i] = locked[i];
+  board.Write("system/KAV-EDIT.CFG", JoinDosLines(lines));
+}
+
+// A user named `name` with everything else plain: empty texts but the
+// location, security 10, no flags.
+inline UserRecord TestUser(unsigned seed, const std::string& name) {
+  UserRecord r = DecodeUserRecord(RandomImage(kUserRecordSize, seed));
+  for (auto* text : {&r.Org, &r.Address1, &r.Address2, &r.Address3}) text->Set("");
+  r.Handle.Set("");
+  r.ForwardTo.Set("");
+  r.Name.Set(name);
+  r.Location.Set("Town " + std::to_string(seed));
+  r.Comment.Set("");
+  r.DataPhone.Set("");
+  r.HomePhone.Set("");
+  r.LastTime.Set("10:00");
+  r.LastDate.Set("01-01-94");
+  r.FirstDate.Set("01-01-90");
+  r.SubDate.Set("");
+  r.Birthdate.Set("01-01-60");
+  r.Security = 10;
+  r.FlagsA = r.FlagsB = r.FlagsC = r.FlagsD = 0;
+  r.Sex = 1;
+  r.DateFormat = 1;
+  r.Protocol = 'Z';
+  return r;
+}
+
+inline std::string EncodeUsers(const std::vector<UserRecord>& users) {
+  std::string bytes;
+  for (const UserRecord& user : users) bytes += EncodeUserRecord(user);
+  return bytes;
+}
+
+inline void WriteUsers(const TestBoard& board, const std::vector<UserRecord>& users) {
+  board.Write(kUsersFile, EncodeUsers(users));
+  board.Write(kIndexFile, std::string(users.size() * kIndexRecordSize, '\0'));
+}
+
+inline UserRecord StoredUser(const TestBoard& board, int64_t number) {
+  return DecodeUserRecord(
+      board.Read(kUsersFile).substr(static_cast<size_t>(number) * kUserRecordSize));
+}
+
+}  // namespace kav::testing

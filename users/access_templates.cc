@@ -1,0 +1,89 @@
+#include "users/access_templates.h"
+
+#include <string>
+
+#include "platform/file_layer.h"
+#include "platform/local_console.h"
+#include "platform/safe_text.h"
+#include "platform/text.h"
+#include "records/access_file.h"
+#include "terminal/activity_log.h"
+#include "terminal/ansi.h"
+#include "terminal/field_editors.h"
+#include "terminal/program_context.h"
+#include "terminal/screen_kit.h"
+#include "terminal/terminal.h"
+
+namespace kav {
+namespace {
+
+constexpr int kTemplatesPerPause = 22;
+
+std::string Shown(const char* label, const std::string& value) {
+  return std::string(ansi::kBrightRed) + label + ansi::kBrightWhite + value;
+}
+
+}  // namespace
+
+void ApplyTemplate(UserEditScreen& screen) {
+  Terminal& terminal = screen.context().terminal;
+  FileLayer& files = screen.context().files;
+  for (;;) {
+    terminal.ClearBoth();
+    ShowStatusLine(terminal, screen.context().run);
+    if (!files.Exists(kAccessFileName)) {
+      terminal.WriteLineBoth(std::string(ansi::kBrightWhite) + "Access file is missing!");
+      terminal.PressEnter();
+      return;
+    }
+    terminal.WriteBoth(std::string(ansi::kBrightWhite) +
+                       "Enter alternate access number from 0 - 100 (L=List) ->");
+    const std::string entry = Trim(screen.context().editors.InputLine(3, "", "1234567890L"));
+    if (entry.empty()) return;
+    if (UpperString(entry) == "L") {
+      ListTemplates(screen);
+      continue;
+    }
+    const int number = ParseNumber(entry).value_or(0);
+    if (number < 0 || number > kLastAccessTemplate) return;
+    screen.context().log.LogLine("Used access template: " + entry);
+    const AccessTemplate chosen = ReadAccessTemplate(files, number);
+    terminal.WriteLineBoth("");
+    terminal.WriteLineBoth(Shown("Security: ", std::to_string(chosen.Security)));
+    terminal.WriteLineBoth(Shown("Flags A : ", FlagString(chosen.FlagsA)));
+    terminal.WriteLineBoth(Shown("Flags B : ", FlagString(chosen.FlagsB)));
+    terminal.WriteLineBoth(Shown("Flags C : ", FlagString(chosen.FlagsC)));
+    terminal.WriteLineBoth(Shown("Flags D : ", FlagString(chosen.FlagsD)));
+    terminal.WriteLineBoth("");
+    if (AskYesNo(terminal, "Change Users Access To This Setup? (Y/N)")) {
+      UserRecord& record = screen.state().current;
+      record.Security = chosen.Security;
+      record.FlagsA = chosen.FlagsA;
+      record.FlagsB = chosen.FlagsB;
+      record.FlagsC = chosen.FlagsC;
+      record.FlagsD = chosen.FlagsD;
+    }
+    return;
+  }
+}
+
+void ListTemplates(UserEditScreen& screen) {
+  Terminal& terminal = screen.context().terminal;
+  FileLayer& files = screen.context().files;
+  if (!files.Exists(kAccessFileName)) return;
+  terminal.ClearBoth();
+  screen.context().log.LogLine("Access levels listed");
+  terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Access Levels");
+  terminal.WriteLineBoth(ansi::kBrightWhite + std::string(13, '\xC4'));
+  int listed = 0;
+  for (const NumberedTemplate& named : NamedAccessTemplates(files)) {
+    const int row = terminal.console().WhereY();
+    terminal.WriteLineBoth(ansi::kBrightWhite + std::to_string(named.number) + ansi::kBrightRed +
+                           "]" + ansi::At(6, row) + ansi::kBrightCyan +
+                           SafeText(named.record.Name.view()));
+    if (++listed % kTemplatesPerPause == 0) terminal.PressEnter();
+  }
+  terminal.PressEnter();
+}
+
+}  // namespace kav

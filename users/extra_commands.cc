@@ -1,0 +1,182 @@
+#include "users/extra_commands.h"
+
+#include <array>
+#include <string>
+
+#include "platform/ending.h"
+#include "platform/file_layer.h"
+#include "records/user_files.h"
+#include "terminal/activity_log.h"
+#include "terminal/ansi.h"
+#include "terminal/program_context.h"
+#include "terminal/screen_kit.h"
+#include "terminal/terminal.h"
+#include "users/access_templates.h"
+#include "users/extra_info.h"
+#include "users/flag_texts.h"
+#include "users/user_editor.h"
+#include "users/user_list.h"
+
+namespace kav {
+namespace {
+
+constexpr char kSign[] = "\xFE";  // the CP437 square "■"
+
+constexpr char kLockedRefusal[] = "User is locked, only Sysop can edit this user";
+constexpr char kOnLineRefusal[] = "User is online, you can not edit this user right now";
+constexpr char kPartialRecordRefusal[] =
+    "USERS.BBS ends in a partial record (the board may be writing it): no user added";
+
+std::string Rule(int length) {
+  return std::string(ansi::kBrightWhite) + std::string(length, '\xC4');
+}
+
+std::string Command(char key, const char* rest) {
+  return std::string(ansi::kBrightCyan) + "[" + ansi::kBrightWhite + key + ansi::kBrightCyan + "]" +
+         ansi::kYellow + rest;
+}
+
+std::string EditScreenKey(char key, const char* what) {
+  return std::string(ansi::kBrightWhite) + kSign + " " + ansi::kBrightCyan + "\"" + key + "\" " +
+         ansi::kBrightWhite + "= " + ansi::kBrightYellow + what;
+}
+
+void DrawMenu(UserEditScreen& screen) {
+  Terminal& terminal = screen.context().terminal;
+  terminal.ClearBoth();
+  ShowStatusLine(terminal, screen.context().run);
+  terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Extra Commands Available");
+  terminal.WriteLineBoth(Rule(24));
+  terminal.WriteLineBoth(std::string(ansi::kBrightWhite) + kSign + " - User Command Prompt Only");
+  terminal.WriteLineBoth(Command('A', "dd A User"));
+  terminal.WriteLineBoth(Command('D', "isplay Users"));
+  terminal.WriteLineBoth(Command('K', "av-Edit Extra User Stats"));
+  terminal.WriteLineBoth(Command('S', "tats On User Flags"));
+  terminal.WriteLineBoth(Command('F', "lag Information"));
+  terminal.WriteLineBoth(Command('T', "emplate Access (0-100 Predefined Access Levels)"));
+  terminal.WriteLineBoth(Command('Q', "uit Back To Editor"));
+  terminal.WriteLineBoth(EditScreenKey('>', "Next User Record"));
+  terminal.WriteLineBoth(EditScreenKey('<', "Previous User Record"));
+  terminal.WriteLineBoth("");
+  terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Select:");
+}
+
+void SetNoEcho(Terminal& terminal, bool no_echo) {
+  terminal.SetTerminal(terminal.state().port, terminal.state().ansi, no_echo);
+}
+
+void DrawEditScreen(UserEditScreen& screen) {
+  screen.DrawUserScreen();
+  screen.DrawUserFields();
+}
+
+// The edit screen's refusal for a user who may not be changed, or nothing.
+const char* RefusalFor(UserEditScreen& screen) {
+  if (screen.state().locked) return kLockedRefusal;
+  if (screen.CurrentUserOnLine()) return kOnLineRefusal;
+  return nullptr;
+}
+
+void ShowFlags(UserEditScreen& screen, const std::string& heading, int rule,
+               const std::array<std::string, kFlagGroups>& flag_strings) {
+  Terminal& terminal = screen.context().terminal;
+  const FlagLines texts = LoadFlagTexts(screen.context().files);
+  terminal.ClearBoth();
+  terminal.WriteLineBoth(ansi::kBrightRed + heading);
+  terminal.WriteLineBoth(Rule(rule));
+  ShowFlagTexts(terminal, texts, flag_strings);
+}
+
+[[noreturn]] void EndWithoutIndex(UserEditScreen& screen) {
+  Terminal& terminal = screen.context().terminal;
+  terminal.WriteLineBoth("");
+  terminal.WriteLineBoth(screen.state().config.UsersPath + kUsersIndexFileName + " is missing!");
+  screen.state().users.reset();
+  terminal.EraseUnlockedMarker();
+  EndProgram(0);
+}
+
+}  // namespace
+
+void AddUser(UserEditScreen& screen) {
+  UserEditorState& state = screen.state();
+  Terminal& terminal = screen.context().terminal;
+  ActivityLog& log = screen.context().log;
+  const int64_t size = state.users->SizeInBytes();
+  constexpr auto kSize = static_cast<int64_t>(kUserRecordSize);
+  if (size % kSize != 0) {
+    log.LogLine("User not added: USERS.BBS ends in a partial record");
+    screen.DrawUserFields();
+    ShowRefusal(terminal,
+                std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + kPartialRecordRefusal);
+    return;
+  }
+  log.LogLine("User added");
+  // After the last whole record, also when the board has added users since
+  // they were counted: no record of the board is written over.
+  const int64_t number = size / kSize;
+  state.last_number = number;
+  SetNewUserValues(state.current);
+  if (!screen.context().files.Exists(state.config.UsersPath + kUsersIndexFileName)) {
+    EndWithoutIndex(screen);
+  }
+  log.LogLine("User saved: " + state.current.Name.text());
+  state.users->Write(number, state.current);
+  state.current_number = number;
+  screen.DrawUserFields();
+  WriteIndexEntry(screen.context().files, state.config.UsersPath, number, state.current);
+  screen.ShowRecordLine();
+  terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(54, 2) + "      ");
+  state.locked = false;
+}
+
+void ExtraCommands(UserEditScreen& screen) {
+  Terminal& terminal = screen.context().terminal;
+  UserEditorState& state = screen.state();
+  auto then_edit_screen = [&](auto command) {
+    return [&screen, command](char) {
+      command();
+      DrawEditScreen(screen);
+      return After::kLeave;
+    };
+  };
+  ScreenSpec spec;
+  spec.draw = [&] { DrawMenu(screen); };
+  spec.before_key = [&] { SetNoEcho(terminal, true); };
+  spec.keys = {
+      {'A', Changes::kNothing,
+       [&](char) {
+         screen.DrawUserScreen();
+         AddUser(screen);
+         return After::kLeave;
+       }},
+      {'D', Changes::kNothing, then_edit_screen([&] { ListUsers(screen); })},
+      {'K', Changes::kNothing, then_edit_screen([&] { ShowExtraInfo(screen); })},
+      {'S', Changes::kNothing, then_edit_screen([&] {
+         const UserRecord& user = state.current;
+         ShowFlags(screen, "User Has The Current Flag Settings:", 35,
+                   {FlagString(user.FlagsA), FlagString(user.FlagsB), FlagString(user.FlagsC),
+                    FlagString(user.FlagsD)});
+       })},
+      {'F', Changes::kNothing, then_edit_screen([&] {
+         ShowFlags(screen, "Flag Settings:", 14, {"XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX"});
+       })},
+      {'T', Changes::kNothing,
+       [&](char) {
+         const char* refusal = RefusalFor(screen);
+         if (refusal == nullptr) ApplyTemplate(screen);
+         DrawEditScreen(screen);
+         if (refusal != nullptr) {
+           ShowRefusal(terminal,
+                       std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + refusal);
+         }
+         return After::kLeave;
+       }},
+      {'Q', Changes::kNothing, then_edit_screen([&] { SetNoEcho(terminal, false); })},
+  };
+  spec.erase_echo = false;
+  RunScreen(terminal, spec);
+  SetNoEcho(terminal, false);
+}
+
+}  // namespace kav

@@ -1,0 +1,336 @@
+// The extra commands of the "." key, run inside whole kav-edit sessions: the
+// menu, adding a user (and the files it leaves), and the flag descriptions.
+#include "users/extra_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "records/flag_file.h"
+#include "testing/program_run.h"
+#include "testing/session.h"
+#include "testing/user_board.h"
+
+namespace kav {
+namespace {
+
+using testing::RowAt;
+using testing::RunKavEdit;
+using testing::ScreenHas;
+using testing::Session;
+using testing::StoredUser;
+using testing::TestBoard;
+using testing::TestUser;
+using testing::TextAt;
+
+const std::string kFlagFile = "system/FLAGSTAT.KAV";
+
+class ExtraCommandsTest : public ::testing::Test {
+ protected:
+  ExtraCommandsTest() {
+    board_.WriteMinimalBoard();
+    testing::WriteEditorConfig(board_);
+    for (int i = 0; i < 42; ++i) {
+      users_.push_back(TestUser(static_cast<unsigned>(i + 1), "User " + std::to_string(i)));
+    }
+    testing::WriteUsers(board_, users_);
+  }
+  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
+  void Enter(Session& session, int record) {
+    session.script().Local("\r").Local("U");
+    for (int i = 0; i < record; ++i) session.script().Local(">");
+  }
+  void WriteFlagTexts(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back("Meaning of " + FlagName(i));
+    board_.Write(kFlagFile, JoinDosLines(lines));
+  }
+
+  TestBoard board_;
+  std::vector<UserRecord> users_;
+};
+
+TEST_F(ExtraCommandsTest, MenuListsTheCommandsAndQuitDrawsTheEditScreenAgain) {
+  Session session(board_);
+  const Screen& screen = session.local();
+  Enter(session, 0);
+  session.script()
+      .Local(".")
+      .Then([&] {
+        const std::vector<std::string> rows = {
+            "Extra Commands Available",
+            std::string(24, '\xC4'),
+            "\xFE - User Command Prompt Only",
+            "[A]dd A User",
+            "[D]isplay Users",
+            "[K]av-Edit Extra User Stats",
+            "[S]tats On User Flags",
+            "[F]lag Information",
+            "[T]emplate Access (0-100 Predefined Access Levels)",
+            "[Q]uit Back To Editor",
+            "\xFE \">\" = Next User Record",
+            "\xFE \"<\" = Previous User Record",
+            "",
+            "Select:",
+        };
+        for (size_t i = 0; i < rows.size(); ++i) {
+          EXPECT_EQ(RowAt(screen, static_cast<int>(i + 1)), rows[i]) << "row " << i + 1;
+        }
+        EXPECT_EQ(Foreground(screen.At(1, 1).attr), kLightRed);
+        EXPECT_EQ(Foreground(screen.At(4, 1).attr), kLightCyan);
+        EXPECT_EQ(Foreground(screen.At(4, 2).attr), kWhite);
+        EXPECT_EQ(Foreground(screen.At(4, 4).attr), kYellow) << "ESC[33m keeps the bold of before";
+        EXPECT_EQ(Foreground(screen.At(11, 1).attr), kWhite);
+        EXPECT_EQ(Foreground(screen.At(11, 3).attr), kLightCyan);
+        EXPECT_EQ(Foreground(screen.At(11, 7).attr), kWhite);
+        EXPECT_EQ(Foreground(screen.At(11, 9).attr), kYellow);
+        EXPECT_EQ(RowAt(screen, 25), "Name: Sysop Sam - Com Port: 0");
+        EXPECT_EQ(screen.cursor_row(), 14);
+        EXPECT_EQ(screen.cursor_column(), 8);
+      })
+      .Local("x")
+      .Then([&] {
+        EXPECT_EQ(RowAt(screen, 14), "Select:") << "no echo";
+        EXPECT_EQ(RowAt(screen, 1), "Extra Commands Available");
+      })
+      .AltC()
+      .Then([&] { EXPECT_EQ(RowAt(screen, 1), "Extra Commands Available") << "drawn again"; })
+      .Local("q")
+      .Then([&] {
+        EXPECT_EQ(TextAt(screen, 1, 23, 35), "Kavorite User Editor - Orvel Dansky");
+        EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 0");
+        EXPECT_EQ(RowAt(screen, 24), "Select:");
+      })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+}
+
+TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
+  Session session(board_);
+  const Screen& screen = session.local();
+  Enter(session, 5);
+  session.script()
+      .Local(".")
+      .Local("A")
+      .Then([&] {
+        EXPECT_EQ(RowAt(screen, 23), " Record 42 of 42");
+        EXPECT_EQ(TextAt(screen, 2, 18, 9), "New User\xB0");
+        EXPECT_EQ(TextAt(screen, 5, 49, 5), "  :  ");
+        EXPECT_EQ(TextAt(screen, 2, 54, 6), "      ");
+        EXPECT_EQ(RowAt(screen, 24), "Select:");
+      })
+      // The mark was clear and stays so: leaving asks nothing.
+      .Local("\x1B")
+      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); })
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+
+  UserRecord expected = users_[5];
+  SetNewUserValues(expected);
+  std::vector<UserRecord> all = users_;
+  all.push_back(expected);
+  EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(all));
+  const std::string index = board_.Read(testing::kIndexFile);
+  EXPECT_EQ(index.size(), 43 * kIndexRecordSize);
+  EXPECT_EQ(index.substr(0, 42 * kIndexRecordSize), std::string(42 * kIndexRecordSize, '\0'));
+  EXPECT_EQ(index.substr(42 * kIndexRecordSize), EncodeIndexRecord(IndexRecordFor(expected)));
+  EXPECT_EQ(DecodeIndexRecord(index.substr(42 * kIndexRecordSize)).HandleCrc, 0xFFFFFFFFu);
+  const std::string log = Log();
+  const size_t added = log.find("User added");
+  ASSERT_NE(added, std::string::npos);
+  EXPECT_NE(log.find("User saved: New User", added), std::string::npos);
+}
+
+TEST_F(ExtraCommandsTest, AddLeavesTheModifiedMarkAsItWas) {
+  Session session(board_);
+  const Screen& screen = session.local();
+  Enter(session, 1);
+  session.script()
+      .Local("E")
+      .Local("\r")
+      .Local(".")
+      .Local("A")
+      .Local("\x1B")
+      .Then([&] { EXPECT_TRUE(ScreenHas(screen, "Save this line? Yes or No?")); })
+      .Local("N")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(StoredUser(board_, 42).Name.text(), "New User");
+  EXPECT_EQ(StoredUser(board_, 1), users_[1]);
+}
+
+TEST_F(ExtraCommandsTest, AddGoesAfterUsersTheBoardAddedSinceTheEditorCounted) {
+  Session session(board_);
+  const Screen& screen = session.local();
+  Enter(session, 0);
+  std::vector<UserRecord> grown = users_;
+  grown.push_back(TestUser(100, "Board Added One"));
+  grown.push_back(TestUser(101, "Board Added Two"));
+  session.script()
+      .Then([&] { board_.Write(testing::kUsersFile, testing::EncodeUsers(grown)); })
+      .Local(".")
+      .Local("A")
+      .Then([&] { EXPECT_EQ(RowAt(screen, 23), " Record 44 of 44"); })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  const std::string bytes = board_.Read(testing::kUsersFile);
+  EXPECT_EQ(bytes.size(), 45 * kUserRecordSize);
+  EXPECT_EQ(bytes.substr(0, 44 * kUserRecordSize), testing::EncodeUsers(grown));
+  EXPECT_EQ(StoredUser(board_, 44).Name.text(), "New User");
+}
+
+TEST_F(ExtraCommandsTest, AddRefusesAFileEndingInAPartialRecordAndWritesNothing) {
+  const std::string before = testing::EncodeUsers(users_) + std::string(500, '\x5A');
+  board_.Write(testing::kUsersFile, before);
+  Session session(board_);
+  const Screen& screen = session.local();
+  std::vector<std::string> during_pause;
+  session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
+  Enter(session, 3);
+  session.script()
+      .Local(".")
+      .Local("A")
+      .Then([&] {
+        EXPECT_EQ(RowAt(screen, 23), " Record 3 of 41");
+        EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
+        EXPECT_EQ(RowAt(screen, 24), "Select:");
+      })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  ASSERT_FALSE(during_pause.empty());
+  EXPECT_EQ(during_pause.front(),
+            "USERS.BBS ends in a partial record (the board may be writing it): no user added");
+  EXPECT_EQ(board_.Read(testing::kUsersFile), before);
+  EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
+  EXPECT_EQ(Log().find("User added"), std::string::npos);
+  EXPECT_NE(Log().find("User not added: USERS.BBS ends in a partial record"), std::string::npos);
+}
+
+TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) {
+  board_.Remove(testing::kIndexFile);
+  Session session(board_);
+  Enter(session, 0);
+  session.script().Local(".").Local("A");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
+  EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
+  EXPECT_NE(Log().find("User added"), std::string::npos);
+  EXPECT_EQ(Log().find("User saved"), std::string::npos);
+}
+
+TEST_F(ExtraCommandsTest, UserFlagsShowExactlyTheFlagsTheUserHas) {
+  users_[2].FlagsA = 0x01;
+  users_[2].FlagsD = 0x80;
+  testing::WriteUsers(board_, users_);
+  WriteFlagTexts(32);
+  Session session(board_);
+  const Screen& screen = session.local();
+  Enter(session, 2);
+  session.script()
+      .Local(".")
+      .Local("S")
+      .Then([&] {
+        EXPECT_EQ(RowAt(screen, 1), "User Has The Current Flag Settings:");
+        EXPECT_EQ(Foreground(screen.At(1, 1).attr), kLightRed);
+        EXPECT_EQ(RowAt(screen, 2), std::string(35, '\xC4'));
+        EXPECT_EQ(RowAt(screen, 3), "A1: Meaning of A1");
+        EXPECT_EQ(Foreground(screen.At(3, 1).attr), kWhite);
+        EXPECT_EQ(RowAt(screen, 4), "D8: Meaning of D8");
+        EXPECT_EQ(RowAt(screen, 5), "");
+        EXPECT_EQ(RowAt(screen, 6), "Press Enter To Continue ...");
+      })
+      .Local("\r")
+      .Then([&] { EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 2"); })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+}
+
+TEST_F(ExtraCommandsTest, AllFlagsPauseWhenTheListReachesRow23AndAtTheEnd) {
+  WriteFlagTexts(32);
+  Session session(board_);
+  const Screen& screen = session.local();
+  Enter(session, 0);
+  session.script()
+      .Local(".")
+      .Local("F")
+      .Then([&] {
+        EXPECT_EQ(RowAt(screen, 1), "Flag Settings:");
+        EXPECT_EQ(RowAt(screen, 2), std::string(14, '\xC4'));
+        EXPECT_EQ(RowAt(screen, 3), "A1: Meaning of A1");
+        EXPECT_EQ(RowAt(screen, 22), "C4: Meaning of C4");
+        EXPECT_EQ(RowAt(screen, 23), "");
+        EXPECT_EQ(RowAt(screen, 24), "Press Enter To Continue ...");
+      })
+      .Local("\r")
+      .Then([&] {
+        EXPECT_EQ(RowAt(screen, 1), "C5: Meaning of C5");
+        EXPECT_EQ(RowAt(screen, 12), "D8: Meaning of D8");
+        EXPECT_EQ(RowAt(screen, 14), "Press Enter To Continue ...");
+      })
+      .Local("\r")
+      .Then([&] { EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 0"); })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+}
+
+TEST_F(ExtraCommandsTest, FlagTextsAreCutTo75AndEmptyOrMissingOnesHaveTheDefault) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+    std::string a1, a2, d8;
+  };
+  const std::string long_text = std::string(75, 'a') + "TAIL";
+  const Case cases[] = {
+      {"no file", std::nullopt, "No Setting Specified", "No Setting Specified",
+       "No Setting Specified"},
+      {"short file", long_text + "\r\n\r\nthird\r\n", std::string(75, 'a'), "No Setting Specified",
+       "No Setting Specified"},
+      {"empty file", "", "No Setting Specified", "No Setting Specified", "No Setting Specified"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard board;
+    board.WriteMinimalBoard();
+    testing::WriteEditorConfig(board);
+    testing::WriteUsers(board, users_);
+    if (c.file) board.Write(kFlagFile, *c.file);
+    Session session(board);
+    const Screen& screen = session.local();
+    Enter(session, 0);
+    session.script()
+        .Local(".")
+        .Local("F")
+        .Then([&] {
+          EXPECT_EQ(RowAt(screen, 3), "A1: " + c.a1);
+          EXPECT_EQ(RowAt(screen, 4), "A2: " + c.a2);
+        })
+        .Local("\r")
+        .Then([&] { EXPECT_EQ(RowAt(screen, 12), "D8: " + c.d8); })
+        .Local("\r")
+        .Local("\x1B")
+        .Local("Q");
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  }
+}
+
+TEST_F(ExtraCommandsTest, DoorCallerSeesTheFlagListAndItsPause) {
+  WriteFlagTexts(32);
+  Session session(board_);
+  session.script().Caller("\r").Caller("U").Caller(".").Caller("F").Then([&] {
+    for (int row = 1; row <= 24; ++row) {
+      EXPECT_EQ(RowAt(session.caller(), row), RowAt(session.local(), row)) << "row " << row;
+    }
+    EXPECT_EQ(RowAt(session.caller(), 24), "Press Enter To Continue ...");
+  });
+  session.script().Caller("\r").Caller("\r").Caller("\x1B").Caller("Q");
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
+}
+
+}  // namespace
+}  // namespace kav

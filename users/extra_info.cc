@@ -1,0 +1,117 @@
+#include "users/extra_info.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/file_layer.h"
+#include "platform/safe_text.h"
+#include "platform/text.h"
+#include "records/extra_info_file.h"
+#include "terminal/activity_log.h"
+#include "terminal/ansi.h"
+#include "terminal/field_editors.h"
+#include "terminal/program_context.h"
+#include "terminal/screen_kit.h"
+#include "terminal/terminal.h"
+
+namespace kav {
+namespace {
+
+constexpr size_t kCommentTyped = 60;
+constexpr int kCommentColumn = 20;
+constexpr int kSelectRow = 10;
+
+// MM-DD-YY and HH:MM, now.
+std::string Today(Terminal& terminal) {
+  const std::string date = DateString(terminal.platform().clock.Now());
+  return date.substr(0, 6) + date.substr(8, 2);
+}
+
+std::string Now(Terminal& terminal) { return TimeString(terminal.platform().clock.Now()); }
+
+std::string Person(UserEditScreen& screen) {
+  return Cut(ProperName(screen.context().run.UserName), 35);
+}
+
+ExtraInfoEntry LookUp(UserEditScreen& screen) {
+  Terminal& terminal = screen.context().terminal;
+  return LookUpExtraInfo(screen.context().files, screen.state().current.Name.view(),
+                         Today(terminal), Now(terminal));
+}
+
+std::string Label(const char* label) {
+  return std::string(ansi::kBrightRed) + label + ansi::kBrightWhite + " ";
+}
+
+std::string KeyLabel(char key, const char* label) {
+  return std::string(ansi::kBrightRed) + "[" + ansi::kBrightWhite + key + ansi::kBrightRed + "]" +
+         label;
+}
+
+}  // namespace
+
+void ShowExtraInfo(UserEditScreen& screen) {
+  Terminal& terminal = screen.context().terminal;
+  FileLayer& files = screen.context().files;
+  ExtraInfoEntry entry;
+
+  auto draw = [&] {
+    if (!files.Exists(kExtraInfoFileName)) {
+      screen.context().log.LogLine("Editing KAV-EDITS own comments");
+    }
+    entry = LookUp(screen);
+    const ExtraInfoRecord& notes = entry.record;
+    terminal.ClearBoth();
+    ShowStatusLine(terminal, screen.context().run);
+    terminal.WriteLineBoth(std::string(ansi::kBrightWhite) +
+                           "Extra User Account Information For Kav-Edit");
+    terminal.WriteLineBoth("");
+    terminal.WriteLineBoth(Label("User Account     :") + SafeText(notes.AccountName.view()));
+    terminal.WriteLineBoth(Label("Last Updated Date:") + SafeText(notes.UpdatedDate.view()));
+    terminal.WriteLineBoth(Label("Last Updated Time:") + SafeText(notes.UpdatedTime.view()));
+    terminal.WriteLineBoth(Label("Last Updated By  :") + SafeText(notes.UpdatedBy.view()));
+    terminal.WriteLineBoth(KeyLabel('A', " Comment # 1  :") + ansi::kBrightWhite + " " +
+                           SafeText(notes.Comment1.view()));
+    terminal.WriteLineBoth(KeyLabel('B', " Comment # 2  :") + ansi::kBrightWhite + " " +
+                           SafeText(notes.Comment2.view()));
+    terminal.WriteLineBoth(KeyLabel('Q', " Quit"));
+    terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Select:");
+  };
+  auto edit = [&](FixedText<70>& comment, int row) {
+    terminal.GotoBoth(kCommentColumn + static_cast<int>(comment.size()), row);
+    comment.Set(screen.context().editors.InputLine(kCommentTyped, comment.text(), ""));
+    return After::kStay;
+  };
+
+  ScreenSpec spec;
+  spec.draw = draw;
+  spec.take_key = [&] {
+    terminal.GotoBoth(8, kSelectRow);
+    terminal.WriteBoth(" ");
+    terminal.GotoBoth(8, kSelectRow);
+    return terminal.WaitKey();
+  };
+  spec.keys = {
+      {'A', Changes::kNothing, [&](char) { return edit(entry.record.Comment1, 7); }},
+      {'B', Changes::kNothing, [&](char) { return edit(entry.record.Comment2, 8); }},
+      {'Q', Changes::kNothing,
+       [&](char) {
+         entry.record.UpdatedBy.Set(Person(screen));
+         WriteExtraInfo(files, entry);
+         return After::kLeave;
+       }},
+  };
+  spec.erase_echo = false;
+  RunScreen(terminal, spec);
+}
+
+void StampExtraInfo(UserEditScreen& screen) {
+  Terminal& terminal = screen.context().terminal;
+  ExtraInfoEntry entry = LookUp(screen);
+  entry.record.UpdatedDate.Set(Today(terminal));
+  entry.record.UpdatedTime.Set(Now(terminal));
+  entry.record.UpdatedBy.Set(Person(screen));
+  WriteExtraInfo(screen.context().files, entry);
+}
+
+}  // namespace kav

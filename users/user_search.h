@@ -1,0 +1,49 @@
+// Finding users: the "?" key of the edit screen goes to a record by its
+// number, or searches USERS.BBS for a text in one of eight fields.
+//
+// The search goes through every record from the first to the last record
+// number, loading each into the current record and flashing its name on
+// row 24, and stops at each match to ask Goto / Continue / Abort. Goto
+// makes the match the current record; Abort and the end of the file load
+// the record that was current before the search again (as stored: edits not
+// saved are lost) and show it. Neither asks to save first, and neither
+// touches the modified mark. Record numbers are 64-bit like the rest of the
+// editor's, and a goto entry takes as many digits as the last record
+// number has (at least five).
+//
+// A match: the search text, upper-cased, stands anywhere in the field,
+// upper-cased (only a to z change case). The fields by mode key:
+//   N Name   H Handle   B Birthdate   L Location   C Comment
+//   P DataPhone, and when it does not hold the text, HomePhone
+//   A Security in decimal ("1" finds 1, 10, 100, 21, ...)
+//   F the flag strings of FlagsA to FlagsD ("X" finds any set flag, "XX"
+//     two neighbouring flags of one group)
+//
+// The records are read in blocks of whole records, and only the name and
+// the field searched are looked at until a record matches. The caller gets
+// every name flashed; the local screen, which the sysop sees at most once a
+// refresh, gets one name a refresh (every name when the caller's terminal
+// has no ANSI, where the names run on as plain text).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "users/user_edit_screen.h"
+
+namespace kav {
+
+enum class SearchMode { kName, kHandle, kBirth, kLocation, kPhone, kSecurity, kComment, kFlags };
+
+// The mode of a key of the search menu (N H B L P A C F), upper case.
+std::optional<SearchMode> SearchModeFor(char key);
+
+// Whether the record image (kUserRecordSize bytes) matches `text` in `mode`.
+bool RecordMatches(std::string_view image, SearchMode mode, std::string_view text);
+
+// "?" on the edit screen: "[S]earch - [G]oto Record - [Esc] Abort" on row
+// 24. Returns with the edit screen drawn and "Select:" on row 24.
+void SkipOrSearch(UserEditScreen& screen);
+
+}  // namespace kav
