@@ -75,8 +75,7 @@ ProcessFigures ViewerRun(const Fixtures& f, const Settings& s, std::vector<std::
     options.binary = s.kav_edit;
     options.arguments = arguments;
     options.working_directory = f.board + "/system";
-    options.environment = {{"KAVEDIT_DRIVE_C", f.board + "/drive_c"},
-                           {"KAVEDIT_DRIVE_D", f.root}};
+    options.environment = {{"KAVEDIT_DRIVE_C", f.board + "/drive_c"}, {"KAVEDIT_DRIVE_D", f.root}};
     testing::PtyRunner run(options);
     ProcessFigures figures;
     for (const Step& step : steps) {
@@ -112,13 +111,12 @@ const char kLogPrompt[] = "[Q]uit ->";
 // follows the count of the file's lines; beside wc -l of the same file.
 Measure ViewerLineCount() {
   return [](const Fixtures& f, const Settings& s) {
-    const ProcessFigures ours =
-        ViewerRun(f, s, {"/L", "/TEXT"},
-                  {{"", "Press Enter To Continue ..."},
-                   {"\r", "Enter Filename <Enter To Exit> ->"},
-                   {"D:\\TEXT.TXT", "D:\\TEXT.TXT"},
-                   {"\r", "Lines Read: [20/", true}},
-                  "n\r\r");
+    const ProcessFigures ours = ViewerRun(f, s, {"/L", "/TEXT"},
+                                          {{"", "Press Enter To Continue ..."},
+                                           {"\r", "Enter Filename <Enter To Exit> ->"},
+                                           {"D:\\TEXT.TXT", "D:\\TEXT.TXT"},
+                                           {"\r", "Lines Read: [20/", true}},
+                                          "n\r\r");
     const ProcessFigures wc = ToolRun(f, s, {"wc", "-l", f.text_file});
     return Measured{ours.wall_ms, wc.wall_ms, ours.peak_kb};
   };
@@ -128,10 +126,11 @@ Measure ViewerLineCount() {
 // beside one grep -ciF of a single keyword.
 Measure LogStatistics() {
   return [](const Fixtures& f, const Settings& s) {
-    const ProcessFigures ours = ViewerRun(
-        f, s, {"/L", "/LOG"},
-        {{"", "Press Enter To Continue ..."}, {"\r", kLogPrompt}, {"i", "Total IEMSI Sessions", true}},
-        "\rq");
+    const ProcessFigures ours = ViewerRun(f, s, {"/L", "/LOG"},
+                                          {{"", "Press Enter To Continue ..."},
+                                           {"\r", kLogPrompt},
+                                           {"i", "Total IEMSI Sessions", true}},
+                                          "\rq");
     const ProcessFigures grep = ToolRun(f, s, {"grep", "-ciF", "lost carrier", f.board_log});
     return Measured{ours.wall_ms, grep.wall_ms, ours.peak_kb};
   };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "terminal/display_filter.h"
 #include "viewers/dos_text_reader.h"
 
 namespace kav {
@@ -22,7 +23,7 @@ void AppendSequence(std::string& out, std::string_view sequence) {
 void WriteFileLine(Terminal& terminal, std::string_view colour, std::string_view line) {
   std::string text(colour);
   text.append(line);
-  terminal.WriteLineBoth(text);
+  terminal.WriteLineBoth(FilterDisplaySequences(text));
 }
 
 void WriteFileLine(Terminal& terminal, std::string_view colour, std::string_view line,

@@ -1,9 +1,10 @@
 // The one place where a line read from a viewed file goes to both screens.
 //
 // What a file holds is whatever its owner put there (escape sequences,
-// control codes, binary); it reaches the caller as the viewers' screens
-// say, and the sysop's console only through the screen model. Anything to
-// be done to a file's bytes on their way out belongs here.
+// control codes, binary). Each line goes out through the display filter
+// (terminal/display_filter.h): a file may colour and place its text as
+// the DOS console does, but no sequence of it can drive the caller's
+// terminal, and none is left half sent.
 #pragma once
 
 #include <cstddef>

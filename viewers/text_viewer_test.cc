@@ -406,15 +406,23 @@ TEST_F(TextViewerTest, LeavingEndsTheUnlockedStateOnlyAfterAFileReachedItsEnd) {
   }
 }
 
-TEST_F(TextViewerTest, AnyBytesAreShownAsTheFileHoldsThemAndLongLinesCut) {
-  const std::string hostile = std::string("\x1B[2J\x1B[5;5Hhack\0\x07\xFF", 14);
-  board_.Write("system/JUNK.BIN",
-               hostile + "\r\n" + std::string(300, 'A') + "\r\n" + std::string(70000, '\0'));
+TEST_F(TextViewerTest, AnyBytesAreShownAsTheConsoleWouldAndLongLinesCut) {
+  // Display sequences and control codes as the DOS console has them pass;
+  // what could drive the caller's terminal (a query, a title) does not.
+  constexpr char kShown[] = "\x1B[2J\x1B[5;5Hhack\0\x07\xFF";
+  constexpr char kHostile[] = "\x1B[2J\x1B[5;5Hhack\x1B[6n\0\x07\x1B]0;owned\x07\xFF";
+  const std::string shown(kShown, sizeof kShown - 1);
+  const std::string hostile(kHostile, sizeof kHostile - 1);
+  board_.Write("system/JUNK.BIN", hostile + "\r\n" + std::string(300, 'A') + "\r\n" +
+                                      std::string(70000, '\0') + "\r\nhalf \x1B[3");
   ScreenRig rig(board_, /*door=*/true);
   Type(rig, {"JUNK.BIN\r", "\r", "\r"});
   View(rig);
   const std::string& sent = rig.session.link().sent();
-  EXPECT_NE(sent.find("\x1B[37;1m" + hostile + "\r\n"), std::string::npos);
+  EXPECT_NE(sent.find("\x1B[37;1m" + shown + "\r\n"), std::string::npos);
+  EXPECT_EQ(sent.find("\x1B[6n"), std::string::npos);
+  EXPECT_EQ(sent.find("owned"), std::string::npos);
+  EXPECT_NE(sent.find("\x1B[37;1mhalf \r\n"), std::string::npos) << "no half sequence";
   EXPECT_NE(sent.find("\x1B[37;1m" + std::string(255, 'A') + "\r\n"), std::string::npos);
   EXPECT_EQ(sent.find(std::string(256, 'A')), std::string::npos);
   EXPECT_NE(sent.find("\x1B[37;1m" + std::string(255, '\0') + "\r\n"), std::string::npos);
