@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/start_up_notes.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
@@ -14,11 +15,24 @@
 namespace kav {
 namespace {
 
-[[noreturn]] void MissingDriver(Terminal& terminal) {
+[[noreturn]] void MissingDriver(Terminal& terminal, int port) {
   LocalConsole& console = terminal.console();
   console.DirectWrite("\r\n\x04 Fossil driver is not loaded.\r\n");
   console.Present();
-  EndProgram(1);
+  EndProgram(1, MissingSerialPortNote(terminal.platform(), port));
+}
+
+// The first record of a board file; a file too short for it ends the run
+// with the run-time error report and a note of the file's length.
+std::string ReadFirstRecord(Terminal& terminal, const std::string& folder, const std::string& name,
+                            const std::string& shown_name, size_t size) {
+  try {
+    return terminal.platform().files.ReadAt(folder + name, 0, size);
+  } catch (const ProgramEnding& ending) {
+    if (ending.exit_code() != kErrorReadPastEnd) throw;
+    throw ProgramEnding(ending.exit_code(), ending.report(),
+                        ShortBoardFileNote(terminal.platform(), folder, shown_name, size));
+  }
 }
 
 }  // namespace
@@ -31,10 +45,11 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
     terminal.WriteLinePaced("Path: " + SafeText(UpperString(name)));
     terminal.WriteLinePaced("Error: Dorinfo1.DEF does not exist in specified path!");
     terminal.EraseUnlockedMarker();
-    EndProgram(0);
+    EndProgram(0, MissingBoardFileNote(terminal.platform(), config_path, "DORINFO1.DEF",
+                                       kConfigPathSetting));
   }
   DoorInfo info = ParseDoorFile(files.ReadTextLines(config_path + "DORINFO1.DEF", 12));
-  if (!terminal.link().LinkInit(info.port)) MissingDriver(terminal);
+  if (!terminal.link().LinkInit(info.port)) MissingDriver(terminal, info.port);
   terminal.link().LinkSetParams(info.port, 0, 8, 'N', 1);
   run.UserName = info.user_name;
   run.line_rate = info.line_rate;
@@ -69,17 +84,18 @@ std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
     terminal.WriteLinePaced("");
     terminal.WriteLinePaced(SafeText(config_path) + "CONFIG.RA Doesnt exist!");
     terminal.EraseUnlockedMarker();
-    EndProgram(0);
+    EndProgram(
+        0, MissingBoardFileNote(terminal.platform(), config_path, "CONFIG.RA", kConfigPathSetting));
   }
   // The read is the check that the board's configuration is complete.
-  std::string directory =
-      ConfigRaDirectory(files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize));
+  std::string directory = ConfigRaDirectory(
+      ReadFirstRecord(terminal, config_path, "CONFIG.RA", "CONFIG.RA", kConfigRaSize));
   if (directory.empty() || directory.back() != '\\') directory += '\\';
   return directory;
 }
 
 std::string ReadExitInfo(Terminal& terminal, const std::string& config_path) {
-  return terminal.platform().files.ReadAt(config_path + "exitinfo.bbs", 0, kExitInfoSize);
+  return ReadFirstRecord(terminal, config_path, "exitinfo.bbs", "EXITINFO.BBS", kExitInfoSize);
 }
 
 }  // namespace kav

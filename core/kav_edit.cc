@@ -4,6 +4,7 @@
 
 #include "core/activities.h"
 #include "core/board_context.h"
+#include "core/start_up_notes.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
@@ -28,12 +29,13 @@ int KavEdit::Run(const std::vector<std::string>& arguments) {
       platform_, [this] { StartUp(); }, &ending_report_);
 }
 
-void KavEdit::ShowUsage() {
-  LocalConsole& console = platform_.console;
-  console.ClearScreen();
-  const std::string pad(8, ' ');
-  for (const std::string& line :
-       {std::string("Parameters"), std::string(10, '\xC4'), std::string(),
+const std::vector<std::string>& UsageLines() {
+  static const std::vector<std::string> lines = [] {
+    const std::string pad(8, ' ');
+    return std::vector<std::string>{
+        "Parameters",
+        std::string(10, '\xC4'),
+        "",
         pad + "Kav-Edit /C - Load configuration setup",
         pad + "Kav-Edit /L - Load program in local mode with sysops name",
         pad + "Kav-Edit /User - Force User Editor, No menu",
@@ -41,10 +43,17 @@ void KavEdit::ShowUsage() {
         pad + "Kav-Edit /Log  - Force Log Viewer,  No menu",
         pad + "Kav-Edit /Text - Textfile Viewer,   No menu",
         pad + "Kav-Edit /L /Menu - Local menu editor",
-        pad + "Kav-Edit /L /User - Local user editor", pad + "Kav-Edit /L /Log  - Local log viewer",
-        pad + "Kav-Edit /L /Text - Local textfile viewer"}) {
-    console.DirectWriteLine(line);
-  }
+        pad + "Kav-Edit /L /User - Local user editor",
+        pad + "Kav-Edit /L /Log  - Local log viewer",
+        pad + "Kav-Edit /L /Text - Local textfile viewer"};
+  }();
+  return lines;
+}
+
+void KavEdit::ShowUsage() {
+  LocalConsole& console = platform_.console;
+  console.ClearScreen();
+  for (const std::string& line : UsageLines()) console.DirectWriteLine(line);
 }
 
 void KavEdit::StartUp() {
@@ -89,7 +98,8 @@ void KavEdit::StartUp() {
       terminal_.WriteLinePaced("Path: " + SafeText(UpperString(exit_info)));
       terminal_.WriteLinePaced("Error: Exitinfo.BBS does not exist in specified path!");
       terminal_.EraseUnlockedMarker();
-      EndProgram(0);
+      EndProgram(0, MissingBoardFileNote(platform_, config_.ConfigPath, "EXITINFO.BBS",
+                                         kConfigPathSetting));
     }
     exchange_record_ = ReadExitInfo(terminal_, config_.ConfigPath);
   }
@@ -100,7 +110,8 @@ void KavEdit::StartUp() {
     terminal_.WriteLinePaced("Error: Users.BBS does not exist in specified path!");
     log_.LogLine("USERS.BBS missing");
     terminal_.EraseUnlockedMarker();
-    EndProgram(0);
+    EndProgram(0,
+               MissingBoardFileNote(platform_, config_.UsersPath, "USERS.BBS", kUsersPathSetting));
   }
 
   terminal_.SetTerminal(terminal_.state().port, terminal_.state().ansi, false);

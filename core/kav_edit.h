@@ -27,6 +27,9 @@ namespace kav {
 // The line of the banner and the first line of a new activity log.
 std::string ProgramVersionLine();
 
+// The lines of the usage screen ("?"), CP437.
+const std::vector<std::string>& UsageLines();
+
 class KavEdit {
  public:
   explicit KavEdit(Platform& platform);

@@ -1,11 +1,27 @@
 // kav-edit: the door and console program.
 #include "core/kav_edit.h"
+#include "platform/cp437.h"
 #include "platform/program_runner.h"
 #include "records/marker_files.h"
 
+namespace {
+
+// --help: the usage screen's parameters as plain text, then the two
+// parameters that only a shell knows.
+std::string HelpText() {
+  std::string text;
+  for (const std::string& line : kav::UsageLines()) text += kav::Cp437ToUtf8(line) + "\n";
+  text += "\n        kav-edit --help    - This list\n";
+  text += "        kav-edit --version - The version\n";
+  text += "\nSee the manual page: man kav-edit\n";
+  return text;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   return kav::HostMain(
-      "kav-edit", argc, argv,
+      kav::ProgramAbout{"kav-edit", HelpText()}, argc, argv,
       [](kav::Platform& platform, const std::vector<std::string>& arguments, std::string* report) {
         kav::KavEdit program(platform);
         const int exit_code = program.Run(arguments);

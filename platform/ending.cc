@@ -2,7 +2,9 @@
 
 namespace kav {
 
-void EndProgram(int exit_code) { throw ProgramEnding(exit_code, ""); }
+void EndProgram(int exit_code, std::string note) {
+  throw ProgramEnding(exit_code, "", std::move(note));
+}
 
 void FailRuntime(int error_number, const std::string& what) {
   throw ProgramEnding(error_number,

@@ -13,16 +13,22 @@ namespace kav {
 
 class ProgramEnding {
  public:
-  ProgramEnding(int exit_code, std::string report)
-      : exit_code_(exit_code), report_(std::move(report)) {}
+  ProgramEnding(int exit_code, std::string report, std::string note = "")
+      : exit_code_(exit_code), report_(std::move(report)), note_(std::move(note)) {}
   int exit_code() const { return exit_code_; }
   // The run-time error report ("Runtime error 2 at open KAV-EDIT.CFG"), or
   // empty for an orderly ending.
   const std::string& report() const { return report_; }
+  // What the sysop can do about the ending (which folder is missing, which
+  // setting named it, which variable is unset), CP437 lines ended by "\n";
+  // empty when there is nothing to add. It goes to standard error once the
+  // terminal is given back, never to either screen.
+  const std::string& note() const { return note_; }
 
  private:
   int exit_code_;
   std::string report_;
+  std::string note_;
 };
 
 // Error numbers of the run-time error report that the operating system does
@@ -31,8 +37,8 @@ inline constexpr int kErrorReadPastEnd = 100;  // a read past the end, a short r
 inline constexpr int kErrorWriteFailed = 101;  // a write that did not take every byte
 inline constexpr int kErrorBadNumber = 106;    // a number line that holds no number
 
-// An orderly ending: nothing is reported.
-[[noreturn]] void EndProgram(int exit_code);
+// An orderly ending: nothing is reported; `note` as above.
+[[noreturn]] void EndProgram(int exit_code, std::string note = "");
 
 // Stops the run with the run-time error report "Runtime error N at <what>";
 // N is also the exit code.

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/file_trouble.h"
 #include "platform/host_platform.h"
 #include "platform/program_runner.h"
 #include "platform/visible_text.h"
@@ -9,19 +10,40 @@ namespace kav {
 
 int HostMain(const char* name, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal) {
+  return HostMain(ProgramAbout{name, ""}, argc, argv, run, erased_on_signal);
+}
+
+int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
+             const std::vector<std::string>& erased_on_signal) {
+  const char* name = about.name.c_str();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (std::optional<std::string> answer = AnswerAboutRequest(about, arguments)) {
+    std::fputs(answer->c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   int exit_code = 0;
   std::string report;
   try {
     HostPlatform host;
     for (const std::string& dos_name : erased_on_signal) host.EraseOnSignalEnding(dos_name);
     exit_code = run(host.platform(), arguments, &report);
+    if (report.find('\n') == std::string::npos) {
+      const Platform& platform = host.platform();
+      const std::string note = ExplainFileFailure(platform.files, platform.environment, report);
+      if (!note.empty()) report += "\n" + note.substr(0, note.size() - 1);
+    }
     host.ReleaseTerminal();
   } catch (const std::exception& error) {
     report = std::string(name) + ": " + error.what();
     exit_code = kUnforeseenEnding;
   }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", VisibleText(report).c_str());
+  // A report's note may run over several lines; each is made visible alone.
+  for (size_t start = 0; start < report.size();) {
+    size_t end = report.find('\n', start);
+    if (end == std::string::npos) end = report.size();
+    std::fprintf(stderr, "%s\n", VisibleText(report.substr(start, end - start)).c_str());
+    start = end + 1;
+  }
   return exit_code;
 }
 

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/signal_ending.h"
 #include "platform/system_services.h"
 
@@ -210,6 +212,31 @@ std::string HostSerialOpener::DevicePath(int number) const {
     return *named;
   }
   return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::string HostSerialOpener::Describe(int number) const {
+  if (number < 1) return "";
+  const std::string variable = "KAVEDIT_COM" + std::to_string(number);
+  const std::string path = DevicePath(number);
+  std::string text = "COM" + std::to_string(number) + " is " + Utf8ToCp437(path) + " (" + variable +
+                     (environment_.Get(variable) ? ")" : " is not set)");
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    text += ": " + std::string(std::strerror(errno));
+  } else if (!S_ISCHR(info.st_mode)) {
+    text += ", which is no device";
+  } else {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      text += ": " + std::string(std::strerror(errno));
+    } else {
+      text +=
+          isatty(fd) ? ", which is busy or failed to take its settings" : ", which is no terminal";
+      close(fd);
+    }
+  }
+  return text + ". Set " + variable +
+         " to the device of the caller's line (a serial port or a pty).";
 }
 
 std::unique_ptr<SerialPort> HostSerialOpener::Open(int number) {

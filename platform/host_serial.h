@@ -90,6 +90,8 @@ class HostSerialOpener : public SerialPortOpener {
  public:
   explicit HostSerialOpener(const Environment& environment);
   std::unique_ptr<SerialPort> Open(int number) override;
+  // "COM1 is /dev/ttyS0 (KAVEDIT_COM1 is not set), which does not exist."
+  std::string Describe(int number) const override;
   // The device COM `number` stands for.
   std::string DevicePath(int number) const;
 

@@ -275,6 +275,21 @@ TEST(HostSerialOpenerTest, WhatIsNotATerminalDeviceIsNoDriver) {
   HostSerialOpener opener(environment);
   for (int com = 1; com <= 6; ++com) EXPECT_EQ(opener.Open(com), nullptr) << "COM" << com;
   EXPECT_EQ(opener.Open(0), nullptr);
+  // What the sysop is told about each.
+  const std::string advice =
+      ". Set KAVEDIT_COM% to the device of the caller's line (a serial "
+      "port or a pty).";
+  auto told = [&](int com, const std::string& middle) {
+    std::string tail = advice;
+    tail.replace(tail.find('%'), 1, std::to_string(com));
+    return "COM" + std::to_string(com) + " is " + middle + tail;
+  };
+  EXPECT_EQ(opener.Describe(1), told(1, folder.string() + " (KAVEDIT_COM1), which is no device"));
+  EXPECT_EQ(opener.Describe(3),
+            told(3, (folder / "missing").string() + " (KAVEDIT_COM3): No such file or directory"));
+  EXPECT_EQ(opener.Describe(4), told(4, "/dev/null (KAVEDIT_COM4), which is no terminal"));
+  EXPECT_EQ(opener.Describe(9).rfind("COM9 is /dev/ttyS8 (KAVEDIT_COM9 is not set)", 0), 0u);
+  EXPECT_EQ(opener.Describe(0), "");
   std::string kept;
   std::getline(std::ifstream(folder / "plain"), kept);
   EXPECT_EQ(kept, "not a line") << "the file is untouched";

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,16 @@ inline constexpr int kUnforeseenEnding = 255;
 
 // Runs `body`; returns 0 when it returns, else the ending's exit code. The
 // run-time error report, if any, is shown on the console (a path's control
-// codes as stand-ins, platform/safe_text.h) and left in `report` as it is.
+// codes as stand-ins, platform/safe_text.h) and left in `report` as it is,
+// followed by the ending's note (platform/ending.h), which only `report` gets.
 int RunProgram(Platform& platform, const std::function<void()>& body,
                std::string* report = nullptr);
 
 // What a program's main returns: `run` gets the host platform and the
 // parameters and returns the exit code, leaving any report in its last
-// argument. `name` prefixes the reason of an unforeseen ending. The report
+// argument. `name` prefixes the reason of an unforeseen ending. A run-time
+// error report of the file layer without a note of its own gets one that
+// names the host file and the host's reason (platform/file_trouble.h). The report
 // goes to standard error in its visible form (platform/visible_text.h): a
 // path that holds control codes cannot drive the sysop's terminal. The files
 // of the working directory named in `erased_on_signal` (DOS names) are
@@ -39,5 +43,25 @@ using HostProgram =
     std::function<int(Platform&, const std::vector<std::string>& arguments, std::string* report)>;
 int HostMain(const char* name, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});
+
+// What a program tells of itself when asked from a shell. A parameter
+// "--help" or "--version" (wherever it stands; the first of them counts)
+// is answered on standard output before anything else happens: no file is
+// read or written and the terminal is not taken over; the exit code is 0.
+struct ProgramAbout {
+  std::string name;   // the command, "kav-edit"
+  std::string usage;  // UTF-8 lines for --help, each ended by "\n"
+};
+int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
+             const std::vector<std::string>& erased_on_signal = {});
+
+// The toolkit's version, as the build names it ("1.0.0").
+std::string ToolkitVersion();
+
+// The answer to --help or --version among `arguments`, or nullopt when
+// neither is there. Without a usage text of its own a program's --help
+// names the command and its manual page.
+std::optional<std::string> AnswerAboutRequest(const ProgramAbout& about,
+                                              const std::vector<std::string>& arguments);
 
 }  // namespace kav

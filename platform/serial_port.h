@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace kav {
@@ -33,6 +34,9 @@ class SerialPortOpener {
   virtual ~SerialPortOpener() = default;
   // COM `number` (1 for COM1); nullptr when there is no driver for it.
   virtual std::unique_ptr<SerialPort> Open(int number) = 0;
+  // Where COM `number` leads on this machine and why it does not open, in
+  // words for the sysop (CP437); empty when there is nothing to tell.
+  virtual std::string Describe(int /*number*/) const { return ""; }
 };
 
 }  // namespace kav

@@ -3,7 +3,9 @@
 # Debian or Ubuntu; needs root (or sudo) only when it has to install.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libcrypt-dev tmux locales)
+          libncurses-dev libcrypt-dev tmux locales
+          # manual pages; the Debian package's dependencies; the README's pictures
+          scdoc dpkg-dev file libpng-dev zlib1g-dev console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -4,7 +4,17 @@
 #include "platform/program_runner.h"
 
 int main(int argc, char** argv) {
-  return kav::HostMain("kavsetup", argc, argv,
-                       [](kav::Platform& platform, const std::vector<std::string>&,
-                          std::string* report) { return kav::RunKavsetup(platform, report); });
+  return kav::HostMain(
+      kav::ProgramAbout{"kavsetup",
+                        "Usage: kavsetup\n"
+                        "\n"
+                        "Run in the folder that holds kav-edit's files. Asks for the file\n"
+                        "name of the board's RemoteAccess log and puts it on line 29 of\n"
+                        "KAV-EDIT.CFG, where kav-edit reads it.\n"
+                        "\n"
+                        "See the manual page: man kavsetup\n"},
+      argc, argv,
+      [](kav::Platform& platform, const std::vector<std::string>&, std::string* report) {
+        return kav::RunKavsetup(platform, report);
+      });
 }

@@ -1,0 +1,30 @@
+// The screens the README shows, each reached the way a sysop reaches it: a
+// fresh demo board, kav-edit started with the stop's parameters, the stop's
+// keys typed at the console one wait at a time, and the local screen (80 x
+// 25, status line included) taken when the program next waits for a key.
+//
+// A new screen gets its picture by adding one stop to the table in
+// screen_tour.cc.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace kav {
+
+struct TourStop {
+  std::string name;                    // the picture's file name, without ".png"
+  std::string caption;                 // what the README says under it
+  std::vector<std::string> arguments;  // kav-edit's parameters
+  std::vector<std::string> keys;       // CP437 keys, each group handed over at one wait
+};
+
+const std::vector<TourStop>& ScreenTour();
+
+// The local screen at the stop. Throws std::runtime_error when the run ends
+// or gets stuck before the last keys were taken.
+Screen CaptureStop(const TourStop& stop);
+
+}  // namespace kav
