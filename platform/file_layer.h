@@ -28,7 +28,7 @@
 // kClose (kRead once, however many blocks); WriteAt/Append kOpen,
 // kWrite, kClose; ReplaceWhole kCreate, kWrite, kClose, kRename; CreateEmpty
 // kCreate, kClose; Erase kErase; OpenRecordFile kOpen (once more when it
-// falls back to reading only); RecordFile Read/ReadBytes kRead, Write
+// falls back to reading only); RecordFile Read/ReadBytes/ReadBytesInto kRead, Write
 // kWrite. Lookups (Resolve, Exists, SizeOf, FindFiles) and size queries
 // (RecordCount, SizeInBytes) do not ask. The reports name the step: "open",
 // "create", "read", "write" (also a failed flush), "close", "rename",
@@ -67,6 +67,11 @@ class RecordFile {
   virtual void Write(int64_t index, std::string_view record) = 0;
   // Bytes from `offset`, at most `size`; fewer at the end of the file.
   virtual std::string ReadBytes(int64_t offset, size_t size) = 0;
+  // The same into `buffer` (resized to the bytes read), so that a reader
+  // going through a file block by block keeps one buffer for all of them.
+  virtual void ReadBytesInto(int64_t offset, size_t size, std::string& buffer) {
+    buffer = ReadBytes(offset, size);
+  }
   virtual int64_t SizeInBytes() = 0;
 };
 

@@ -19,19 +19,22 @@ std::string_view LineText(std::string_view raw, bool ended_by_line_feed) {
   return raw.substr(0, kDosLineLimit);
 }
 
-std::string DosTextBlocks::Read(int64_t offset, size_t size) {
+void DosTextBlocks::Read(int64_t offset, size_t size, std::string& block) {
   if (text_end_ >= 0) {
-    if (offset >= text_end_) return {};
+    if (offset >= text_end_) {
+      block.clear();
+      return;
+    }
     size = std::min<size_t>(size, static_cast<size_t>(text_end_ - offset));
-    return file_.ReadBytes(offset, size);
+    file_.ReadBytesInto(offset, size, block);
+    return;
   }
-  std::string bytes = file_.ReadBytes(offset, size);
-  if (const void* stop = std::memchr(bytes.data(), '\x1A', bytes.size())) {
-    const size_t length = static_cast<size_t>(static_cast<const char*>(stop) - bytes.data());
+  file_.ReadBytesInto(offset, size, block);
+  if (const void* stop = std::memchr(block.data(), '\x1A', block.size())) {
+    const size_t length = static_cast<size_t>(static_cast<const char*>(stop) - block.data());
     text_end_ = offset + static_cast<int64_t>(length);
-    bytes.resize(length);
+    block.resize(length);
   }
-  return bytes;
 }
 
 DosTextReader::DosTextReader(RecordFile& file, size_t block_size)
@@ -47,7 +50,7 @@ void DosTextReader::Rewind() {
 }
 
 void DosTextReader::Load(int64_t offset, size_t size) {
-  block_ = blocks_.Read(offset, size);
+  blocks_.Read(offset, size, block_);
   block_offset_ = offset;
   pos_ = 0;
 }

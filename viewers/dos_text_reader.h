@@ -30,9 +30,9 @@ inline constexpr size_t kDefaultBlockSize = 256 * 1024;
 class DosTextBlocks {
  public:
   explicit DosTextBlocks(RecordFile& file) : file_(file) {}
-  // At most `size` bytes of the text from `offset`; fewer at the end of the
-  // text, none past it.
-  std::string Read(int64_t offset, size_t size);
+  // At most `size` bytes of the text from `offset` into `block`; fewer at
+  // the end of the text, none past it.
+  void Read(int64_t offset, size_t size, std::string& block);
   // The file is read again from its top: a Ctrl-Z seen before is looked
   // for afresh (the file may have changed).
   void Forget() { text_end_ = -1; }

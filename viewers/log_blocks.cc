@@ -25,9 +25,10 @@ bool EndsCallListing(std::string_view line) {
 int64_t StartOfLineBefore(RecordFile& file, int64_t line_start) {
   // The LF at line_start - 1 ends the line before; the one before it begins it.
   int64_t high = line_start - 1;
+  std::string bytes;
   while (high > 0) {
     const int64_t low = std::max<int64_t>(0, high - static_cast<int64_t>(kBackStep));
-    const std::string bytes = file.ReadBytes(low, static_cast<size_t>(high - low));
+    file.ReadBytesInto(low, static_cast<size_t>(high - low), bytes);
     if (const void* end = memrchr(bytes.data(), '\n', bytes.size())) {
       return low + (static_cast<const char*>(end) - bytes.data()) + 1;
     }
@@ -38,12 +39,12 @@ int64_t StartOfLineBefore(RecordFile& file, int64_t line_start) {
 
 int64_t EndOfLastEmptyLine(RecordFile& file, int64_t from, int64_t to) {
   int64_t high = to;
+  std::string bytes;
   while (high > from) {
     const int64_t low = std::max<int64_t>(from, high - static_cast<int64_t>(kBackStep));
     // Two bytes before the stretch tell whether its first LFs end empty lines.
     const int64_t context = std::min<int64_t>(2, low);
-    const std::string bytes =
-        file.ReadBytes(low - context, static_cast<size_t>(high - low + context));
+    file.ReadBytesInto(low - context, static_cast<size_t>(high - low + context), bytes);
     const char* data = bytes.data();
     size_t end = bytes.size();
     while (end > static_cast<size_t>(context)) {

@@ -68,7 +68,8 @@ LogEventCounts CountLogEvents(RecordFile& file, size_t block_size) {
   int64_t base = 0;
   int64_t line_start = 0;  // of the line the block starts in
   size_t seen = 0;         // bytes at the block's start that the last block ended with
-  std::string block = blocks.Read(0, block_size);
+  std::string block;
+  blocks.Read(0, block_size, block);
   while (block.size() > seen) {
     for (Keyword& keyword : keywords) CountIn(keyword, block, base, line_start, counts);
     // The next block starts with the last few bytes of this one; the lines
@@ -80,7 +81,7 @@ LogEventCounts CountLogEvents(RecordFile& file, size_t block_size) {
     }
     base += static_cast<int64_t>(next);
     seen = keep;
-    block = blocks.Read(base, keep + block_size);
+    blocks.Read(base, keep + block_size, block);
   }
   return counts;
 }
