@@ -309,6 +309,16 @@ TEST_F(LogViewerTest, NameSearchOnlyCountsLogOnLines) {
                    "End Of File ...", "", "Press Enter To Continue ...", kPrompt}));
 }
 
+TEST_F(LogViewerTest, NameSearchHitOnTheFirstLineHasAnEmptyLineBefore) {
+  WriteLog({"Ann Lee on-line at 2400", "User off-line"});
+  ScreenRig rig(board_, /*door=*/true);
+  Type(rig, {"s", "n", "ann\r", "n", "q"});
+  EXPECT_EQ(View(rig), -1);
+  EXPECT_EQ(TranscriptPage(rig.session.link().sent(), 4),
+            (Lines{"", "Ann Lee on-line at 2400", "User off-line", "", "Continue Search? (Y/N)",
+                   kPrompt}));
+}
+
 TEST_F(LogViewerTest, NameSearchPausesEverySixteenLinesWithoutClearing) {
   Lines log = {"HEADER", "", "first block", "", "before", "Ann Lee on-line at 2400"};
   for (int i = 1; i <= 20; ++i) log.push_back("line " + std::to_string(i));
