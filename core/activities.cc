@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/kav_edit.h"
+#include "menus/menu_editor.h"
 #include "platform/text.h"
 #include "settings/configuration_menu.h"
 #include "settings/sysinfo_editor.h"
-#include "terminal/ansi.h"
 #include "terminal/program_context.h"
 #include "users/user_editor.h"
 #include "viewers/log_viewer.h"
@@ -15,18 +15,10 @@
 namespace kav {
 namespace {
 
-void NotInThisBuild(KavEdit& program, const std::string& what) {
-  Terminal& terminal = program.terminal();
-  terminal.ClearBoth();
-  terminal.WriteLineBoth(ansi::kBrightWhite + ("The " + what + " is not part of this build yet.") +
-                         ansi::kReset);
-  terminal.PressEnter();
-}
-
 void UserEditor(KavEdit& program) {
   UserEditorEntry(program.context(), program.user_editor_state());
 }
-void MenuEditor(KavEdit& program) { NotInThisBuild(program, "menu editor"); }
+void MenuEditor(KavEdit& program) { MenuEditor(program.context()); }
 void SysinfoEditor(KavEdit& program) { SysinfoEditor(program.context()); }
 void LogViewer(KavEdit& program) { BoardLogViewer(program.context()); }
 void TextViewer(KavEdit& program) { TextFileViewer(program.context()); }

@@ -7,6 +7,8 @@
 
 #include "core/board_context.h"
 #include "core/kav_edit.h"
+#include "records/board_records.h"
+#include "records/menu_record.h"
 #include "terminal/terminal.h"
 #include "testing/program_run.h"
 #include "testing/session.h"
@@ -160,7 +162,10 @@ TEST_F(DoorSessionTest, CarrierLossEndsEveryKindOfWait) {
       {"the main menu", "1", [](testing::Script& s) { s.Caller("\r"); }, {2000}, ""},
       {"Press Enter in an activity",
        "1",
-       [](testing::Script& s) { s.Caller("\r").Caller("m"); },
+       [](testing::Script& s) {
+         // The end of the menu editor's simulation.
+         s.Caller("\r").Caller("m").Caller("\r").Caller("main\r").Caller("s\r");
+       },
        {1000},
        "Carrier Lost ..."},
       {"the chat",
@@ -178,6 +183,11 @@ TEST_F(DoorSessionTest, CarrierLossEndsEveryKindOfWait) {
     TestBoard board;
     board.WriteMinimalBoard();
     board.WriteDoorFile(DoorFile("COM1", "19200", c.graphics));
+    LanguageRecord language;
+    language.Name.Set("English");
+    language.MenuDirectory.Set("C:\\RA\\MENUS");
+    board.Write("drive_c/RA/LANGUAGE.RA", EncodeLanguageRecord(language));
+    board.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(NewMenuFile()));
     Session session(board);
     size_t sent_at_drop = 0;
     size_t sleeps_at_drop = 0;

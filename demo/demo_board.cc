@@ -502,10 +502,138 @@ MenuFile MainMenu() {
       Line(64, "^D^ate format", "D", "", 11),
       Line(12, "  ^Q^uestionnaire               ;", "Q", "NEWUSER", 11),
       Line(9, "^G^oodbye (log off)", "G", "", 12),
-      Line(7, "  ^!^ Sysop shell", "!", "*C /C COMMAND.COM", 13, 1000),
+      Line(1, "  ^O^ptions of your account      ;", "O", "SETTINGS", 11),
+      Line(7, "^!^ Sysop shell", "!", "*C /C COMMAND.COM", 13, 1000),
+      Line(2, "  ^Y^ Sysop menu", "Y", "SYSOP", 13, 1000),
       Line(5, "", "?", "MAINHELP", 7),
   };
-  file.lines[14].FlagsOn[0] = 0x80;  // flag A8: the sysop's own
+  file.lines[15].FlagsOn[0] = 0x80;  // flag A8: the sysop's own
+  file.lines[16].FlagsOn[0] = 0x80;
+  file.lines[16].Nodes.fill(0);
+  file.lines[16].Nodes[0] = 0x02;  // only on node 1, the console's
+  // Paging: weekdays 08:00 to 22:00, weekends 10:00 to 18:00.
+  for (size_t day = 0; day < 7; ++day) {
+    const bool weekend = day == 0 || day == 6;
+    file.lines[6].StartTime[day] = weekend ? 600 : 480;
+    file.lines[6].StopTime[day] = weekend ? 1080 : 1320;
+  }
+  return file;
+}
+
+// Every setting a caller may change, one action type each.
+MenuFile SettingsMenu() {
+  MenuFile file;
+  file.prompt = Prompt("^Settings^ Select: ;", 14, 7);
+  file.lines = {
+      Line(0, "^Your Account", "", "", 14),
+      Line(0, "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4", "", "", 6),
+      Line(16, "  ^C^ity you call from          ;", "C", "", 7),
+      Line(17, "^P^assword", "P", "", 7),
+      Line(18, "  ^S^creen length               ;", "S", "", 7),
+      Line(19, "^L^ screen clearing", "L", "", 7),
+      Line(20, "  ^M^ore prompt                 ;", "M", "", 7),
+      Line(21, "^A^NSI graphics", "A", "", 7),
+      Line(61, "  A^v^atar codes                ;", "V", "", 7),
+      Line(41, "^E^ditor: full screen or line", "E", "", 7),
+      Line(42, "  ^H^ot keys                    ;", "H", "", 7),
+      Line(62, "^R^eader: full screen", "R", "", 7),
+      Line(53, "  ^D^o not disturb              ;", "D", "", 7),
+      Line(57, "^N^umber (home/voice)", "N", "", 7),
+      Line(58, "  ^B^usiness/data number        ;", "B", "", 7),
+      Line(74, "^W^here mail goes (address)", "W", "", 7),
+      Line(60, "  ^!^ Handle                    ;", "!", "", 7),
+      Line(65, "^F^lags", "F", "", 7),
+      Line(66, "  ^T^ext file shells            ;", "T", "", 7),
+      Line(67, "^O^ auto forwarding", "O", "", 7),
+      Line(72, "  ^#^ Protocol                  ;", "#", "", 7),
+      Line(73, "^*^ Echomail in mailbox scan", "*", "", 7),
+      Line(3, "^Q^uit back", "Q", "", 15),
+      Line(3, "", kEnter, "", 7),
+  };
+  file.lines[17].MinSecurity = 1000;  // only the sysop sets flags
+  file.lines[17].MaxSecurity = 65535;
+  return file;
+}
+
+// The sysop's own menu: on node 1 only, for the A8 flag, with a few lines
+// for two groups and one never offered to flag B1.
+MenuFile SysopMenu() {
+  MenuFile file;
+  file.prompt = Prompt("^Sysop^ Select: ;", 31, 13);  // highlight white on blue
+  file.prompt.Data.Set("/NO");
+  file.lines = {
+      Line(39, "", kAutoExec, "C:\\RA\\DOC\\RULES.TXT", 7),
+      Line(0, "^Sysop Menu^", "", "", 13),
+      Line(8, "  ^V^ersion information          ;", "V", "", 13),
+      Line(10, "^U^sage graph", "U", "", 13),
+      Line(51, "  ^T^oday's callers             ;", "T", "", 13),
+      Line(47, "^L^og entry", "L", "Sysop was here", 13),
+      Line(15, "  ^X^ Exit to DOS (errorlevel 9);", "X", "9", 12),
+      Line(30, "^D^irectory of C:\\RA", "D", "C:\\RA\\*.*", 13),
+      Line(38, "  ^R^ead a text in an area      ;", "R", "", 13),
+      Line(46, "^S^ysop's notebook", "S", "C:\\RA\\DOC\\SYSOP.TXT", 13),
+      Line(40, "  ^B^ulletin with hot keys      ;", "B", "BULLETIN", 13),
+      Line(29, "^M^ove a file", "M", "", 13),
+      Line(48, "  ^G^et the node list           ;", "G", "C:\\FD\\NODELIST.ZIP", 13),
+      Line(55, "^A^ny file at all", "A", "", 13),
+      Line(56, "  ^N^odelist browser            ;", "N", "", 13),
+      Line(59, "^F^ind a file everywhere", "F", "", 13),
+      Line(54, "  ^P^age another node           ;", "P", "", 13),
+      Line(68, "^C^reate a conference", "C", "", 13),
+      Line(69, "  ^J^oin a conference           ;", "J", "", 13),
+      Line(70, "^K^ill a conference", "K", "", 13),
+      Line(28, "  ^O^ combined areas            ;", "O", "", 13),
+      Line(44, "^E^mpty the combined areas", "E", "", 13),
+      Line(6, "  ^W^ho selects what           ;", "W", "", 13),
+      Line(4, "^Q^uit to the main menu", "Q", "MAIN", 15),
+  };
+  for (MenuRecord& line : file.lines) {
+    line.MinSecurity = 1000;
+    line.MaxSecurity = 65535;
+    line.FlagsOn[0] = 0x80;
+    line.Nodes.fill(0);
+    line.Nodes[0] = 0x02;
+  }
+  file.lines[6].FlagsOff[1] = 0x01;  // never for flag B1
+  file.lines[17].Groups.fill(0);     // conferences for groups 1 and 5 only
+  file.lines[17].Groups[0] = 0x22;
+  file.lines[18].Groups = file.lines[17].Groups;
+  file.lines[19].Groups = file.lines[17].Groups;
+  file.lines[15].MinSpeed = 9600;
+  file.lines[15].TimeLeft = 10;
+  return file;
+}
+
+// The German menus, in their own folder.
+MenuFile GermanMainMenu() {
+  MenuFile file;
+  file.prompt = Prompt("^Hauptmen\x81^ Auswahl: ;", 15, 14);
+  file.lines = {
+      Line(40, "", kAutoExec, "MAIN", 7),
+      Line(1, "  ^D^ateien                      ;", "D", "DATEIEN", 11),
+      Line(45, "^N^eues vom Board", "N", "NEUES", 11),
+      Line(11, "  ^S^ysop rufen                 ;", "S", "", 11),
+      Line(63, "^W^echsel der Sprache", "W", "", 11),
+      Line(9, "  ^A^uf Wiedersehen             ;", "A", "", 12),
+      Line(5, "", "?", "HILFE", 7),
+  };
+  return file;
+}
+
+MenuFile GermanFileMenu() {
+  MenuFile file;
+  file.prompt = Prompt("^Dateien^ Auswahl: ;", 14, 10);
+  file.lines = {
+      Line(31, "  ^L^iste der Dateien           ;", "L", "", 10),
+      Line(32, "^H^erunterladen", "H", "", 10),
+      Line(33, "  ^B^ereitstellen (Upload)      ;", "B", "", 10),
+      Line(37, "^N^eue Dateien", "N", "", 10),
+      Line(1,
+           "  ^Z^ur\x81"
+           "ck                      ;",
+           "Z", "MAIN", 15),
+      Line(1, "", " ", "MAIN", 7),
+  };
   return file;
 }
 
@@ -881,7 +1009,8 @@ DemoBoardSummary WriteDemoBoard(const std::string& root) {
   const fs::path system = base / "system";
   const fs::path drive_c = base / "drive_c";
   for (const fs::path& folder :
-       {system, drive_c / "RA" / "MENUS", drive_c / "RA" / "TEXT", drive_c / "RA" / "DOC"}) {
+       {system, drive_c / "RA" / "MENUS", drive_c / "RA" / "TEXT", drive_c / "RA" / "DOC",
+        drive_c / "RA" / "MENUS.DE", drive_c / "RA" / "TEXT.DE"}) {
     fs::create_directories(folder);
   }
   DemoEnvironment environment(drive_c.string());
@@ -952,11 +1081,27 @@ DemoBoardSummary WriteDemoBoard(const std::string& root) {
   english.Name.Set("English");
   english.MenuDirectory.Set(kDemoMenuDirectory);
   english.TextDirectory.Set(kDemoTextDirectory);
-  out.Write(Board("LANGUAGE.RA"), EncodeLanguageRecord(english));
+  LanguageRecord german;
+  german.Name.Set("Deutsch");
+  german.MenuDirectory.Set(kDemoGermanMenuDirectory);
+  german.TextDirectory.Set(kDemoGermanTextDirectory);
+  out.Write(Board("LANGUAGE.RA"), EncodeLanguageRecord(english) + EncodeLanguageRecord(german));
   const std::string menus = kDemoMenuDirectory;
   out.Write(menus + "MAIN.MNU", EncodeMenuFile(MainMenu()));
   out.Write(menus + "FILE.MNU", EncodeMenuFile(FileMenu()));
   out.Write(menus + "MESSAGE.MNU", EncodeMenuFile(MessageMenu()));
+  out.Write(menus + "SETTINGS.MNU", EncodeMenuFile(SettingsMenu()));
+  out.Write(menus + "SYSOP.MNU", EncodeMenuFile(SysopMenu()));
+  const std::string german_menus = kDemoGermanMenuDirectory;
+  out.Write(german_menus + "MAIN.MNU", EncodeMenuFile(GermanMainMenu()));
+  out.Write(german_menus + "DATEIEN.MNU", EncodeMenuFile(GermanFileMenu()));
+  const std::string german_texts = kDemoGermanTextDirectory;
+  out.Write(german_texts + "MAIN.ASC", JoinDosLines({"Willkommen am Leuchtturm!", ""}));
+  out.Write(german_texts + "NEUES.ASC",
+            JoinDosLines({"Neues vom Board", "---------------",
+                          "Die zweite Leitung l\x84uft seit Oktober."}));
+  out.Write(Board("DOC\\RULES.TXT"),
+            JoinDosLines({"House rules: be kind, no warez, one account a caller."}));
   const std::string texts = kDemoTextDirectory;
   out.Write(texts + "MAIN.ANS", JoinDosLines(MainScreenAnsi()));
   out.Write(texts + "MAIN.ASC", JoinDosLines(MainScreenAscii()));

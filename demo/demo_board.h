@@ -10,8 +10,9 @@
 //                   LANGUAGE.RA, SYSINFO.BBS, EXITINFO.BBS, DORINFO1.DEF,
 //                   RA.LOG (eight weeks, a few thousand lines, the first
 //                   block longer than a page), MENUS\*.MNU,
-//                   TEXT\*.ANS/*.ASC, DOC\SYSOP.TXT, DOC\NODELIST.TXT (a
-//                   long text file)
+//                   TEXT\*.ANS/*.ASC, the second language's MENUS.DE\*.MNU
+//                   and TEXT.DE\*.ASC, DOC\SYSOP.TXT, DOC\RULES.TXT,
+//                   DOC\NODELIST.TXT (a long text file)
 //
 // Everything is written through the system's own record code and file
 // layer, and the output depends on nothing but the code: no clock, no
@@ -31,6 +32,9 @@ inline constexpr char kDemoBbsName[] = "Lighthouse Point BBS";
 inline constexpr char kDemoBoardDirectory[] = "C:\\RA\\";
 inline constexpr char kDemoMenuDirectory[] = "C:\\RA\\MENUS\\";
 inline constexpr char kDemoTextDirectory[] = "C:\\RA\\TEXT\\";
+// The second language's.
+inline constexpr char kDemoGermanMenuDirectory[] = "C:\\RA\\MENUS.DE\\";
+inline constexpr char kDemoGermanTextDirectory[] = "C:\\RA\\TEXT.DE\\";
 inline constexpr char kDemoLogName[] = "RA.LOG";
 // Locked through the configuration (entry 1) and through KAV-LOCK.DAT.
 inline constexpr char kDemoConfigLockedUser[] = "Sandra Kowalski";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/file_layer.h"
@@ -198,30 +199,53 @@ TEST_F(DemoBoardTest, ConfigurationAndSysInfoGiveEveryItemOfTheirEditorsAValue) 
             caller);
 }
 
-TEST_F(DemoBoardTest, LanguageNamesTheMenuDirectory) {
+TEST_F(DemoBoardTest, LanguagesNameTheirMenuDirectories) {
   const std::string language = Read("C:\\RA\\LANGUAGE.RA");
   ASSERT_EQ(language.size() % kLanguageRecordSize, 0u);
   const std::vector<LanguageRecord> records = DecodeLanguageFile(language);
-  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].Name.text(), "English");
-  const std::string menus = records[0].MenuDirectory.text();
-  const std::vector<std::string> found = files_.FindFiles(menus + "*.MNU");
-  EXPECT_EQ(found, (std::vector<std::string>{"FILE.MNU", "MAIN.MNU", "MESSAGE.MNU"}));
-  for (const std::string& name : found) {
-    SCOPED_TRACE(name);
-    const std::string bytes = Read(menus + name);
-    ASSERT_EQ(bytes.size() % kMenuRecordSize, 0u);
-    const MenuFile menu = DecodeMenuFile(bytes);
-    EXPECT_FALSE(menu.prompt.Display.empty());
-    EXPECT_GE(menu.lines.size(), 5u);
-    for (const MenuRecord& line : menu.lines) {
-      EXPECT_LE(line.ActionType, 74);
-      // A line that goes to another menu names one that exists.
-      if (line.ActionType == 1) {
-        EXPECT_TRUE(files_.Exists(menus + line.Data.text() + ".MNU"));
+  EXPECT_EQ(records[1].Name.text(), "Deutsch");
+  const std::vector<std::vector<std::string>> expected = {
+      {"FILE.MNU", "MAIN.MNU", "MESSAGE.MNU", "SETTINGS.MNU", "SYSOP.MNU"},
+      {"DATEIEN.MNU", "MAIN.MNU"}};
+  std::set<int> types;
+  bool auto_exec = false, node_set = false, group_set = false, flag_set = false, day_times = false;
+  for (size_t r = 0; r < records.size(); ++r) {
+    const std::string menus = records[r].MenuDirectory.text();
+    const std::vector<std::string> found = files_.FindFiles(menus + "*.MNU");
+    EXPECT_EQ(found, expected[r]);
+    for (const std::string& name : found) {
+      SCOPED_TRACE(name);
+      const std::string bytes = Read(menus + name);
+      ASSERT_EQ(bytes.size() % kMenuRecordSize, 0u);
+      const MenuFile menu = DecodeMenuFile(bytes);
+      EXPECT_FALSE(menu.prompt.Display.empty());
+      EXPECT_GE(menu.lines.size(), 5u);
+      for (const MenuRecord& line : menu.lines) {
+        EXPECT_LE(line.ActionType, 74);
+        types.insert(line.ActionType);
+        // A line that goes to another menu names one that exists.
+        if (line.ActionType == 1 || line.ActionType == 2 || line.ActionType == 4) {
+          EXPECT_TRUE(files_.Exists(menus + line.Data.text() + ".MNU")) << line.Data.text();
+        }
+        if (line.HotKey.text() == "\x01") {
+          auto_exec = true;
+          // Its display file is there, as the simulation looks for it.
+          const std::string text = records[r].TextDirectory.text() + line.Data.text();
+          EXPECT_TRUE(files_.Exists(line.Data.text()) || files_.Exists(text + ".ANS") ||
+                      files_.Exists(text + ".ASC"))
+              << line.Data.text();
+        }
+        node_set |= line.Nodes != ByteBlock<32>{} && line.Nodes[31] != 0xFF;
+        group_set |= line.Groups[31] != 0xFF;
+        flag_set |= line.FlagsOn != ByteBlock<4>{} || line.FlagsOff != ByteBlock<4>{};
+        day_times |= line.StartTime[1] != 0 || line.StopTime[1] != 1439;
       }
     }
   }
+  EXPECT_GE(types.size(), 70u) << "nearly every action type has a line to try";
+  EXPECT_TRUE(auto_exec && node_set && group_set && flag_set && day_times);
   // The AutoExec screen of the main menu is in the text directory.
   const std::string texts = records[0].TextDirectory.text();
   EXPECT_TRUE(files_.Exists(texts + "MAIN.ANS"));

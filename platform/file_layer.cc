@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/ending.h"
 
@@ -96,6 +97,38 @@ std::string ReadUpTo(int fd, int64_t offset, size_t size, const std::string& wha
   std::string bytes(size, '\0');
   bytes.resize(ReadInto(fd, offset, bytes, what));
   return bytes;
+}
+
+bool IsLockConflict(int error) { return error == EAGAIN || error == EACCES; }
+
+// The lock on a range, given up by unlocking just that range (the
+// descriptor stays the record file's), or by closing its own descriptor.
+class HostRangeLock : public RangeLock {
+ public:
+  HostRangeLock(int fd, int64_t offset, size_t size, bool owns_fd)
+      : fd_(fd), offset_(offset), size_(size), owns_fd_(owns_fd) {}
+  ~HostRangeLock() override {
+    if (owns_fd_) {
+      close(fd_);
+      return;
+    }
+    struct flock unlock {};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    unlock.l_start = offset_;
+    unlock.l_len = static_cast<off_t>(size_);
+    fcntl(fd_, F_SETLK, &unlock);
+  }
+
+ private:
+  int fd_;
+  int64_t offset_;
+  size_t size_;
+  bool owns_fd_;
+};
+
+void UnlockBytes(int fd, int64_t offset, size_t size) {
+  if (size != 0) HostRangeLock(fd, offset, size, false);
 }
 
 // The block the text readers read at a time.
@@ -213,13 +246,36 @@ class HostRecordFile : public RecordFile {
 
   void Write(int64_t index, std::string_view record) override {
     std::string what = What("write", dos_name_);
-    if (int error = layer_.Fault(FileOp::kWrite, host_path_)) FailRuntime(error, what);
     if (write_refusal_ != 0) FailRuntime(write_refusal_, what);
     if (index < 0 ||
         (record_size_ != 0 && index > INT64_MAX / static_cast<int64_t>(record_size_))) {
       FailRuntime(EINVAL, what);
     }
-    WriteOnce(fd_, record, index * static_cast<int64_t>(record_size_), what);
+    const int64_t offset = index * static_cast<int64_t>(record_size_);
+    if (int error = layer_.LockBytes(fd_, host_path_, offset, record.size())) {
+      FailRuntime(error, what);
+    }
+    struct Unlock {
+      int fd;
+      int64_t offset;
+      size_t size;
+      ~Unlock() { UnlockBytes(fd, offset, size); }
+    } unlock{fd_, offset, record.size()};
+    if (int error = layer_.Fault(FileOp::kWrite, host_path_)) FailRuntime(error, what);
+    WriteOnce(fd_, record, offset, what);
+  }
+
+  std::unique_ptr<RangeLock> TryLock(int64_t index) override {
+    if (index < 0 ||
+        (record_size_ != 0 && index > INT64_MAX / static_cast<int64_t>(record_size_))) {
+      FailRuntime(EINVAL, What("write", dos_name_));
+    }
+    const int64_t offset = index * static_cast<int64_t>(record_size_);
+    if (write_refusal_ != 0) FailRuntime(write_refusal_, What("write", dos_name_));
+    const int error = layer_.LockBytes(fd_, host_path_, offset, record_size_);
+    if (IsLockConflict(error)) return nullptr;
+    if (error != 0) FailRuntime(error, What("write", dos_name_));
+    return std::make_unique<HostRangeLock>(fd_, offset, record_size_, false);
   }
 
   std::string ReadBytes(int64_t offset, size_t size) override {
@@ -317,6 +373,33 @@ void FileLayer::CloseOrFail(int fd, std::string_view dos_name, const std::string
   if (close(fd) != 0 && errno != EINTR) FailRuntime(errno, what);
 }
 
+int FileLayer::LockBytes(int fd, const std::string& host_path, int64_t offset, size_t size) const {
+  // A length of 0 would lock to the end of the file and beyond.
+  if (size == 0) return 0;
+  const int64_t deadline = clock_ != nullptr ? clock_->MonotonicMs() + kLockWaitMs : 0;
+  for (;;) {
+    int error = Fault(FileOp::kLock, host_path);
+    if (error == 0) {
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = offset;
+      lock.l_len = static_cast<off_t>(size);
+      if (fcntl(fd, F_SETLK, &lock) == 0) return 0;
+      error = errno;
+      if (error == EINTR) continue;
+      // A file system that keeps no locks (or a descriptor that cannot
+      // hold a write lock) shares the file as the board itself does:
+      // without them.
+      if (!IsLockConflict(error)) return 0;
+    } else if (!IsLockConflict(error)) {
+      return error;
+    }
+    if (clock_ == nullptr || clock_->MonotonicMs() >= deadline) return EAGAIN;
+    clock_->Sleep(kLockRetryMs);
+  }
+}
+
 bool FileLayer::Exists(std::string_view dos_name) const { return SizeOf(dos_name).has_value(); }
 
 std::optional<int64_t> FileLayer::SizeOf(std::string_view dos_name) const {
@@ -394,15 +477,46 @@ void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_v
   std::string host = ResolveOrFail(dos_name, "open");
   FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
   std::string what = What("write", dos_name);
-  if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
   if (offset < 0) FailRuntime(EINVAL, what);
+  if (int error = LockBytes(fd.get(), host, offset, bytes.size())) FailRuntime(error, what);
+  if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
   WriteOnce(fd.get(), bytes, offset, what);
+  // Closing the descriptor gives the lock up.
   CloseOrFail(fd.Release(), dos_name, host);
+}
+
+std::unique_ptr<RangeLock> FileLayer::TryLockRange(std::string_view dos_name, int64_t offset,
+                                                   size_t size) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  std::string what = What("write", dos_name);
+  if (offset < 0) FailRuntime(EINVAL, what);
+  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
+  const int error = LockBytes(fd.get(), host, offset, size);
+  if (IsLockConflict(error)) return nullptr;
+  if (error != 0) FailRuntime(error, what);
+  return std::make_unique<HostRangeLock>(fd.Release(), offset, size, true);
 }
 
 void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) {
   std::string host = ResolveOrFail(dos_name, "create");
-  std::string temp = host + ".kav-tmp-" + std::to_string(getpid());
+  ReplaceVia(dos_name, host, host + ".kav-tmp-" + std::to_string(getpid()), bytes);
+}
+
+void FileLayer::ReplaceThrough(std::string_view dos_name, std::string_view temporary_name,
+                               std::string_view bytes) {
+  std::string host = ResolveOrFail(dos_name, "create");
+  // The temporary file is named in the file's folder, so that an old one of
+  // any spelling is the one reused and the rename never crosses a disk.
+  size_t start = (dos_name.size() >= 2 && dos_name[1] == ':') ? 2 : 0;
+  size_t separator = dos_name.find_last_of("\\/");
+  size_t split = (separator == std::string_view::npos || separator < start) ? start : separator + 1;
+  std::string temp_name = std::string(dos_name.substr(0, split)) + std::string(temporary_name);
+  std::string temp = ResolveOrFail(temp_name, "create");
+  ReplaceVia(dos_name, host, temp, bytes);
+}
+
+void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
+                           const std::string& temp, std::string_view bytes) {
   std::string what_create = What("create", dos_name);
   if (int error = Fault(FileOp::kCreate, host)) FailRuntime(error, what_create);
   int raw_fd;
@@ -429,6 +543,7 @@ void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) 
   WriteOnce(fd.get(), bytes, -1, what_write);
   // Flushed before the rename, so that a crash leaves the old or the new
   // file, never an empty one under the old name.
+  if (int error = Fault(FileOp::kFlush, host)) FailRuntime(error, what_write);
   if (fsync(fd.get()) != 0) FailRuntime(errno, what_write);
   CloseOrFail(fd.Release(), dos_name, host);
 
@@ -437,14 +552,19 @@ void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) 
   if (rename(temp.c_str(), host.c_str()) != 0) FailRuntime(errno, what_rename);
   remover.armed = false;
 
-  // Makes the rename itself durable; a failure here loses nothing that is
-  // not already on disk, so it is not reported.
+  // Makes the rename itself durable. The new file is in place by now; a
+  // folder that cannot be flushed is still reported, since a crash could
+  // then bring the old file back.
   size_t slash = host.rfind('/');
   std::string directory = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+  if (int error = Fault(FileOp::kFlush, directory)) FailRuntime(error, what_write);
   int dir_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
-    fsync(dir_fd);
+    // Some file systems cannot flush a folder at all (EINVAL); that is no fault.
+    const int flushed = fsync(dir_fd);
+    const int error = errno;
     close(dir_fd);
+    if (flushed != 0 && error != EINVAL && error != EROFS) FailRuntime(error, what_write);
   }
 }
 

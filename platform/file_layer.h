@@ -15,9 +15,23 @@
 // that did not complete. The report names the operation and the file as
 // given, e.g. "Runtime error 2 at open C:\RA\USERS.BBS".
 //
-// A whole file is replaced by writing a temporary file beside it and
-// renaming it over the old one, so a reader never sees half a file. Record
-// writes go in place (the board may have the file open).
+// A whole file is replaced by writing a temporary file beside it, flushing
+// it to disk, renaming it over the old one and flushing the folder, so a
+// reader never sees half a file and a crash at any point leaves the old
+// file or the new one. Record writes go in place (the board may have the
+// file open).
+//
+// Sharing with a running board: every record write (RecordFile::Write,
+// WriteAt) holds a POSIX record lock (fcntl, F_WRLCK) on exactly the bytes
+// it writes, for the time of the write. When another process holds a
+// conflicting lock the write tries again every kLockRetryMs, through the
+// clock given with set_clock (none: no waiting), for up to kLockWaitMs;
+// then it writes nothing and fails with the refusal (EAGAIN, "Runtime error
+// 11 at write ..."). A caller that must not end the run takes the locks
+// first with TryLock/TryLockRange and tells the sysop itself. POSIX locks
+// belong to the process and the file: the process's own locks never
+// conflict with each other, and closing any descriptor of a file gives up
+// all of them, so a lock is taken again by each write.
 //
 // Tests make any operation fail through the fault hook.
 //
@@ -25,14 +39,18 @@
 // step it takes on the host, with the host path of the file named (for a
 // whole-file replace the target's path, not that of its temporary file):
 // ReadAll/ReadAt/ReadTextLines/ForEachTextLine/ReadBlocks kOpen, kRead,
-// kClose (kRead once, however many blocks); WriteAt/Append kOpen,
-// kWrite, kClose; ReplaceWhole kCreate, kWrite, kClose, kRename; CreateEmpty
-// kCreate, kClose; Erase kErase; OpenRecordFile kOpen (once more when it
-// falls back to reading only); RecordFile Read/ReadBytes/ReadBytesInto kRead, Write
-// kWrite. Lookups (Resolve, Exists, SizeOf, FindFiles) and size queries
-// (RecordCount, SizeInBytes) do not ask. The reports name the step: "open",
-// "create", "read", "write" (also a failed flush), "close", "rename",
-// "erase"; a name on an unmapped drive fails its first step with error 2.
+// kClose (kRead once, however many blocks); WriteAt kOpen, kLock,
+// kWrite, kClose; Append kOpen, kWrite, kClose; ReplaceWhole and
+// ReplaceThrough kCreate, kWrite, kFlush, kClose, kRename, then kFlush once
+// more with the folder's host path; CreateEmpty kCreate, kClose; Erase
+// kErase; OpenRecordFile kOpen (once more when it falls back to reading
+// only); RecordFile Read/ReadBytes/ReadBytesInto kRead, Write kLock, kWrite;
+// TryLockRange kOpen, kLock; TryLock kLock. kLock is asked once per try: EAGAIN or
+// EACCES from the hook stands for another process's lock. Lookups (Resolve,
+// Exists, SizeOf, FindFiles) and size queries (RecordCount, SizeInBytes) do
+// not ask. The reports name the step: "open", "create", "read", "write"
+// (also the flush and the lock), "close", "rename", "erase"; a name on an
+// unmapped drive fails its first step with error 2.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +63,21 @@
 
 namespace kav {
 
+class Clock;
 class Environment;
 
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kClose, kErase, kRename };
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kClose, kErase, kRename, kFlush, kLock };
+
+// How long a record write waits for another process's lock, and how often
+// it looks again.
+inline constexpr int kLockWaitMs = 3000;
+inline constexpr int kLockRetryMs = 50;
+
+// A write lock on a range of a file, given up when destroyed.
+class RangeLock {
+ public:
+  virtual ~RangeLock() = default;
+};
 
 // Returns 0 to let the operation run, or an errno to make it fail.
 using FileFaultHook = std::function<int(FileOp op, const std::string& host_path)>;
@@ -61,10 +91,14 @@ class RecordFile {
   virtual int64_t RecordCount() = 0;
   // Record `index`; a short or missing record is run-time error 100.
   virtual std::string Read(int64_t index) = 0;
-  // Writes one record in place (one seek, one write); `record` is one
-  // record's bytes. A file the host let open only for reading fails here
-  // with the host's refusal.
+  // Writes one record in place (one seek, one write) under a lock on its
+  // bytes; `record` is one record's bytes. A file the host let open only for
+  // reading fails here with the host's refusal.
   virtual void Write(int64_t index, std::string_view record) = 0;
+  // A write lock on record `index`, after waiting as a write does; nullptr
+  // when another process still holds a lock on it. A later Write of the
+  // record by this process takes the lock over and gives it up.
+  virtual std::unique_ptr<RangeLock> TryLock(int64_t index) = 0;
   // Bytes from `offset`, at most `size`; fewer at the end of the file.
   virtual std::string ReadBytes(int64_t offset, size_t size) = 0;
   // The same into `buffer` (resized to the bytes read), so that a reader
@@ -113,14 +147,28 @@ class FileLayer {
   void ReadBlocks(std::string_view dos_name, size_t block_size,
                   const std::function<bool(std::string_view block)>& take);
 
-  // Writes `bytes` at `offset` of an existing file, in place.
+  // Writes `bytes` at `offset` of an existing file, in place, under a lock
+  // on those bytes.
   void WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes);
+  // A write lock on `size` bytes at `offset` of an existing file, after
+  // waiting as a write does; nullptr when another process still holds a
+  // lock on them. Held through a descriptor of its own until destroyed (or
+  // until this process closes another descriptor of the file, as WriteAt
+  // does after writing).
+  std::unique_ptr<RangeLock> TryLockRange(std::string_view dos_name, int64_t offset, size_t size);
   // Replaces the whole file (creating it when missing) through a temporary
   // file beside it ("<name>.kav-tmp-<pid>"), flushed to disk before the
   // rename; an existing file keeps the spelling of its name and its
   // permissions. On a failure the old file is untouched and the temporary
   // file is gone.
   void ReplaceWhole(std::string_view dos_name, std::string_view bytes);
+  // The same through a temporary file of a given name (a bare DOS name) in
+  // the file's own folder: created (emptied when one is there), written,
+  // flushed to disk, closed and renamed over the file in one rename, so a
+  // reader finds either the old file or the new one. On a failure the old
+  // file is untouched and the temporary file is gone.
+  void ReplaceThrough(std::string_view dos_name, std::string_view temporary_name,
+                      std::string_view bytes);
   // Appends to an existing file; a missing file is run-time error 2.
   void Append(std::string_view dos_name, std::string_view bytes);
   // Creates an empty file (or empties an existing one).
@@ -141,6 +189,8 @@ class FileLayer {
   std::unique_ptr<RecordFile> OpenRecordFile(std::string_view dos_name, size_t record_size);
 
   void set_fault_hook(FileFaultHook hook) { fault_hook_ = std::move(hook); }
+  // The clock the lock waits go through (the platform's); nullptr: none.
+  void set_clock(Clock* clock) { clock_ = clock; }
   const std::string& working_directory() const { return working_directory_; }
 
  private:
@@ -152,10 +202,17 @@ class FileLayer {
   int OpenHost(const std::string& host_path, int flags, int* error) const;
   int OpenOrFail(std::string_view dos_name, const std::string& host_path, int flags) const;
   void CloseOrFail(int fd, std::string_view dos_name, const std::string& host_path) const;
+  // Writes `bytes` to `temp`, flushes it and renames it over `host`.
+  void ReplaceVia(std::string_view dos_name, const std::string& host, const std::string& temp,
+                  std::string_view bytes);
+  // Takes a write lock on the bytes, waiting for another process's lock as
+  // the file comment says; 0, or the refusal (EAGAIN when the wait ran out).
+  int LockBytes(int fd, const std::string& host_path, int64_t offset, size_t size) const;
 
   std::string working_directory_;
   const Environment& environment_;
   FileFaultHook fault_hook_;
+  Clock* clock_ = nullptr;
 };
 
 // Joins lines into DOS text, each ended by CR LF.

@@ -163,6 +163,7 @@ TEST_F(FileLayerTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
   const Case cases[] = {
       {FileOp::kCreate, EACCES, "Runtime error 13 at create kav-edit.cfg"},
       {FileOp::kWrite, ENOSPC, "Runtime error 28 at write kav-edit.cfg"},
+      {FileOp::kFlush, EIO, "Runtime error 5 at write kav-edit.cfg"},
       {FileOp::kClose, EIO, "Runtime error 5 at close kav-edit.cfg"},
       {FileOp::kRename, EXDEV, "Runtime error 18 at rename kav-edit.cfg"},
   };
@@ -177,6 +178,43 @@ TEST_F(FileLayerTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     EXPECT_THAT(Listing("work"), ElementsAre("KAV-EDIT.CFG"));
     // The hook is asked about the target, never the temporary file.
     for (const auto& [op, path] : asked_) EXPECT_EQ(path, root_ + "/work/KAV-EDIT.CFG");
+  }
+}
+
+TEST_F(FileLayerTest, ReplaceThroughANamedTemporaryInTheFilesFolder) {
+  Put("cdrive/RA/Menus/Main.mnu", "old menu");
+  std::vector<std::string> listed_at_rename;
+  files_->set_fault_hook([&](FileOp op, const std::string& path) {
+    asked_.emplace_back(op, path);
+    if (op == FileOp::kRename) listed_at_rename = Listing("cdrive/RA/Menus");
+    return 0;
+  });
+  files_->ReplaceThrough("c:/ra/menus/MAIN.MNU", "KAVEDIT$.$$$", "new menu");
+  EXPECT_THAT(listed_at_rename, ElementsAre("KAVEDIT$.$$$", "Main.mnu"))
+      << "the temporary file stands beside the menu until the rename";
+  EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("Main.mnu"));
+  EXPECT_EQ(Get("cdrive/RA/Menus/Main.mnu"), "new menu");
+  std::vector<FileOp> steps;
+  for (const auto& [op, path] : asked_) steps.push_back(op);
+  EXPECT_THAT(steps, ElementsAre(FileOp::kCreate, FileOp::kWrite, FileOp::kFlush, FileOp::kClose,
+                                 FileOp::kRename, FileOp::kFlush))
+      << "the folder is flushed after the rename";
+
+  // An old temporary file of another spelling is the one taken, and goes.
+  Put("cdrive/RA/Menus/kavedit$.$$$", "left over from a crash");
+  files_->set_fault_hook(nullptr);
+  files_->ReplaceThrough("C:\\RA\\MENUS\\MAIN.MNU", "KAVEDIT$.$$$", "newer");
+  EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("Main.mnu"));
+  EXPECT_EQ(Get("cdrive/RA/Menus/Main.mnu"), "newer");
+
+  for (FileOp op :
+       {FileOp::kCreate, FileOp::kWrite, FileOp::kFlush, FileOp::kClose, FileOp::kRename}) {
+    FailAt(op, EIO);
+    EXPECT_NE(
+        EndingOf([&] { files_->ReplaceThrough("C:\\RA\\MENUS\\MAIN.MNU", "KAVEDIT$.$$$", "x"); }),
+        "");
+    EXPECT_EQ(Get("cdrive/RA/Menus/Main.mnu"), "newer");
+    EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("Main.mnu"));
   }
 }
 

@@ -42,6 +42,7 @@ HostPlatform::HostPlatform()
       platform_{clock_, console_, *keyboard_, waiter_, serial_, files_, shell_, environment_} {
   // A pause shows what was written before it.
   clock_.set_before_sleep([this] { console_.Present(); });
+  files_.set_clock(&clock_);
 }
 
 HostPlatform::~HostPlatform() { ReleaseTerminal(); }

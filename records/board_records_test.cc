@@ -50,6 +50,18 @@ TEST(LanguageTest, LayoutAndRoundTrip) {
   EXPECT_EQ(EncodeLanguageRecord(file[1]), random);
 }
 
+TEST(LanguageTest, LengthBytesAboveTheCapacityReadAsTheCapacity) {
+  std::string image = RandomImage(kLanguageRecordSize, 5);
+  image[0] = '\xFF';
+  image[83] = '\x3D';  // 61
+  image[144] = '\xC8';
+  const LanguageRecord record = DecodeLanguageRecord(image);
+  EXPECT_EQ(record.Name.text(), image.substr(1, 20));
+  EXPECT_EQ(record.MenuDirectory.text(), image.substr(84, 60));
+  EXPECT_EQ(record.TextDirectory.text(), image.substr(145, 60));
+  EXPECT_EQ(EncodeLanguageRecord(record), image) << "the length bytes are kept as read";
+}
+
 TEST(ConfigRaTest, DirectoryAtItsOffset) {
   const std::string image = MakeConfigRa("C:\\RA");
   ASSERT_EQ(image.size(), kConfigRaSize);

@@ -68,6 +68,12 @@ void BlankMenuLine(MenuRecord& record) {
   record.Background = 0;
 }
 
+MenuRecord NewBlankLine() {
+  MenuRecord line;
+  BlankMenuLine(line);
+  return line;
+}
+
 MenuFile DecodeMenuFile(std::string_view bytes) {
   MenuFile file;
   const int64_t count = MenuRecordCount(static_cast<int64_t>(bytes.size()));
@@ -90,11 +96,9 @@ std::string EncodeMenuFile(const MenuFile& file) {
 
 MenuFile NewMenuFile() {
   MenuFile file;
-  BlankMenuLine(file.prompt);
+  file.prompt = NewBlankLine();
   file.prompt.Display.Set("Select:");
-  MenuRecord line;
-  BlankMenuLine(line);
-  file.lines.push_back(line);
+  file.lines.push_back(NewBlankLine());
   return file;
 }
 

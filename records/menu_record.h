@@ -68,6 +68,9 @@ std::string EncodeMenuRecord(const MenuRecord& record);
 // Terminal 3, all nodes and groups, the whole day (0 to 1439) every day,
 // empty texts, white on black. Reserved is left as the record held it.
 void BlankMenuLine(MenuRecord& record);
+// A new line as the editor inserts, appends and erases to: the blank
+// line's values with every reserved byte 0 (no buffer's leftovers).
+MenuRecord NewBlankLine();
 
 // Whole records in a file of `size` bytes (a partial last record is not one).
 inline int64_t MenuRecordCount(int64_t size) {
@@ -87,7 +90,8 @@ MenuFile DecodeMenuFile(std::string_view bytes);
 std::string EncodeMenuFile(const MenuFile& file);
 
 // A new file as the menu editor makes it: the prompt "Select:" (white on
-// black, highlight 0, not suppressed) and one blank line.
+// black, highlight 0, not suppressed) and one blank line, the reserved
+// bytes of both 0.
 MenuFile NewMenuFile();
 
 }  // namespace kav

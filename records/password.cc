@@ -12,6 +12,13 @@ namespace kav {
 namespace {
 
 constexpr char kHashPrefix[] = "$y$";
+// The settings of every hash this system makes (yescrypt at libxcrypt's
+// default cost, 16 MB). A stored line is only ever hashed with these: a
+// hostile file naming a higher cost would make the reset of locked users
+// claim gigabytes of memory and minutes of work for each typed password.
+constexpr std::string_view kHashSettings = "$y$j9T$";
+// The longest line a hash of these settings takes (73 characters).
+constexpr size_t kLongestHash = 80;
 
 std::string Shift(std::string_view text, int amount) {
   std::string result(text);
@@ -52,7 +59,9 @@ std::string StorePassword(std::string_view password) {
   std::string upper = UpperString(password);
   const char* hash = crypt_r(upper.c_str(), salt, &data);
   std::memset(data.input, 0, sizeof data.input);
-  if (hash == nullptr || hash[0] == '*') FailRuntime(errno != 0 ? errno : EINVAL, "hash password");
+  if (hash == nullptr || hash[0] == '*' || std::string_view(hash).substr(0, 7) != kHashSettings) {
+    FailRuntime(errno != 0 ? errno : EINVAL, "hash password");
+  }
   return hash;
 }
 
@@ -60,6 +69,9 @@ bool PasswordMatches(std::string_view typed, std::string_view stored) {
   if (IsNoPasswordLine(stored)) return false;
   std::string upper = UpperString(typed);
   if (IsHashedLine(stored)) {
+    if (stored.substr(0, kHashSettings.size()) != kHashSettings || stored.size() > kLongestHash) {
+      return false;
+    }
     crypt_data data;
     std::memset(&data, 0, sizeof data);
     std::string setting(stored);

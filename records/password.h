@@ -37,6 +37,8 @@ std::string StorePassword(std::string_view password);
 
 // True when `typed` (case ignored) is the password the stored line keeps.
 // A no-password line matches nothing: callers test IsNoPasswordLine first.
+// A hash of settings other than those StorePassword uses (another cost, a
+// longer line) matches nothing either and is never computed.
 bool PasswordMatches(std::string_view typed, std::string_view stored);
 
 }  // namespace kav

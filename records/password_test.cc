@@ -42,5 +42,20 @@ TEST(PasswordTest, OlderScrambledLinesStillMatch) {
       << "the sentinel is no password";
 }
 
+TEST(PasswordTest, AHashOfSettingsThisSystemNeverMakesMatchesNothing) {
+  const std::string stored = StorePassword("secret");
+  ASSERT_EQ(stored.substr(0, 7), "$y$j9T$");
+  const std::string salt_and_hash = stored.substr(7);
+  // Costs that would take gigabytes for each typed password, other
+  // flavours and over-long lines: refused before any hashing.
+  for (const std::string& hostile : {"$y$jIT$" + salt_and_hash, "$y$jzT$" + salt_and_hash,
+                                     "$y$j9z$" + salt_and_hash, "$y$j9TB$" + salt_and_hash,
+                                     stored + std::string(200, 'a')}) {
+    SCOPED_TRACE(hostile);
+    EXPECT_FALSE(PasswordMatches("secret", hostile));
+  }
+  EXPECT_TRUE(PasswordMatches("secret", stored));
+}
+
 }  // namespace
 }  // namespace kav

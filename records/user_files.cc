@@ -41,6 +41,8 @@ void UsersFile::Write(int64_t number, const UserRecord& record) {
   file_->Write(number, EncodeUserRecord(record));
 }
 
+std::unique_ptr<RangeLock> UsersFile::TryLock(int64_t number) { return file_->TryLock(number); }
+
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path) {
   std::optional<int64_t> size = files.SizeOf(UsersName(users_path));
   return size ? *size / static_cast<int64_t>(kUserRecordSize) : 0;
@@ -53,7 +55,26 @@ void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t nu
 }
 
 SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
-                           const UserRecord& record) {
+                           const UserRecord& record, const UserRecord* expected,
+                           UserRecord* on_disk) {
+  // Everything this save writes in place is locked before the first byte
+  // goes, so that a busy board leaves it all unwritten.
+  const std::unique_ptr<RangeLock> record_lock = target.users.TryLock(number);
+  if (record_lock == nullptr) return SaveOutcome::kBusy;
+  if (expected != nullptr) {
+    const UserRecord now = target.users.Load(number);
+    if (!(now == *expected)) {
+      if (on_disk != nullptr) *on_disk = now;
+      return SaveOutcome::kChangedOnDisk;
+    }
+  }
+  const std::string index_name = target.users_path + kUsersIndexFileName;
+  std::unique_ptr<RangeLock> index_lock;
+  if (files.Exists(index_name)) {
+    index_lock = files.TryLockRange(index_name, number * static_cast<int64_t>(kIndexRecordSize),
+                                    kIndexRecordSize);
+    if (index_lock == nullptr) return SaveOutcome::kBusy;
+  }
   if (target.door_mode &&
       number == CallerRecordIn(target.exchange_record, target.users.RecordCount())) {
     SetExitInfoUser(target.exchange_record, record);

@@ -28,6 +28,7 @@
 namespace kav {
 
 class FileLayer;
+class RangeLock;
 class RecordFile;
 
 // USERS.BBS, open for record reads and writes.
@@ -49,8 +50,12 @@ class UsersFile {
   std::string ReadRecords(int64_t first, int64_t count);
   // Record `number` (a missing or short record is a run-time error).
   UserRecord Load(int64_t number);
-  // Writes `record` over record `number`: one seek, one write.
+  // Writes `record` over record `number`: one seek, one write, under a
+  // lock on the record's bytes (see FileLayer).
   void Write(int64_t number, const UserRecord& record);
+  // A lock on record `number`, or nullptr when another process holds one
+  // after the file layer's wait.
+  std::unique_ptr<RangeLock> TryLock(int64_t number);
 
  private:
   std::unique_ptr<RecordFile> file_;
@@ -76,13 +81,29 @@ struct SaveTarget {
   std::string& exchange_record;
 };
 
-enum class SaveOutcome { kSaved, kIndexMissing };
+enum class SaveOutcome {
+  kSaved,
+  kIndexMissing,
+  // Nothing written: another process held its lock on the user's record or
+  // index entry for the whole wait.
+  kBusy,
+  // Nothing written: the record on disk is no longer the one expected.
+  kChangedOnDisk,
+};
 
 // The save of record `number`, in the order of the file's comment. With
 // USERSIDX.BBS missing the record and EXITINFO.BBS are written and the index
 // is not: the caller ends the run.
+//
+// Before anything is written, the user's record and index entry are locked
+// (kBusy when another process keeps either), and, when `expected` is given
+// (the record as it was on disk when loaded), the record on disk is read
+// again under the lock and compared byte for byte: a record the board
+// changed meanwhile is left alone, handed back in `on_disk`
+// (kChangedOnDisk).
 SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
-                           const UserRecord& record);
+                           const UserRecord& record, const UserRecord* expected = nullptr,
+                           UserRecord* on_disk = nullptr);
 
 // Whether `name` (the record on screen, number `number`) is on line on
 // another node: never for the caller's own record (`caller_record`, -1 for

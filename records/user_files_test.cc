@@ -53,7 +53,8 @@ class UserFilesTest : public ::testing::Test {
   // The host file operations from now on, as "op name" pairs.
   std::vector<std::string>& RecordOps() {
     files().set_fault_hook([this](FileOp op, const std::string& path) {
-      static const char* kNames[] = {"open", "create", "read", "write", "close", "erase", "rename"};
+      static const char* kNames[] = {"open",  "create", "read",  "write", "close",
+                                     "erase", "rename", "flush", "lock"};
       ops_.push_back(std::string(kNames[static_cast<int>(op)]) + " " +
                      path.substr(path.find_last_of('/') + 1));
       return 0;
@@ -78,7 +79,7 @@ TEST_F(UserFilesTest, AWriteChangesOnlyItsRecordInOneWrite) {
   record.Security = 0x1234;
   std::vector<std::string>& ops = RecordOps();
   users.Write(1, record);
-  EXPECT_EQ(ops, (std::vector<std::string>{"write USERS.BBS"}));
+  EXPECT_EQ(ops, (std::vector<std::string>{"lock USERS.BBS", "write USERS.BBS"}));
 
   std::string expected = users_;
   expected[kUserRecordSize + 450] = 0x34;

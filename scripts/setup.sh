@@ -4,6 +4,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libcrypt-dev tmux locales
+          # the fuzzers
+          clang libclang-rt-dev
           # manual pages; the Debian package's dependencies; the README's pictures
           scdoc dpkg-dev file libpng-dev zlib1g-dev console-setup-linux)
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test, then builds
 # again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# tests once more.
+# tests once more; then runs every fuzz target for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,3 +14,5 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVEDIT_SANITIZ
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# Every fuzz target for a short fixed time (a crash fails the run).
+fuzz/run "${KAVEDIT_FUZZ_SECONDS:-10}"

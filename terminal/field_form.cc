@@ -33,7 +33,12 @@ std::string FieldForm::FillText(int cells) const {
 std::string FieldForm::ValueText(const FormField& field, const std::string& value) const {
   const std::string shown = SafeText(
       field.cut_to_shown ? Cut(value, static_cast<size_t>(std::max(field.shown, 0))) : value);
-  std::string out = style_.value_colour + ansi::At(field.column, field.row) + shown;
+  std::string out = style_.value_colour + ansi::At(field.column, field.row);
+  if (field.blank_first) {
+    return out + std::string(static_cast<size_t>(std::max(field.shown, 0)), ' ') +
+           ansi::At(field.column, field.row) + shown;
+  }
+  out += shown;
   if (field.no_fill) return out;
   const int missing = field.shown - static_cast<int>(shown.size());
   // One colour before all fill cells is sent even when no cell is missing.

@@ -53,6 +53,9 @@ struct FormField {
   bool no_fill = false;
   // The value is cut to its cells on screen (a number shows whole).
   bool cut_to_shown = true;
+  // The `shown` cells blanked before the value is drawn, and no fill (the
+  // menu editor's number fields).
+  bool blank_first = false;
 };
 
 struct FormStyle {

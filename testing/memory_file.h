@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class MemoryFile : public RecordFile {
   void Write(int64_t index, std::string_view record) override {
     bytes_.replace(static_cast<size_t>(index), record.size(), record);
   }
+  // Nobody else has the file: every lock is granted.
+  std::unique_ptr<RangeLock> TryLock(int64_t) override { return std::make_unique<RangeLock>(); }
   std::string ReadBytes(int64_t offset, size_t size) override {
     ++reads_;
     largest_read_ = std::max(largest_read_, size);

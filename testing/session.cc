@@ -96,6 +96,7 @@ Session::Session(TestBoard& board)
       platform_{clock_, console_, keyboard_, waiter_, serial_, *files_, shell_, environment_} {
   environment_.Set("KAVEDIT_DRIVE_C", board.Path("drive_c"));
   serial_.Provide(1, &link_);
+  files_->set_clock(&clock_);
 }
 
 Session::~Session() = default;

@@ -123,6 +123,8 @@ void AddUser(UserEditScreen& screen) {
   log.LogLine("User saved: " + state.current.Name.text());
   state.users->Write(number, state.current);
   state.current_number = number;
+  state.loaded = state.current;
+  state.loaded_number = number;
   screen.DrawUserFields();
   WriteIndexEntry(screen.context().files, state.config.UsersPath, number, state.current);
   screen.ShowRecordLine();

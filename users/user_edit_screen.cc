@@ -184,6 +184,8 @@ void UserEditScreen::ShowRecordLine() {
 void UserEditScreen::LoadRecord(int64_t number) {
   state_.current = state_.users->Load(number);
   state_.current_number = number;
+  state_.loaded = state_.current;
+  state_.loaded_number = number;
 }
 
 void UserEditScreen::LoadAndShow(int64_t number) {
@@ -384,25 +386,84 @@ void UserEditScreen::SaveUser() {
       AskYesNo(terminal, ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed +
                              "Save this line? " + ansi::kBrightWhite + "Y" + ansi::kBrightRed +
                              "es or " + ansi::kBrightWhite + "N" + ansi::kBrightRed + "o?");
-  if (yes) {
-    StampExtraInfo(*this);
-    state_.modified = false;
-    terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                       "Saved ...");
-    terminal.Pause(2000);
-    context_.log.LogLine("Saved user: " + state_.current.Name.text());
-    SaveTarget target{*state_.users, state_.config.UsersPath, state_.config.ConfigPath,
-                      !context_.run.LocalMode, context_.exchange_record};
-    if (SaveUserRecord(context_.files, target, state_.current_number, state_.current) ==
-        SaveOutcome::kIndexMissing) {
+  if (!yes) {
+    ShowSelect(terminal);
+    return;
+  }
+  // The board may have written the user (a caller's log-off) since it was
+  // loaded; a record that came in another way has nothing to compare.
+  const int64_t number = state_.current_number;
+  std::optional<UserRecord> expected;
+  if (state_.loaded_number == number) expected = state_.loaded;
+  if (expected) {
+    const UserRecord on_disk = state_.users->Load(number);
+    if (!(on_disk == *expected)) {
+      if (!AskOverwrite()) {
+        KeepBoardsRecord(on_disk);
+        ShowSelect(terminal);
+        return;
+      }
+      expected = on_disk;
+    }
+  }
+  StampExtraInfo(*this);
+  state_.modified = false;
+  terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
+                     "Saved ...");
+  terminal.Pause(2000);
+  context_.log.LogLine("Saved user: " + state_.current.Name.text());
+  SaveTarget target{*state_.users, state_.config.UsersPath, state_.config.ConfigPath,
+                    !context_.run.LocalMode, context_.exchange_record};
+  for (;;) {
+    UserRecord on_disk;
+    const SaveOutcome outcome = SaveUserRecord(context_.files, target, number, state_.current,
+                                               expected ? &*expected : nullptr, &on_disk);
+    if (outcome == SaveOutcome::kChangedOnDisk) {
+      // Written by the board during the pause.
+      if (AskOverwrite()) {
+        expected = on_disk;
+        continue;
+      }
+      context_.log.LogLine("User not saved, changed on disk: " + state_.current.Name.text());
+      KeepBoardsRecord(on_disk);
+    } else if (outcome == SaveOutcome::kBusy) {
+      context_.log.LogLine("User not saved, locked by another program: " +
+                           state_.current.Name.text());
+      state_.modified = true;
+      ShowFor(terminal,
+              std::string(ansi::kClearToEndOfLine) + ansi::kBrightRed +
+                  "User files locked by another program - user not saved!",
+              2000);
+    } else if (outcome == SaveOutcome::kIndexMissing) {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth(SafeText(state_.config.UsersPath) + "USERSIDX.BBS is missing!");
       state_.users.reset();
       terminal.EraseUnlockedMarker();
       EndProgram(0);
+    } else {
+      state_.loaded = state_.current;
+      state_.loaded_number = number;
     }
+    break;
   }
   ShowSelect(terminal);
+}
+
+bool UserEditScreen::AskOverwrite() {
+  return AskYesNo(context_.terminal,
+                  ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed +
+                      "User changed on disk since it was loaded! Overwrite it? " +
+                      ansi::kBrightWhite + "Y" + ansi::kBrightRed + "es or " + ansi::kBrightWhite +
+                      "N" + ansi::kBrightRed + "o?");
+}
+
+void UserEditScreen::KeepBoardsRecord(const UserRecord& on_disk) {
+  state_.current = on_disk;
+  state_.loaded = on_disk;
+  state_.loaded_number = state_.current_number;
+  state_.modified = false;
+  DrawUserFields();
+  CheckLocked(*this);
 }
 
 }  // namespace kav

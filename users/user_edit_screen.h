@@ -43,6 +43,11 @@ struct UserEditorState {
   std::unique_ptr<UsersFile> users;
   UserRecord current;
   int64_t current_number = 0;
+  // Record `loaded_number` as it stood on disk when it was loaded (or last
+  // saved): a save compares the disk with it, so that what the board wrote
+  // meanwhile is never lost unasked.
+  UserRecord loaded;
+  int64_t loaded_number = -1;
   int64_t last_number = -1;
   bool modified = false;
   bool locked = false;
@@ -73,7 +78,11 @@ class UserEditScreen {
   // Reads record `number` into the current record, showing nothing.
   void LoadRecord(int64_t number);
 
-  // "Save this line?" and, on Y, the save.
+  // "Save this line?" and, on Y, the save. When the board changed the
+  // record on disk since it was loaded, row 24 asks whether to overwrite
+  // it; N shows the board's record and writes nothing. When another
+  // process keeps the user's record locked, row 24 says so, nothing is
+  // written and the modified mark stays set.
   void SaveUser();
 
   // Whether the current user is on line on another node.
@@ -90,6 +99,10 @@ class UserEditScreen {
   void ApplyAccess(const AccessColumn& column);
   // Saves a modified record before stepping away from it.
   void SaveBeforeStep();
+  // The overwrite question of SaveUser; true for Y.
+  bool AskOverwrite();
+  // N to the overwrite question: the board's record on screen, unmodified.
+  void KeepBoardsRecord(const UserRecord& on_disk);
 
   ProgramContext& context_;
   UserEditorState& state_;

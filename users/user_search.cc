@@ -252,6 +252,8 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
     const char key = WaitForKeyOf(terminal, "GCA");
     if (key == 'G') {
       state.current_number = found;
+      state.loaded = state.current;
+      state.loaded_number = found;
       SetNoEcho(terminal, false);
       ShowSelect(terminal);
       screen.ShowRecordLine();

@@ -1,0 +1,43 @@
+#include "menus/menu_editor.h"
+
+#include "menus/menu_directory.h"
+#include "menus/menu_session.h"
+#include "platform/ending.h"
+#include "platform/safe_text.h"
+#include "platform/text.h"
+#include "records/user_record.h"
+
+namespace kav {
+namespace {
+
+// The board's configuration must be there and hold a whole first record;
+// the menu editor takes nothing from it.
+void CheckBoardConfig(MenuSession& session) {
+  const std::string& config_path = session.config.ConfigPath;
+  if (!session.files.Exists(config_path + "config.ra")) {
+    session.terminal.WriteLinePaced("");
+    session.terminal.WriteLinePaced(SafeText(config_path) + "CONFIG.RA Doesnt exist!");
+    session.terminal.EraseUnlockedMarker();
+    EndProgram(0);
+  }
+  session.files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize);
+}
+
+}  // namespace
+
+void MenuEditor(ProgramContext& context) {
+  MenuSession session(context);
+  session.log.LogLine("Menu editor loaded");
+  session.config = LoadConfig(session.files);
+  if (!context.arguments.empty() && UpperString(context.arguments[0]) == "/L") {
+    session.run.UserName = session.config.SysopName;
+  }
+  // The editor's screens show each key they take unless they say otherwise.
+  const TerminalState state = session.terminal.state();
+  session.terminal.SetTerminal(state.port, state.ansi, false);
+  CheckBoardConfig(session);
+  ChooseLanguage(session);
+  session.terminal.SetTerminal(state.port, state.ansi, state.no_echo);
+}
+
+}  // namespace kav

@@ -1,0 +1,74 @@
+#include "menus/menu_frame.h"
+
+#include "terminal/ansi.h"
+
+namespace kav {
+namespace {
+
+constexpr char kVertical[] = "\xB3";
+constexpr char kHorizontal[] = "\xC4";
+
+std::string Repeat(std::string_view text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+}  // namespace
+
+FramePiece FrameLabel(int column, char key, std::string_view name) {
+  std::string text = std::string(ansi::kBrightBlue) + "[" + ansi::kBrightWhite + key +
+                     ansi::kBrightBlue + "]" + std::string(name);
+  return {column, text, 3 + static_cast<int>(name.size())};
+}
+
+FramePiece FrameText(int column, std::string_view text) {
+  return {column, ansi::kBrightWhite + std::string(text), static_cast<int>(text.size())};
+}
+
+std::string FrameRow(const std::string& frame_colour, const std::vector<FramePiece>& pieces) {
+  std::string row = frame_colour + kVertical;
+  int column = 2;
+  for (const FramePiece& piece : pieces) {
+    if (piece.column > column) row += std::string(static_cast<size_t>(piece.column - column), ' ');
+    row += piece.text;
+    column = piece.column + piece.width;
+  }
+  if (column < 79) row += std::string(static_cast<size_t>(79 - column), ' ');
+  return row + frame_colour + kVertical;
+}
+
+std::string FrameTop(const std::string& frame_colour, const std::string& after_title) {
+  return frame_colour + "\xDA" + Repeat(kHorizontal, 19) + "\xB4 " + ansi::kBrightRed +
+         "Kavorite Menu Editor - Orvel Dansky " + after_title + "\xC3" + Repeat(kHorizontal, 19) +
+         "\xBF";
+}
+
+std::string FrameBottom(const std::string& frame_colour) {
+  return frame_colour + "\xC0" + Repeat(kHorizontal, 77) + "\xD9";
+}
+
+std::string FrameLongTextRow(const std::string& frame_colour, int width) {
+  return FrameRow(frame_colour, {FrameText(6, "["), FrameText(7 + width, "]")});
+}
+
+std::string SelectPrompt() { return std::string(ansi::kBrightWhite) + ansi::At(1, 24) + "Select:"; }
+
+std::string Row24(std::string_view text) {
+  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightWhite + std::string(text);
+}
+
+std::string SelectAgain() { return Row24("Select:"); }
+
+std::string SaveQuestion() {
+  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed + "Save this line? " +
+         ansi::kBrightWhite + "Y" + ansi::kBrightRed + "es or " + ansi::kBrightWhite + "N" +
+         ansi::kBrightRed + "o?";
+}
+
+std::string BlankAt(int column, int row, int cells) {
+  return ansi::At(column, row) + std::string(static_cast<size_t>(cells), ' ') +
+         ansi::At(column, row);
+}
+
+}  // namespace kav

@@ -1,0 +1,486 @@
+#include "menus/menu_line_editor.h"
+
+#include <string>
+#include <vector>
+
+#include "menus/menu_colours.h"
+#include "menus/menu_frame.h"
+#include "platform/safe_text.h"
+#include "platform/text.h"
+#include "records/menu_encodings.h"
+#include "terminal/ansi.h"
+#include "terminal/field_form.h"
+#include "terminal/screen_kit.h"
+
+namespace kav {
+namespace {
+
+constexpr char kDigits[] = "1234567890";
+constexpr char kEnter = '\r';
+constexpr int kLongTextFirstRow = 70;  // characters of a long text on its first row
+
+const std::string& Frame() {
+  static const std::string frame = std::string(ansi::kReset) + ansi::kCyan;
+  return frame;
+}
+
+// The rows of the edit screen, 1 to 20.
+std::vector<std::string> EditScreenRows() {
+  auto row = [](std::vector<FramePiece> pieces) { return FrameRow(Frame(), pieces); };
+  auto three = [&](char a, const char* first, char b, const char* second, char c,
+                   const char* third) {
+    return row({FrameLabel(2, a, first), FrameLabel(24, b, second), FrameLabel(49, c, third)});
+  };
+  return {
+      FrameTop(Frame(), Frame()),
+      row({FrameLabel(2, 'A', " Display  :")}),
+      FrameLongTextRow(Frame(), 70),
+      FrameLongTextRow(Frame(), 65),
+      row({FrameLabel(2, 'B', " Data     :")}),
+      FrameLongTextRow(Frame(), 70),
+      FrameLongTextRow(Frame(), 65),
+      row({FrameLabel(2, 'C', " Action   :")}),
+      three('D', " HotKey   :", 'K', " A Flags  :", 'R', " Time Used:"),
+      three('E', " AutoExec :", 'L', " B Flags  :", 'S', " Time Left:"),
+      three('F', " Colour   :", 'M', " C Flags  :", 'T', " Min Speed:"),
+      three('G', " Min Sec  :", 'N', " D Flags  :", 'U', " Max Speed:"),
+      three('H', " Max Sec  :", 'O', " Age      :", 'V', " Credit   :"),
+      three('I', " Flat Cost:", 'P', " Time Cost:", 'W', " Terminal :"),
+      three('J', " Nodes", 'Q', " Groups", 'X', " Quit"),
+      row({FrameText(2, "*Day Times*")}),
+      row({FrameLabel(2, '1', " Sunday   :"), FrameLabel(29, '2', " Monday  :"),
+           FrameLabel(55, '3', " Tuesday:")}),
+      row({FrameLabel(2, '4', " Wednesday:"), FrameLabel(29, '5', " Thursday:"),
+           FrameLabel(55, '6', " Friday :")}),
+      row({FrameLabel(2, '7', " Saturday :")}),
+      FrameBottom(Frame()),
+  };
+}
+
+// Where day d's (Sunday 0) start time stands; its stop time is six columns on.
+struct DayPlace {
+  int column;
+  int row;
+};
+constexpr DayPlace kDays[7] = {{17, 17}, {43, 17}, {68, 17}, {17, 18},
+                               {43, 18}, {68, 18}, {17, 19}};
+
+// The rows of a flag set A-D.
+constexpr int kFlagColumn = 39;
+constexpr int kFlagFirstRow = 9;
+
+std::string HotKeyShown(const FixedText<8>& hot_key) {
+  if (hot_key.view() == std::string_view("\r", 1)) return "Enter";
+  if (hot_key.view() == " ") return "Space";
+  // The AutoExec mark shows as its CP437 glyph; other control codes would act.
+  if (hot_key.size() == 1 && hot_key.view()[0] == kHotKeyAutoExec) return hot_key.text();
+  return SafeText(hot_key.view());
+}
+
+bool IsAutoExec(const FixedText<8>& hot_key) {
+  return hot_key.size() == 1 && hot_key.view()[0] == kHotKeyAutoExec;
+}
+
+std::string TerminalLabel(uint8_t terminal) {
+  switch (terminal) {
+    case 0:
+      return "Ansi/Avatar/Asc";
+    case 1:
+      return "Ansi Only      ";
+    case 2:
+      return "Avatar Only    ";
+  }
+  return "";
+}
+
+std::string White(int column, int row, std::string_view text) {
+  return ansi::kBrightWhite + ansi::At(column, row) + std::string(text);
+}
+
+// A text over two rows from column 7: characters 1-70 on `row`, the rest on
+// the next, each part blanked first.
+std::string LongText(int row, std::string_view text) {
+  const std::string first = SafeText(Cut(text, kLongTextFirstRow));
+  const std::string rest =
+      text.size() > kLongTextFirstRow ? SafeText(text.substr(kLongTextFirstRow)) : "";
+  return ansi::kBrightWhite + BlankAt(7, row, 70) + first + ansi::kBrightWhite +
+         BlankAt(7, row + 1, 65) + rest;
+}
+
+std::string ActionText(uint8_t type) {
+  return ansi::kBrightWhite + BlankAt(17, 8, 60) + ActionTypeText(type);
+}
+
+std::string HotKeyText(const FixedText<8>& hot_key) {
+  return ansi::kBrightWhite + BlankAt(17, 9, 5) + HotKeyShown(hot_key);
+}
+
+std::string AutoExecText(const FixedText<8>& hot_key) {
+  return White(17, 10, IsAutoExec(hot_key) ? "Yes" : "No ");
+}
+
+std::string ColourSample(int foreground, int background, int row) {
+  return LineColour(foreground, background) + ansi::At(17, row) + "COLOUR" + ansi::kReset;
+}
+
+std::string DayText(const MenuRecord& record, int day) {
+  return White(kDays[day].column, kDays[day].row,
+               TimeText(record.StartTime[static_cast<size_t>(day)]) + " " +
+                   TimeText(record.StopTime[static_cast<size_t>(day)]));
+}
+
+class LineEditor {
+ public:
+  LineEditor(MenuSession& session, int line, MenuRecord record)
+      : session_(session),
+        terminal_(session.terminal),
+        line_(line),
+        record_(std::move(record)),
+        numbers_(terminal_, session.editors, NumberFields(), NumberStyle()) {}
+
+  void Run() {
+    ScreenSpec spec;
+    spec.draw = [this] { DrawScreen(); };
+    spec.draw_values = [this] { DrawValues(); };
+    spec.before_key = [this] { EraseKeyEcho(terminal_); };
+    spec.erase_echo = false;
+    auto bind = [&](char key, After (LineEditor::*handler)(char)) {
+      spec.keys.push_back(
+          {key, Changes::kNothing, [this, handler](char k) { return (this->*handler)(k); }});
+    };
+    bind('A', &LineEditor::EditDisplay);
+    bind('B', &LineEditor::EditData);
+    bind('C', &LineEditor::StepAction);
+    bind('D', &LineEditor::TakeHotKey);
+    bind('E', &LineEditor::ToggleAutoExec);
+    bind('F', &LineEditor::StepColour);
+    for (char key : {'G', 'H', 'I', 'O', 'P', 'R', 'S', 'T', 'U', 'V'}) {
+      bind(key, &LineEditor::EditNumber);
+    }
+    bind('J', &LineEditor::SelectNumbers);
+    bind('Q', &LineEditor::SelectNumbers);
+    for (char key : {'K', 'L', 'M', 'N'}) bind(key, &LineEditor::EditFlags);
+    bind('W', &LineEditor::StepTerminal);
+    for (char key = '1'; key <= '7'; ++key) bind(key, &LineEditor::EditDay);
+    bind('X', &LineEditor::Quit);
+    RunScreen(terminal_, spec);
+  }
+
+ private:
+  void DrawScreen() {
+    terminal_.ClearBoth();
+    session_.ShowStatusLine();
+    for (const std::string& row : EditScreenRows()) terminal_.WriteLineBoth(row);
+    terminal_.WriteBoth(SelectPrompt());
+  }
+
+  void DrawValues() {
+    const MenuRecord& r = record_;
+    std::string out = LongText(3, r.Display.view()) + LongText(6, r.Data.view()) +
+                      ActionText(r.ActionType) + HotKeyText(r.HotKey) + AutoExecText(r.HotKey) +
+                      ColourSample(r.Foreground, r.Background, 11);
+    for (const FormField& field : numbers_.fields()) out += numbers_.ValueText(field);
+    for (int set = 0; set < 4; ++set) {
+      out += White(
+          kFlagColumn, kFlagFirstRow + set,
+          FlagText(r.FlagsOn[static_cast<size_t>(set)], r.FlagsOff[static_cast<size_t>(set)]));
+    }
+    out += White(64, 14, TerminalLabel(r.Terminal));
+    for (int day = 0; day < 7; ++day) out += DayText(r, day);
+    terminal_.WriteBoth(out);
+    terminal_.GotoBoth(8, 24);
+  }
+
+  // --- Texts ---
+
+  After EditDisplay(char) {
+    EditLongText(3, record_.Display);
+    return After::kStay;
+  }
+  After EditData(char) {
+    EditLongText(6, record_.Data);
+    return After::kStay;
+  }
+  void EditLongText(int row, FixedText<135>& text) {
+    const int length = static_cast<int>(text.size());
+    if (length <= kLongTextFirstRow) {
+      terminal_.GotoBoth(7 + length, row);
+    } else {
+      terminal_.GotoBoth(length - 63, row + 1);
+    }
+    text.Set(session_.editors.InputLong(135, text.text()));
+  }
+
+  // --- Stepped values ---
+
+  After StepAction(char) {
+    terminal_.WriteBoth(Row24("Press + To For Next, - For Previous or S To Select Manually"));
+    int counter = record_.ActionType;
+    {
+      NoEcho no_echo(terminal_);
+      for (char key = 0; key != kEnter && key != 'S';) {
+        key = terminal_.WaitKey();
+        if (key == '+' || key == '-') {
+          // A stored type past the table steps into it: "+" to its start,
+          // "-" to its end.
+          if (key == '+') counter = (counter >= kActionTypeCount - 1) ? 0 : counter + 1;
+          if (key == '-') {
+            counter =
+                (counter <= 0 || counter >= kActionTypeCount) ? kActionTypeCount - 1 : counter - 1;
+          }
+          record_.ActionType = static_cast<uint8_t>(counter);
+          terminal_.WriteBoth(ActionText(record_.ActionType));
+        } else if (key == 'S') {
+          terminal_.WriteBoth(ansi::kBrightWhite + BlankAt(17, 8, 60) + std::to_string(counter));
+          const std::string answer =
+              session_.editors.InputLine(2, std::to_string(counter), kDigits);
+          counter = static_cast<int>(DigitsValue(answer));
+          if (counter < kActionTypeCount) record_.ActionType = static_cast<uint8_t>(counter);
+          terminal_.WriteBoth(White(17, 8, ActionTypeText(record_.ActionType)));
+        }
+      }
+      if (counter >= 0 && counter < kActionTypeCount) {
+        record_.ActionType = static_cast<uint8_t>(counter);
+      }
+      terminal_.WriteBoth(SelectAgain());
+    }
+    return After::kStay;
+  }
+
+  After TakeHotKey(char) {
+    terminal_.GotoBoth(17, 9);
+    char key;
+    {
+      NoEcho no_echo(terminal_);
+      key = terminal_.WaitKey();
+    }
+    record_.HotKey.Set(std::string(1, key));
+    terminal_.WriteBoth(HotKeyText(record_.HotKey) + AutoExecText(record_.HotKey));
+    return After::kStay;
+  }
+
+  After ToggleAutoExec(char) {
+    terminal_.GotoBoth(17, 10);
+    record_.HotKey.Set(IsAutoExec(record_.HotKey) ? "" : std::string(1, kHotKeyAutoExec));
+    terminal_.WriteBoth(AutoExecText(record_.HotKey) + HotKeyText(record_.HotKey));
+    return After::kStay;
+  }
+
+  After StepColour(char) {
+    terminal_.WriteBoth(Row24(kColourStepHelp));
+    {
+      NoEcho no_echo(terminal_);
+      for (char key = 0; key != kEnter;) {
+        key = terminal_.WaitKey();
+        ColourPair pair{record_.Foreground, record_.Background};
+        if (key == '+') pair = NextColour(pair);
+        if (key == '-') pair = PreviousColour(pair);
+        record_.Foreground = pair.foreground;
+        record_.Background = pair.background;
+        terminal_.WriteBoth(ColourSample(record_.Foreground, record_.Background, 11));
+      }
+    }
+    terminal_.WriteBoth(SelectAgain());
+    return After::kStay;
+  }
+
+  After StepTerminal(char) {
+    terminal_.GotoBoth(64, 14);
+    record_.Terminal = record_.Terminal < 2 ? static_cast<uint8_t>(record_.Terminal + 1) : 0;
+    terminal_.WriteBoth(White(64, 14, TerminalLabel(record_.Terminal)));
+    return After::kStay;
+  }
+
+  // --- Numbers, flags, day times ---
+
+  static FormStyle NumberStyle() {
+    FormStyle style;
+    style.value_colour = ansi::kBrightWhite;
+    style.before_redraw = "";
+    return style;
+  }
+
+  // The number fields: where each stands, how many cells are blanked for
+  // it and how many digits it takes. Narrow fields keep the low bits.
+  std::vector<FormField> NumberFields() {
+    MenuRecord& r = record_;
+    auto field = [](char key, int column, int row, int blanked, size_t digits, auto get, auto set) {
+      FormField f;
+      f.key = key;
+      f.row = row;
+      f.column = column;
+      f.shown = blanked;
+      f.limit = digits;
+      f.allowed = kDigits;
+      f.input = FieldInput::kLine;
+      f.get = [get] { return std::to_string(get()); };
+      f.set = [set](const std::string& entry) { set(DigitsValue(entry)); };
+      f.blank_first = true;
+      return f;
+    };
+    auto u16 = [](uint16_t& value) {
+      return std::pair([&value] { return value; },
+                       [&value](int64_t typed) { value = static_cast<uint16_t>(typed & 0xFFFF); });
+    };
+    auto u8 = [](uint8_t& value) {
+      return std::pair([&value] { return value; },
+                       [&value](int64_t typed) { value = static_cast<uint8_t>(typed & 0xFF); });
+    };
+    auto s32 = [](int32_t& value) {
+      return std::pair([&value] { return value; },
+                       [&value](int64_t typed) { value = static_cast<int32_t>(typed); });
+    };
+    std::vector<FormField> fields;
+    auto add = [&](char key, int column, int row, int blanked, size_t digits, auto access) {
+      fields.push_back(field(key, column, row, blanked, digits, access.first, access.second));
+    };
+    add('G', 17, 12, 7, 5, u16(r.MinSecurity));
+    add('H', 17, 13, 7, 5, u16(r.MaxSecurity));
+    add('I', 17, 14, 7, 7, s32(r.FlatCost));
+    add('O', 39, 13, 2, 2, u8(r.Age));
+    add('P', 39, 14, 9, 9, s32(r.TimeCost));
+    add('R', 64, 9, 5, 5, u16(r.TimeUsed));
+    add('S', 64, 10, 5, 5, u16(r.TimeLeft));
+    add('T', 64, 11, 5, 5, s32(r.MinSpeed));
+    add('U', 64, 12, 5, 5, s32(r.MaxSpeed));
+    add('V', 64, 13, 9, 9, s32(r.CreditNeeded));
+    return fields;
+  }
+
+  After EditNumber(char key) {
+    const FormField* field = numbers_.Find(key);
+    terminal_.WriteBoth(numbers_.ValueText(*field));
+    numbers_.Edit(key);
+    return After::kStay;
+  }
+
+  After EditFlags(char key) {
+    const int set = key - 'K';
+    const int row = kFlagFirstRow + set;
+    uint8_t& on = record_.FlagsOn[static_cast<size_t>(set)];
+    uint8_t& off = record_.FlagsOff[static_cast<size_t>(set)];
+    std::string text = FlagText(on, off);
+    do {
+      terminal_.GotoBoth(kFlagColumn + static_cast<int>(text.size()), row);
+      text = UpperString(session_.editors.InputLine(8, text, "-XO"));
+      terminal_.WriteBoth(White(kFlagColumn, row, text) + ansi::kBrightMagenta);
+    } while (text.size() != 8);
+    const FlagMaskPair masks = FlagMasks(text);
+    on = masks.on;
+    off = masks.off;
+    terminal_.GotoBoth(8, 24);
+    return After::kStay;
+  }
+
+  After EditDay(char key) {
+    const int day = key - '1';
+    const DayPlace place = kDays[day];
+    const TerminalState& state = terminal_.state();
+    uint16_t* times[2] = {&record_.StartTime[static_cast<size_t>(day)],
+                          &record_.StopTime[static_cast<size_t>(day)]};
+    for (int which = 0; which < 2; ++which) {
+      const int column = place.column + 6 * which;
+      std::string text = TimeText(*times[which]);
+      do {
+        terminal_.GotoBoth(column + static_cast<int>(text.size()), place.row);
+        text = session_.editors.InputTime(state.port, state.ansi, text, 'N');
+      } while (text.size() != 5);
+      *times[which] = TimeValue(text);
+    }
+    // Shown as stored: 12:75 is kept as 795 minutes and shown as 13:15.
+    terminal_.WriteBoth(DayText(record_, day));
+    terminal_.GotoBoth(8, 24);
+    return After::kStay;
+  }
+
+  After SelectNumbers(char key) {
+    if (key == 'J') {
+      NumberSelection(session_, NumberKind::kNode, record_.Nodes);
+    } else {
+      NumberSelection(session_, NumberKind::kGroup, record_.Groups);
+    }
+    return After::kRedraw;
+  }
+
+  After Quit(char) {
+    if (!AskYesNo(terminal_, SaveQuestion())) return After::kLeave;
+    const std::string& name = session_.menu_file_name;
+    if (!session_.files.Exists(name)) return After::kLeave;
+    session_.log.LogLine("Menu [" + name + "] changed & saved");
+    session_.files.WriteAt(name, static_cast<int64_t>(line_) * kMenuRecordSize,
+                           EncodeMenuRecord(record_));
+    return After::kLeave;
+  }
+
+  MenuSession& session_;
+  Terminal& terminal_;
+  int line_;
+  MenuRecord record_;
+  FieldForm numbers_;
+};
+
+// --- The selection chart ---
+
+constexpr char kMarker[] = "\xFE";
+
+// Where number v's marker stands: just left of its first digit.
+int MarkerColumn(int v) { return 5 * (v / 16) + 1 - (v >= 100 ? 1 : 0); }
+int MarkerRow(int v) { return v % 16 + 2; }
+
+std::string ChartRow(int row) {
+  std::string text;
+  for (int column = 0; column < 16; ++column) {
+    const int v = row - 2 + 16 * column;
+    const int start = 5 * column + 2 - (v >= 100 ? 1 : 0);
+    text += std::string(static_cast<size_t>(start - 1) - text.size(), ' ') + std::to_string(v);
+  }
+  return ansi::kBrightRed + text;
+}
+
+std::string Marker(const ByteBlock<32>& set, int v) {
+  return ansi::At(MarkerColumn(v), MarkerRow(v)) + ansi::kBrightWhite +
+         (InNumberSet(set, v) ? kMarker : " ");
+}
+
+}  // namespace
+
+void EditMenuLine(MenuSession& session, int line, MenuRecord record) {
+  LineEditor(session, line, std::move(record)).Run();
+}
+
+void NumberSelection(MenuSession& session, NumberKind kind, ByteBlock<32>& set) {
+  Terminal& terminal = session.terminal;
+  terminal.ClearBoth();
+  session.ShowStatusLine();
+  terminal.WriteLineBoth(std::string(ansi::kBrightWhite) +
+                         (kind == NumberKind::kNode ? "-Node Selection-" : "-Group Selection-"));
+  for (int row = 2; row <= 17; ++row) terminal.WriteLineBoth(ChartRow(row));
+  auto mark_all = [&] {
+    std::string out;
+    for (int v = 0; v < 256; ++v) out += Marker(set, v);
+    terminal.WriteBoth(out);
+  };
+  mark_all();
+  for (;;) {
+    terminal.WriteBoth(ansi::At(1, 18) + ansi::kClearToEndOfLine +
+                       "Select Number To Toggle (T=Turn All On - O=Turn All Off) (C/R To Quit) ->");
+    const std::string answer = session.editors.InputText(3);
+    if (answer.empty()) return;
+    if (answer == "T" || answer == "t") {
+      set.fill(0xFF);
+      mark_all();
+    } else if (answer == "O" || answer == "o") {
+      set.fill(0);
+      if (kind == NumberKind::kNode) set[0] = 1;
+      mark_all();
+    } else {
+      const int64_t number = DigitsValue(answer);
+      if (kind == NumberKind::kNode && number == 0) continue;
+      if (number > 255) continue;
+      FlipInNumberSet(set, static_cast<int>(number));
+      terminal.WriteBoth(Marker(set, static_cast<int>(number)));
+    }
+  }
+}
+
+}  // namespace kav

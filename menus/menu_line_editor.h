@@ -1,0 +1,28 @@
+// The menu line editor: one line of a menu file on a framed screen, every
+// field changed by one key, the record written back to its place only when
+// the sysop says so; and the chart of the numbers 0 to 255 on which single
+// nodes or groups are switched on and off.
+//
+// Screen: rows 1-20 the frame with the labels; the values at fixed places
+// (Display and Data over two rows each from column 7, the first column of
+// values at 17, the second at 39, the third at 64, the day times at 17, 43
+// and 68 of rows 17-19); "Select:" on row 24; the local status line on 25.
+#pragma once
+
+#include "menus/menu_session.h"
+#include "records/menu_record.h"
+
+namespace kav {
+
+// Edits `record`, read from line `line` of the session's menu file, until
+// "X"; on "Y" to the save question the record is written back as record
+// `line` (when the file still exists) and the change is logged.
+void EditMenuLine(MenuSession& session, int line, MenuRecord record);
+
+enum class NumberKind { kNode, kGroup };
+
+// The selection chart for the record's Nodes or Groups; returns on an empty
+// answer. Changes only `set`.
+void NumberSelection(MenuSession& session, NumberKind kind, ByteBlock<32>& set);
+
+}  // namespace kav

@@ -1,0 +1,176 @@
+#include "menus/prompt_editor.h"
+
+#include <string>
+#include <vector>
+
+#include "menus/menu_colours.h"
+#include "menus/menu_frame.h"
+#include "platform/safe_text.h"
+#include "platform/text.h"
+#include "records/menu_encodings.h"
+#include "records/menu_record.h"
+#include "terminal/ansi.h"
+#include "terminal/screen_kit.h"
+
+namespace kav {
+namespace {
+
+constexpr char kEnter = '\r';
+constexpr char kSuppressed[] = "/NO";
+constexpr int kAttributeCount = 128;
+
+std::vector<std::string> PromptScreenRows() {
+  const std::string frame = ansi::kBrightCyan;
+  auto row = [&](std::vector<FramePiece> pieces) { return FrameRow(frame, pieces); };
+  return {
+      FrameTop(ansi::kReset + frame, frame),
+      row({FrameLabel(2, 'A', " Display  :")}),
+      FrameLongTextRow(frame, 70),
+      FrameLongTextRow(frame, 65),
+      row({FrameLabel(2, 'B', " Colour   :")}),
+      row({FrameLabel(2, 'C', " Highlight:")}),
+      row({FrameLabel(2, 'D', " Suppress :")}),
+      row({FrameLabel(2, 'X', " Exit")}),
+      FrameBottom(frame),
+  };
+}
+
+std::string LongText(int row, std::string_view text) {
+  const std::string first = SafeText(Cut(text, 70));
+  const std::string rest = text.size() > 70 ? SafeText(text.substr(70)) : "";
+  return ansi::kBrightWhite + BlankAt(7, row, 70) + first + ansi::kBrightWhite +
+         BlankAt(7, row + 1, 65) + rest;
+}
+
+class Prompt {
+ public:
+  explicit Prompt(MenuSession& session) : session_(session), terminal_(session.terminal) {}
+
+  void Run() {
+    ScreenSpec spec;
+    spec.draw = [this] { DrawScreen(); };
+    spec.draw_values = [this] { Load(); };
+    spec.before_key = [this] { EraseKeyEcho(terminal_); };
+    spec.erase_echo = false;
+    spec.keys = {
+        {'A', Changes::kNothing, [this](char) { return EditText(); }},
+        {'B', Changes::kNothing, [this](char) { return StepColour(); }},
+        {'C', Changes::kNothing, [this](char) { return StepHighlight(); }},
+        {'D', Changes::kNothing, [this](char) { return ToggleSuppress(); }},
+        {'X', Changes::kNothing, [this](char) { return Exit(); }},
+    };
+    RunScreen(terminal_, spec);
+  }
+
+ private:
+  void DrawScreen() {
+    terminal_.ClearBoth();
+    session_.ShowStatusLine();
+    for (const std::string& row : PromptScreenRows()) terminal_.WriteLineBoth(row);
+    terminal_.WriteBoth(SelectPrompt());
+  }
+
+  // Reads record 0 and shows it; a missing file is reported and the record
+  // in memory stays as it was.
+  void Load() {
+    const std::string& name = session_.menu_file_name;
+    if (!session_.files.Exists(name)) {
+      // On row 23, where the key loop's erasing of the echo does not reach it.
+      terminal_.GotoBoth(1, 23);
+      terminal_.WriteLineBoth("Error opening: " + SafeText(name));
+      return;
+    }
+    record_ = DecodeMenuRecord(session_.files.ReadAt(name, 0, kMenuRecordSize));
+    highlight_ = record_.ActionType;
+    terminal_.WriteBoth(LongText(3, record_.Display.view()) + ColourSample() + HighlightSample() +
+                        SuppressText());
+  }
+
+  std::string ColourSample() const {
+    return LineColour(record_.Foreground, record_.Background) + ansi::At(17, 5) + "COLOUR" +
+           ansi::kReset;
+  }
+  std::string HighlightSample() const {
+    return AttributeColour(highlight_) + ansi::At(17, 6) + "COLOUR" + ansi::kReset;
+  }
+  std::string SuppressText() const {
+    if (record_.Data.empty()) return ansi::At(17, 7) + ansi::kBrightWhite + "No ";
+    if (record_.Data.view() == kSuppressed) return ansi::At(17, 7) + ansi::kBrightWhite + "Yes";
+    return "";
+  }
+
+  After EditText() {
+    const int length = static_cast<int>(record_.Display.size());
+    if (length < 71) {
+      terminal_.GotoBoth(7 + length, 3);
+    } else {
+      terminal_.GotoBoth(length - 63, 4);
+    }
+    record_.Display.Set(session_.editors.InputLong(135, record_.Display.text()));
+    return After::kStay;
+  }
+
+  After StepColour() {
+    terminal_.WriteBoth(Row24(kColourStepHelp));
+    {
+      NoEcho no_echo(terminal_);
+      for (char key = 0; key != kEnter;) {
+        key = terminal_.WaitKey();
+        ColourPair pair{record_.Foreground, record_.Background};
+        if (key == '+') pair = NextColour(pair);
+        if (key == '-') pair = PreviousColour(pair);
+        record_.Foreground = pair.foreground;
+        record_.Background = pair.background;
+        terminal_.WriteBoth(ColourSample());
+      }
+    }
+    terminal_.WriteBoth(SelectAgain());
+    return After::kStay;
+  }
+
+  After StepHighlight() {
+    terminal_.WriteBoth(Row24(kColourStepHelp));
+    {
+      NoEcho no_echo(terminal_);
+      for (char key = 0; key != kEnter;) {
+        key = terminal_.WaitKey();
+        // A stored attribute past 127 steps into the range: "+" to 0, "-" to 127.
+        if (key == '+') highlight_ = highlight_ >= kAttributeCount - 1 ? 0 : highlight_ + 1;
+        if (key == '-') {
+          highlight_ = (highlight_ == 0 || highlight_ >= kAttributeCount) ? kAttributeCount - 1
+                                                                          : highlight_ - 1;
+        }
+        terminal_.WriteBoth(HighlightSample());
+      }
+    }
+    terminal_.WriteBoth(SelectAgain());
+    return After::kStay;
+  }
+
+  After ToggleSuppress() {
+    record_.Data.Set(record_.Data.empty() ? kSuppressed : "");
+    terminal_.WriteBoth(SuppressText());
+    return After::kStay;
+  }
+
+  After Exit() {
+    if (!AskYesNo(terminal_, SaveQuestion())) return After::kLeave;
+    const std::string& name = session_.menu_file_name;
+    if (!session_.files.Exists(name)) return After::kLeave;
+    session_.log.LogLine("Prompt changed");
+    record_.ActionType = static_cast<uint8_t>(highlight_ & 0xFF);
+    session_.files.WriteAt(name, 0, EncodeMenuRecord(record_));
+    return After::kLeave;
+  }
+
+  MenuSession& session_;
+  Terminal& terminal_;
+  MenuRecord record_;
+  int highlight_ = 0;
+};
+
+}  // namespace
+
+void PromptEditor(MenuSession& session) { Prompt(session).Run(); }
+
+}  // namespace kav
