@@ -112,10 +112,27 @@ WalkResult Walk(bool utf8) {
   type({"Q", "Q"});
   type({"Y", "Y"});
   snap("main menu after the system information");
+  type({"M", "M"});
+  type(enter);
+  type({"main", "main"});
+  type(telnet_enter);
+  snap("menu list");
+  type({"3", "3"});
+  type(enter);
+  snap("menu line editor");
+  type({"X", "X"});
+  type({"N", "N"});
+  snap("menu list again");
+  type({"Q", "Q"});
+  type(enter);
+  type({"N", "N"});
+  snap("main menu after the menu editor");
   type({"Q", "Q"});
 
   EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_TRUE(script.done()) << "every key was taken once";
+  EXPECT_TRUE(testing::ScreenHas(run.caller["menu line editor"], "Goto another menu"))
+      << "the walk reached the line editor";
   run.caller["final"] = session.caller();
   run.local["final"] = session.local();
   run.stops.push_back("final");

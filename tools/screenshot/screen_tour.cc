@@ -17,6 +17,11 @@ const std::vector<TourStop>& ScreenTour() {
   static const std::vector<TourStop> stops = {
       {"main-menu", "The main menu, in local mode", {"/L"}, {"\r"}},
       {"user-editor", "The user editor on the sysop's record", {"/L"}, {"\r", "U"}},
+      {"menu-line-editor",
+       "The menu line editor on a line of the main menu",
+       {"/L"},
+       {"\r", "M", "\r", "main\r", "3\r"}},
+      {"configuration-menu", "The configuration menu", {"/L"}, {"\r", "C"}},
   };
   return stops;
 }
