@@ -59,7 +59,103 @@ class CountingOpener : public SerialPortOpener {
   std::string device_;
 };
 
+// A text the board log does not hold: the global search reads to the end.
+constexpr char kTextNotInTheLog[] = "ZMODEM BATCH";
+
+// One thing typed at the console and what the console then shows.
+struct Step {
+  std::string keys;
+  std::string then;
+  bool timed = false;  // the figure: from these keys to that text
+};
+
+// The real program in a pseudo-terminal, local mode, on the fixtures' board
+// (drive D: is the fixtures' folder, where the text file is); the steps are
+// typed one after another, each waited for. The median of the runs.
+ProcessFigures ViewerRun(const Fixtures& f, const Settings& s, std::vector<std::string> arguments,
+                         const std::vector<Step>& steps, const std::string& leave) {
+  return Median(s.runs, [&] {
+    testing::PtyRunOptions options;
+    options.binary = s.kav_edit;
+    options.arguments = arguments;
+    options.working_directory = f.board + "/system";
+    options.environment = {{"KAVEDIT_DRIVE_C", f.board + "/drive_c"}, {"KAVEDIT_DRIVE_D", f.root}};
+    testing::PtyRunner run(options);
+    ProcessFigures figures;
+    for (const Step& step : steps) {
+      const auto start = std::chrono::steady_clock::now();
+      run.TypeLocal(step.keys);
+      if (!run.WaitForConsole(step.then, 120'000)) {
+        throw std::runtime_error("viewer: no \"" + step.then + "\": " + run.console().Dump());
+      }
+      if (step.timed) {
+        figures.wall_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+      }
+    }
+    for (char key : leave) run.TypeLocal(std::string(1, key));
+    run.WaitForExit();
+    figures.peak_kb = run.usage().ru_maxrss;
+    return figures;
+  });
+}
+
+// A tool's run; its output goes to a file, since GNU grep stops at its
+// first match when it writes to /dev/null.
+ProcessFigures ToolRun(const Fixtures& f, const Settings& s, std::vector<std::string> argv) {
+  return Median(s.runs, [&] { return TimeCommand(argv, f.root + "/tool-output"); });
+}
+
+const char kLogPrompt[] = "[Q]uit ->";
+
 }  // namespace
+
+// The text viewer from the file name's Enter to its first page, which
+// follows the count of the file's lines; beside wc -l of the same file.
+Measure ViewerLineCount() {
+  return [](const Fixtures& f, const Settings& s) {
+    const ProcessFigures ours = ViewerRun(f, s, {"/L", "/TEXT"},
+                                          {{"", "Press Enter To Continue ..."},
+                                           {"\r", "Enter Filename <Enter To Exit> ->"},
+                                           {"D:\\TEXT.TXT", "D:\\TEXT.TXT"},
+                                           {"\r", "Lines Read: [20/", true}},
+                                          "n\r\r");
+    const ProcessFigures wc = ToolRun(f, s, {"wc", "-l", f.text_file});
+    return Measured{ours.wall_ms, wc.wall_ms, ours.peak_kb};
+  };
+}
+
+// The log viewer's "I", from the key to the six totals on the screen;
+// beside one grep -ciF of a single keyword.
+Measure LogStatistics() {
+  return [](const Fixtures& f, const Settings& s) {
+    const ProcessFigures ours = ViewerRun(f, s, {"/L", "/LOG"},
+                                          {{"", "Press Enter To Continue ..."},
+                                           {"\r", kLogPrompt},
+                                           {"i", "Total IEMSI Sessions", true}},
+                                          "\rq");
+    const ProcessFigures grep = ToolRun(f, s, {"grep", "-ciF", "lost carrier", f.board_log});
+    return Measured{ours.wall_ms, grep.wall_ms, ours.peak_kb};
+  };
+}
+
+// The log viewer's global search for a text the log does not hold, from
+// the search text's Enter to "End Of File ..."; beside grep -ciF of it.
+Measure LogGlobalSearch() {
+  return [](const Fixtures& f, const Settings& s) {
+    const ProcessFigures ours = ViewerRun(f, s, {"/L", "/LOG"},
+                                          {{"", "Press Enter To Continue ..."},
+                                           {"\r", kLogPrompt},
+                                           {"s", "Search Mode:"},
+                                           {"g", "Search String:"},
+                                           {kTextNotInTheLog, kTextNotInTheLog},
+                                           {"\r", "End Of File ...", true}},
+                                          "\rq");
+    const ProcessFigures grep = ToolRun(f, s, {"grep", "-ciF", kTextNotInTheLog, f.board_log});
+    return Measured{ours.wall_ms, grep.wall_ms, ours.peak_kb};
+  };
+}
 
 Measure UserScreenWrites() {
   return [](const Fixtures&, const Settings&) {
@@ -102,9 +198,6 @@ Measure UserScreenWrites() {
 }
 
 // Filled in as each feature lands in the build.
-Measure ViewerLineCount() { return {}; }
-Measure LogStatistics() { return {}; }
-Measure LogGlobalSearch() { return {}; }
 // The real program in a pseudo-terminal, local mode, on the board of
 // 100 000 users: from the Enter after the search text to "Found Match" on
 // the console; beside cat of the same USERS.BBS.

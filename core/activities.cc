@@ -7,28 +7,21 @@
 #include "platform/text.h"
 #include "settings/configuration_menu.h"
 #include "settings/sysinfo_editor.h"
-#include "terminal/ansi.h"
 #include "terminal/program_context.h"
 #include "users/user_editor.h"
+#include "viewers/log_viewer.h"
+#include "viewers/text_viewer.h"
 
 namespace kav {
 namespace {
-
-void NotInThisBuild(KavEdit& program, const std::string& what) {
-  Terminal& terminal = program.terminal();
-  terminal.ClearBoth();
-  terminal.WriteLineBoth(ansi::kBrightWhite + ("The " + what + " is not part of this build yet.") +
-                         ansi::kReset);
-  terminal.PressEnter();
-}
 
 void UserEditor(KavEdit& program) {
   UserEditorEntry(program.context(), program.user_editor_state());
 }
 void MenuEditor(KavEdit& program) { MenuEditor(program.context()); }
 void SysinfoEditor(KavEdit& program) { SysinfoEditor(program.context()); }
-void BoardLogViewer(KavEdit& program) { NotInThisBuild(program, "board log viewer"); }
-void TextFileViewer(KavEdit& program) { NotInThisBuild(program, "text file viewer"); }
+void LogViewer(KavEdit& program) { BoardLogViewer(program.context()); }
+void TextViewer(KavEdit& program) { TextFileViewer(program.context()); }
 void ResetLocked(KavEdit& program) { ResetLockedUsers(program.context()); }
 
 constexpr Activity kActivities[] = {
@@ -42,9 +35,9 @@ constexpr Activity kActivities[] = {
      ConfigurationMenu, true},
     {'R', "eset Locked Users", kFeatureResetLocked, nullptr, nullptr, nullptr, ResetLocked, false},
     {'L', "og Viewer", kFeatureLogViewer, "Log viewer loaded ...", "/LOG", "Log Viewer forced",
-     BoardLogViewer, false},
-    {'F', "ile Viewer", kFeatureTextViewer, nullptr, "/TEXT", "Textfile viewer forced",
-     TextFileViewer, false},
+     LogViewer, false},
+    {'F', "ile Viewer", kFeatureTextViewer, nullptr, "/TEXT", "Textfile viewer forced", TextViewer,
+     false},
 };
 
 }  // namespace

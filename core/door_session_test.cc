@@ -86,8 +86,10 @@ TEST_F(DoorSessionTest, CallerSeesTheBannerAndTheMenuAndChoosesFromIt) {
         EXPECT_EQ(RowAt(caller, 25), "") << "the status line is the sysop's only";
       })
       .Caller("f")
-      .Then(
-          [&] { EXPECT_TRUE(ScreenHas(caller, "The text file viewer is not part of this build")); })
+      .Then([&] {
+        EXPECT_EQ(RowAt(caller, 1), "File Viewer - Kav-Edit By: Orvel Dansky");
+        EXPECT_EQ(RowAt(caller, 4), "Enter Filename <Enter To Exit> ->");
+      })
       .Caller("\r")
       .Then([&] { EXPECT_EQ(TextAt(caller, 14, 33, 13), "[Q]uit to BBS"); })
       .Caller("q");

@@ -106,14 +106,16 @@ TEST_F(KavEditPtyTest, DoorModeCallerSeesBannerAndMenuAndHangingUpEndsTheRun) {
   bool chosen = false;
   for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
     run.TypeCaller("f");
-    chosen = run.WaitForCaller("The text file viewer is not part of this build", 1000);
+    chosen = run.WaitForCaller("Enter Filename <Enter To Exit> ->", 1000);
   }
   EXPECT_TRUE(chosen);
-  EXPECT_TRUE(run.WaitForConsole("The text file viewer is not part of this build"));
+  EXPECT_TRUE(run.WaitForConsole("Enter Filename <Enter To Exit> ->"));
 
   run.CloseCaller();
+  // The file name prompt's editor sees the carrier go, says so for two
+  // seconds and clears the screen.
+  EXPECT_TRUE(run.WaitForConsole("Carrier Lost!")) << run.console().Dump();
   EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
-  EXPECT_TRUE(run.console().EverHad("Carrier Lost ..."));
 }
 
 TEST_F(KavEditPtyTest, TheConsoleGetsItsModesBackWhenTheProgramIsStopped) {

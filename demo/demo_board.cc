@@ -259,9 +259,53 @@ UserRecord MakeUser(const UserRow& row, int index) {
 struct Day {
   const char* weekday;
   int day;
+  const char* month;
 };
-constexpr Day kDays[] = {{"Mon", 4}, {"Tue", 5}, {"Wed", 6}, {"Thu", 7},
-                         {"Fri", 8}, {"Sat", 9}, {"Sun", 10}};
+
+// Eight weeks of the board's life, Monday 16 August to Sunday 10 October
+// 1993 (the last calls the users' records show).
+std::vector<Day> LogDays() {
+  const char* const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  struct Month {
+    const char* name;
+    int days;
+  } months[] = {{"Aug", 31}, {"Sep", 30}, {"Oct", 31}};
+  std::vector<Day> days;
+  int month = 0;
+  int day = 16;
+  for (int i = 0; i < 56; ++i) {
+    days.push_back({weekdays[i % 7], day, months[month].name});
+    if (++day > months[month].days) {
+      day = 1;
+      ++month;
+    }
+  }
+  return days;
+}
+
+// The weekly maintenance event that opens each Monday's entry, before the
+// first empty line: a block longer than a page of the log viewer.
+const char* const kWeeklyEvent[] = {
+    "Event WEEKLY started",
+    "Packing message base, area 1 (Local Chatter)",
+    "Packing message base, area 2 (Sysop Corner)",
+    "Packing message base, area 3 (RA_UTIL)",
+    "Packing message base, area 4 (NET_DEV)",
+    "Packing message base, area 5 (Regional)",
+    "Packing message base, area 6 (For Sale)",
+    "Packing message base, area 7 (Games)",
+    "Packing message base, area 8 (Netmail)",
+    "Renumbering messages",
+    "Purging users who have not called in 180 days",
+    "Sorting file areas 1 to 12",
+    "Building FILES.BBS listings",
+    "Compiling the nodelist",
+    "Backing up USERS.BBS and USERSIDX.BBS",
+    "Backing up MESSAGES.RA and MSGINFO.BBS",
+    "Checking disk space: 41 MB free on C:",
+    "Resetting the daily time limits",
+    "Event WEEKLY ended",
+};
 
 const char* const kDownloads[] = {"RAUTIL12.ZIP", "PKZ204G.EXE", "TDRAW463.ZIP", "FDSETUP.ZIP",
                                   "QEDIT30.ZIP",  "LORD300.ZIP", "NODEDIFF.A93", "TELIX322.ZIP",
@@ -315,11 +359,19 @@ std::vector<std::string> DemoLogLines() {
     }
   }
   Dice dice;
-  for (const Day& day : kDays) {
+  const std::vector<Day> days = LogDays();
+  for (const Day& day : days) {
     const std::string stamp =
-        std::string(day.day < 10 ? "0" : "") + std::to_string(day.day) + " Oct ";
+        std::string(day.day < 10 ? "0" : "") + std::to_string(day.day) + " " + day.month + " ";
     lines.push_back(std::string("----------  ") + day.weekday + " " + stamp + "93, " +
                     "RemoteAccess 2.02 (node 1)");
+    if (std::strcmp(day.weekday, "Mon") == 0) {
+      int second = 5 * 60;
+      for (const char* line : kWeeklyEvent) {
+        lines.push_back("~ " + stamp + ClockText(second) + " " + line);
+        second += 20 + dice.Roll(90);
+      }
+    }
     lines.push_back("");
     int now = 2 * 3600 + 40 * 60 + dice.Roll(1200);
     // One mail session in the small hours.
@@ -335,7 +387,7 @@ std::vector<std::string> DemoLogLines() {
     now = 7 * 3600 + dice.Roll(3600);
     const int calls = 6 + dice.Roll(4);
     for (int call = 0; call < calls; ++call) {
-      const bool last_call_of_demo = (&day == &kDays[6]) && call == calls - 1;
+      const bool last_call_of_demo = (&day == &days.back()) && call == calls - 1;
       const UserRecord& user = last_call_of_demo
                                    ? users[kDemoCallerRecord]
                                    : *callers[dice.Roll(static_cast<int>(callers.size()))];
@@ -734,6 +786,47 @@ std::vector<std::string> News() {
   };
 }
 
+// An excerpt of the weekly nodelist: a long text file (a few thousand
+// lines) to page, skip, go to and search through in the text viewer.
+std::vector<std::string> NodelistExcerpt() {
+  const char* const first[] = {"Harbor", "Cedar",  "Summit", "Raven", "Tidal",  "Granite",
+                               "Misty",  "Copper", "Lone",   "North", "Silver", "Timber"};
+  const char* const second[] = {"Point", "Ridge", "Bay",  "Hollow", "Crossing", "Valley",
+                                "Falls", "Creek", "Peak", "Harbor", "Station",  "Junction"};
+  const char* const towns[] = {"Port_Angeles_WA", "Sequim_WA",    "Tacoma_WA",     "Olympia_WA",
+                               "Everett_WA",      "Bremerton_WA", "Bellingham_WA", "Aberdeen_WA"};
+  const char* const sysops[] = {"Ron_Carter", "Ann_Dwyer", "Gus_Moreno", "Lil_Baxter",
+                                "Ted_Okafor", "Meg_Lund",  "Cal_Ortiz",  "Ida_Sorensen"};
+  const char* const flags[] = {"9600,CM,XA,V32B,V42B", "2400,XA,V22", "14400,CM,XA,V32B,V42B,HST",
+                               "9600,XW,V32,MNP"};
+  std::vector<std::string> lines = {
+      ";A Zone 1 Nodelist excerpt for Friday, October 8, 1993 -- Day number 281 : 52314",
+      ";A",
+      ";S The nets of Region 17 as this week's nodelist lists them, kept here so",
+      ";S the sysop can look up a node without unpacking the whole list.",
+      ";A",
+  };
+  int net = 230;
+  for (int n = 0; n < 2600; ++n) {
+    const int number = n % 100;
+    const std::string name = std::string(first[(n * 7) % 12]) + "_" + second[(n * 5) % 12] + "_BBS";
+    const std::string phone = "1-206-555-" + std::to_string(1000 + (n * 37) % 9000);
+    const std::string tail =
+        std::string(towns[n % 8]) + "," + sysops[(n * 3) % 8] + "," + phone + "," + flags[n % 4];
+    if (number == 0) {
+      ++net;
+      lines.push_back(";");
+      lines.push_back("Host," + std::to_string(net) + "," + name + "," + tail);
+      continue;
+    }
+    const char* kind = number % 25 == 0 ? "Hub" : (n % 41 == 0 ? "Down" : "");
+    lines.push_back(std::string(kind) + "," + std::to_string(number) + "," + name + "," + tail);
+  }
+  lines.push_back(";");
+  lines.push_back(";E End of the excerpt");
+  return lines;
+}
+
 // A sysop's notebook of a few hundred lines of plain text, built from a
 // fixed set of paragraphs so that it reads like prose and stays the same.
 std::vector<std::string> SysopNotebook() {
@@ -1016,6 +1109,7 @@ DemoBoardSummary WriteDemoBoard(const std::string& root) {
   out.Write(texts + "BULLETIN.ASC", JoinDosLines(Bulletin()));
   out.Write(texts + "NEWS.ANS", JoinDosLines(News()));
   out.Write(Board("DOC\\SYSOP.TXT"), JoinDosLines(SysopNotebook()));
+  out.Write(Board("DOC\\NODELIST.TXT"), JoinDosLines(NodelistExcerpt()));
 
   // The door files for the caller on node 1.
   out.Write(Board("EXITINFO.BBS"), MakeExitInfo(caller, kDemoCallerRecord));

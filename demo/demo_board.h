@@ -8,9 +8,11 @@
 //   drive_c/RA/     the board, drive C:\RA\ when KAVEDIT_DRIVE_C names
 //                   drive_c: CONFIG.RA, USERS.BBS, USERSIDX.BBS, USERON.BBS,
 //                   LANGUAGE.RA, SYSINFO.BBS, EXITINFO.BBS, DORINFO1.DEF,
-//                   RA.LOG, MENUS\*.MNU, TEXT\*.ANS/*.ASC, the second
-//                   language's MENUS.DE\*.MNU and TEXT.DE\*.ASC,
-//                   DOC\SYSOP.TXT, DOC\RULES.TXT
+//                   RA.LOG (eight weeks, a few thousand lines, the first
+//                   block longer than a page), MENUS\*.MNU,
+//                   TEXT\*.ANS/*.ASC, the second language's MENUS.DE\*.MNU
+//                   and TEXT.DE\*.ASC, DOC\SYSOP.TXT, DOC\RULES.TXT,
+//                   DOC\NODELIST.TXT (a long text file)
 //
 // Everything is written through the system's own record code and file
 // layer, and the output depends on nothing but the code: no clock, no

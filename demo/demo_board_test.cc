@@ -9,14 +9,14 @@
 #include <set>
 #include <sstream>
 
+#include "platform/file_layer.h"
+#include "platform/system_services.h"
 #include "records/access_file.h"
 #include "records/board_records.h"
 #include "records/config.h"
 #include "records/extra_info_file.h"
 #include "records/flag_file.h"
 #include "records/menu_record.h"
-#include "platform/file_layer.h"
-#include "platform/system_services.h"
 #include "records/password.h"
 
 namespace kav {
@@ -277,6 +277,27 @@ TEST_F(DemoBoardTest, LogHasCallsInBlocks) {
   }
   // Every call is logged on and then off, except the caller still on line.
   EXPECT_EQ(counts["ON-LINE AT"], counts["USER OFF-LINE"] + counts["LOST CARRIER"] + 1);
+}
+
+TEST_F(DemoBoardTest, LogIsLongEnoughToTryTheLogViewerOn) {
+  const std::vector<std::string> lines = files_.ReadTextLines("C:\\RA\\RA.LOG");
+  EXPECT_GE(lines.size(), 2000u) << "a few thousand lines";
+  // The first block (after the two heading lines) is longer than the 17
+  // lines of the viewer's first page.
+  size_t first_block = 0;
+  while (2 + first_block < lines.size() && !lines[2 + first_block].empty()) ++first_block;
+  EXPECT_GT(first_block, 17u);
+  // Several calls of the same users.
+  std::map<std::string, int> log_ons;
+  for (const std::string& line : lines) {
+    const size_t at = line.find(" on-line at ");
+    if (at != std::string::npos) ++log_ons[line.substr(18, at - 18)];
+  }
+  int regulars = 0;
+  for (const auto& [name, calls] : log_ons) regulars += calls >= 5 ? 1 : 0;
+  EXPECT_GE(regulars, 5);
+  const std::vector<std::string> nodelist = files_.ReadTextLines("C:\\RA\\DOC\\NODELIST.TXT");
+  EXPECT_GE(nodelist.size(), 2000u) << "a long text file";
 }
 
 std::map<std::string, std::string> Snapshot(const fs::path& root) {

@@ -279,12 +279,19 @@ class HostRecordFile : public RecordFile {
   }
 
   std::string ReadBytes(int64_t offset, size_t size) override {
+    std::string bytes;
+    ReadBytesInto(offset, size, bytes);
+    return bytes;
+  }
+
+  void ReadBytesInto(int64_t offset, size_t size, std::string& buffer) override {
     std::string what = What("read", dos_name_);
     if (int error = layer_.Fault(FileOp::kRead, host_path_)) FailRuntime(error, what);
     if (offset < 0) FailRuntime(EINVAL, what);
     // A caller may ask for "the rest"; the buffer need not be bigger than the file.
     int64_t left = std::max<int64_t>(0, SizeInBytes() - offset);
-    return ReadUpTo(fd_, offset, std::min<size_t>(size, static_cast<size_t>(left)), what);
+    buffer.resize(std::min<size_t>(size, static_cast<size_t>(left)));
+    buffer.resize(ReadInto(fd_, offset, buffer, what));
   }
 
   int64_t SizeInBytes() override {

@@ -44,8 +44,8 @@
 // ReplaceThrough kCreate, kWrite, kFlush, kClose, kRename, then kFlush once
 // more with the folder's host path; CreateEmpty kCreate, kClose; Erase
 // kErase; OpenRecordFile kOpen (once more when it falls back to reading
-// only); RecordFile Read/ReadBytes kRead, Write kLock, kWrite; TryLockRange
-// kOpen, kLock; TryLock kLock. kLock is asked once per try: EAGAIN or
+// only); RecordFile Read/ReadBytes/ReadBytesInto kRead, Write kLock, kWrite;
+// TryLockRange kOpen, kLock; TryLock kLock. kLock is asked once per try: EAGAIN or
 // EACCES from the hook stands for another process's lock. Lookups (Resolve,
 // Exists, SizeOf, FindFiles) and size queries (RecordCount, SizeInBytes) do
 // not ask. The reports name the step: "open", "create", "read", "write"
@@ -101,6 +101,11 @@ class RecordFile {
   virtual std::unique_ptr<RangeLock> TryLock(int64_t index) = 0;
   // Bytes from `offset`, at most `size`; fewer at the end of the file.
   virtual std::string ReadBytes(int64_t offset, size_t size) = 0;
+  // The same into `buffer` (resized to the bytes read), so that a reader
+  // going through a file block by block keeps one buffer for all of them.
+  virtual void ReadBytesInto(int64_t offset, size_t size, std::string& buffer) {
+    buffer = ReadBytes(offset, size);
+  }
   virtual int64_t SizeInBytes() = 0;
 };
 

@@ -322,6 +322,14 @@ TEST_F(FileLayerTest, RecordFileReadsAndWritesRecordsInPlace) {
   EXPECT_EQ(users->ReadBytes(10, 100), "cc");
   EXPECT_EQ(users->ReadBytes(12, 100), "");
   EXPECT_EQ(users->ReadBytes(4, SIZE_MAX), "BBBBcccc");
+  // Into one buffer, block after block: it takes each block's bytes alone.
+  std::string block = "left over from before";
+  users->ReadBytesInto(0, 8, block);
+  EXPECT_EQ(block, "aaaaBBBB");
+  users->ReadBytesInto(8, 8, block);
+  EXPECT_EQ(block, "cccc");
+  users->ReadBytesInto(12, 8, block);
+  EXPECT_EQ(block, "");
 
   Put("cdrive/RA/Users.bbs", "AAAABBBBCC");  // truncated behind the open file
   EXPECT_EQ(users->RecordCount(), 2);
@@ -351,6 +359,9 @@ TEST_F(FileLayerTest, RecordFileFallsBackToReadingOnly) {
       [](FileOp op, const std::string&) { return op == FileOp::kRead ? EIO : 0; });
   EXPECT_EQ(EndingOf([&] { users->Read(0); }), "Runtime error 5 at read USERS.BBS");
   EXPECT_EQ(EndingOf([&] { users->ReadBytes(0, 1); }), "Runtime error 5 at read USERS.BBS");
+  std::string block;
+  EXPECT_EQ(EndingOf([&] { users->ReadBytesInto(0, 1, block); }),
+            "Runtime error 5 at read USERS.BBS");
 }
 
 TEST_F(FileLayerTest, RecordFileOnAReadOnlyHostFile) {

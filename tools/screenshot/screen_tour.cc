@@ -11,18 +11,31 @@
 namespace kav {
 
 const std::vector<TourStop>& ScreenTour() {
-  // Enter passes the banner. The menu editor, the log viewer and the
-  // configuration menu join here as they are built, e.g.
-  //   {"log-viewer", "The board log viewer", {"/L"}, {"\r", "L"}},
+  // Enter passes the banner.
   static const std::vector<TourStop> stops = {
-      {"main-menu", "The main menu, in local mode", {"/L"}, {"\r"}},
-      {"user-editor", "The user editor on the sysop's record", {"/L"}, {"\r", "U"}},
+      {"main-menu",
+       "The main menu, in local mode",
+       {"/L"},
+       {"\r"},
+       "The Kavorite User/Menu Editor"},
+      {"user-editor",
+       "The user editor on the sysop's record",
+       {"/L"},
+       {"\r", "U"},
+       "Users Name: Dale Whitcomb"},
       {"menu-line-editor",
        "The menu line editor on a line of the main menu",
        {"/L"},
-       {"\r", "M", "\r", "main\r", "3\r"}},
-      {"configuration-menu", "The configuration menu", {"/L"}, {"\r", "C"}},
+       {"\r", "M", "\r", "main\r", "3\r"},
+       "Goto another menu"},
+      {"log-viewer",
+       "The board log viewer at the log's first block",
+       {"/L"},
+       {"\r", "L"},
+       "Log Viewer - Orvel Dansky"},
+      {"configuration-menu", "The configuration menu", {"/L"}, {"\r", "C"}, "Configuration Menu"},
   };
+
   return stops;
 }
 

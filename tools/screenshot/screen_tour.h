@@ -19,6 +19,7 @@ struct TourStop {
   std::string caption;                 // what the README says under it
   std::vector<std::string> arguments;  // kav-edit's parameters
   std::vector<std::string> keys;       // CP437 keys, each group handed over at one wait
+  std::string shows;                   // a text that stands on the stop's screen
 };
 
 const std::vector<TourStop>& ScreenTour();

@@ -224,9 +224,7 @@ TEST(ScreenTour, EveryStopReachesItsScreenOnTheDemoBoard) {
   ASSERT_GE(ScreenTour().size(), 2u);
   for (const TourStop& stop : ScreenTour()) {
     const Screen screen = CaptureStop(stop);
-    EXPECT_EQ(testing::RowAt(screen, 25).rfind("Name: Dale Whitcomb - Com Port: 0", 0), 0u)
-        << stop.name << "\n"
-        << screen.ToUtf8();
+    EXPECT_TRUE(testing::ScreenHas(screen, stop.shows)) << stop.name << "\n" << screen.ToUtf8();
   }
   const Screen menu = CaptureStop(ScreenTour()[0]);
   EXPECT_TRUE(testing::ScreenHas(menu, "The Kavorite User/Menu Editor")) << menu.ToUtf8();
@@ -236,7 +234,7 @@ TEST(ScreenTour, EveryStopReachesItsScreenOnTheDemoBoard) {
 }
 
 TEST(ScreenTour, AStopThatIsNeverReachedSaysSo) {
-  const TourStop usage{"usage", "", {"?"}, {"\r"}};
+  const TourStop usage{"usage", "", {"?"}, {"\r"}, ""};
   try {
     CaptureStop(usage);
     FAIL() << "no error";

@@ -1,0 +1,222 @@
+// The viewers' passes over a large file beside the tools a sysop would use
+// instead, in one run: the line count the text viewer makes before its
+// first page (against `wc -l`), the log statistics with all six keywords
+// (against one `grep -ciF` of a single keyword) and a global search to the
+// end of the log (against `grep -ciF` of the same text). Each of ours
+// reports its bytes per second, its time as a ratio to the tool's, and the
+// peak memory of the process.
+//
+//   viewers_benchmark [--bytes=N]     (or KAV_VIEWER_BENCH_BYTES=N; default 64 MiB)
+//
+// The files are made once under $TMPDIR (or /tmp) and kept for later runs.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_layer.h"
+#include "testing/map_environment.h"
+#include "viewers/dos_text_reader.h"
+#include "viewers/line_count.h"
+#include "viewers/log_blocks.h"
+#include "viewers/log_events.h"
+#include "viewers/text_search.h"
+
+namespace kav {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kMissingText[] = "ZMODEM BATCH";
+
+int64_t g_bytes = int64_t{64} << 20;
+
+std::string Folder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp != nullptr ? tmp : "/tmp") + "/kav-viewers-bench-" +
+         std::to_string(g_bytes);
+}
+
+// A line of prose-like text, and a line of a board log: a call of ten
+// lines, now and then one of the statistics' events.
+std::string TextLine(int64_t n) {
+  static const char* const words[] = {"board", "caller", "modem", "echo",  "file", "area", "node",
+                                      "sysop", "door",   "mail",  "night", "ring", "baud"};
+  std::string line = "Line " + std::to_string(n) + ":";
+  for (int i = 0; i < 4 + static_cast<int>(n % 9); ++i) {
+    line += ' ';
+    line += words[(n * 7 + i * 3) % 13];
+  }
+  return line;
+}
+
+std::string LogLine(int64_t n) {
+  if (n == 0) return "---------- Log started ----------";
+  if (n == 1) return "";
+  const int64_t call = (n - 2) / 10;
+  const std::string stamp = "+ 14:" + std::to_string(10 + (n - 2) % 10) + ":00 ";
+  switch ((n - 2) % 10) {
+    case 0:
+      return stamp + "Caller " + std::to_string(call % 997) + " on-line at 2400 bps";
+    case 3:
+      return stamp + (call % 5 == 0 ? "Upload: FILE.ZIP" : "Reading messages");
+    case 4:
+      return stamp + (call % 7 == 0 ? "Download: GAME.ZIP" : "File area 3");
+    case 5:
+      return stamp + (call % 31 == 0 ? "DOS shell by sysop" : "Message area 2");
+    case 6:
+      return stamp + (call % 53 == 0 ? "Questionnaire NEWUSER executed" : "Bulletins");
+    case 7:
+      return stamp + (call % 11 == 0 ? "EMSI session with 2:200/1" : "Time left 42");
+    case 8:
+      return stamp + (call % 13 == 0 ? "Lost carrier" : "User off-line");
+    case 9:
+      return "";
+    default:
+      return stamp + "Menu MAIN";
+  }
+}
+
+std::string Make(const std::string& name, std::string (*line)(int64_t)) {
+  const std::string path = Folder() + "/" + name;
+  if (fs::exists(path) && static_cast<int64_t>(fs::file_size(path)) >= g_bytes) return path;
+  fs::create_directories(Folder());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string buffer;
+  int64_t written = 0;
+  for (int64_t n = 0; written < g_bytes; ++n) {
+    buffer += line(n);
+    buffer += "\r\n";
+    if (buffer.size() >= (1 << 20)) {
+      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      written += static_cast<int64_t>(buffer.size());
+      buffer.clear();
+    }
+  }
+  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  return path;
+}
+
+const std::string& TextFile() {
+  static const std::string path = Make("text.txt", TextLine);
+  return path;
+}
+const std::string& LogFile() {
+  static const std::string path = Make("RA.LOG", LogLine);
+  return path;
+}
+
+// Milliseconds of one run of a tool, best of three. Its output goes to a
+// file: GNU grep stops at the first match when it writes to /dev/null.
+double ToolMs(std::vector<std::string> argv) {
+  double best = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      const std::string output = Folder() + "/tool-output";
+      if (std::freopen(output.c_str(), "w", stdout) == nullptr) _exit(126);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    waitpid(child, nullptr, 0);
+    best = std::min(
+        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
+  }
+  return best;
+}
+
+double PeakMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Runs `pass` on the file opened as the viewers open it; reports bytes per
+// second, the ratio of its time to the tool's and the peak memory.
+template <typename Pass>
+void Measure(benchmark::State& state, const std::string& path, double tool_ms, Pass pass) {
+  testing::MapEnvironment environment;
+  FileLayer files(fs::path(path).parent_path().string(), environment);
+  const std::string name = fs::path(path).filename().string();
+  double total_ms = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<RecordFile> file = files.OpenRecordFile(name, 1);
+    benchmark::DoNotOptimize(pass(*file));
+    total_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  const int64_t size = static_cast<int64_t>(fs::file_size(path));
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["ratio"] = total_ms / static_cast<double>(state.iterations()) / tool_ms;
+  state.counters["tool_ms"] = tool_ms;
+  state.counters["peak_MB"] = PeakMb();
+}
+
+void BM_ViewerLineCount(benchmark::State& state) {
+  const double wc = ToolMs({"wc", "-l", TextFile()});
+  Measure(state, TextFile(), wc, [](RecordFile& file) {
+    DosTextReader reader(file);
+    return CountViewerLines(reader);
+  });
+}
+
+void BM_LogStatistics(benchmark::State& state) {
+  const double grep = ToolMs({"grep", "-ciF", "lost carrier", LogFile()});
+  Measure(state, LogFile(), grep, [](RecordFile& file) { return CountLogEvents(file).hang_ups; });
+}
+
+void BM_LogGlobalSearchToTheEnd(benchmark::State& state) {
+  const double grep = ToolMs({"grep", "-ciF", kMissingText, LogFile()});
+  Measure(state, LogFile(), grep, [](RecordFile& file) {
+    DosTextReader reader(file);
+    reader.SkipLines(2);
+    BlockStart block(file, reader.offset());
+    const TextFinder text(kMissingText);
+    int64_t hits = 0;
+    while (reader.SkipToLineWith(text).found) {
+      block.ForHit(reader.offset());
+      reader.ReadLine();
+      ++hits;
+    }
+    return hits;
+  });
+}
+
+BENCHMARK(BM_ViewerLineCount)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LogStatistics)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LogGlobalSearchToTheEnd)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+}  // namespace kav
+
+int main(int argc, char** argv) {
+  if (const char* bytes = std::getenv("KAV_VIEWER_BENCH_BYTES")) kav::g_bytes = std::atoll(bytes);
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--bytes=", 8) == 0) {
+      kav::g_bytes = std::atoll(argv[i] + 8);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
