@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -19,19 +20,26 @@
 #include <string>
 #include <vector>
 
+#include "companions/accedit/accedit.h"
+#include "companions/flagedit/flagedit.h"
+#include "companions/kavsetup/kavsetup.h"
 #include "companions/pwdedit/pwdedit.h"
 #include "core/kav_edit.h"
 #include "platform/file_layer.h"
 #include "platform/program_runner.h"
+#include "platform/text.h"
 #include "records/access_file.h"
 #include "records/board_records.h"
 #include "records/config.h"
+#include "records/extra_info_file.h"
 #include "records/flag_file.h"
+#include "records/menu_record.h"
 #include "records/password.h"
 #include "records/password_file.h"
 #include "records/user_record.h"
 #include "testing/program_run.h"
 #include "testing/session.h"
+#include "testing/user_board.h"
 
 namespace kav {
 namespace {
@@ -47,18 +55,37 @@ const char* StepName(FileOp op) {
 }
 
 // What a file may hold after a run: its old bytes (nullopt: absent) or new
-// bytes that `is_new` accepts.
+// bytes that `is_new` accepts; after the run that gets through, the new
+// bytes (`final_bytes` exactly, when given).
 struct Expected {
   std::string file;  // below the board's folder
   std::optional<std::string> old_bytes;
   std::function<bool(const std::string&)> is_new;
   std::string new_bytes_for_message;
+  std::optional<std::string> final_bytes;
 };
 
 Expected OldOrExactly(const std::string& file, std::optional<std::string> old_bytes,
                       const std::string& new_bytes) {
   return {file, std::move(old_bytes), [new_bytes](const std::string& b) { return b == new_bytes; },
-          new_bytes};
+          new_bytes, new_bytes};
+}
+
+// A file that a run writes more than once: its old bytes or any of the
+// states the run leaves it in, one write after another, ending in the last.
+Expected OldOrAnyOf(const std::string& file, std::optional<std::string> old_bytes,
+                    const std::vector<std::string>& states) {
+  return {file, std::move(old_bytes),
+          [states](const std::string& b) {
+            return std::find(states.begin(), states.end(), b) != states.end();
+          },
+          "one of the states written", states.back()};
+}
+
+// The temporaries of a whole-file replace: "<name>.kav-tmp-<pid>", and the
+// menu rebuild's KAVEDIT$.$$$ in any case.
+bool IsTemporary(const std::string& name) {
+  return name.find(".kav-tmp-") != std::string::npos || UpperString(name) == "KAVEDIT$.$$$";
 }
 
 struct Walk {
@@ -104,11 +131,20 @@ Walk WalkEveryStep(TestBoard& board, const std::function<void()>& prepare,
     }
     if (order) order(is_new);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(board.Path(""))) {
-      EXPECT_EQ(entry.path().filename().string().find(".kav-tmp-"), std::string::npos)
+      EXPECT_FALSE(IsTemporary(entry.path().filename().string()))
           << "a temporary file left after failing " << failed_step << ": " << entry.path();
     }
     if (asked < fail_at) {
       walk.steps = steps;
+      for (const Expected& expected : files) {
+        const std::string bytes = board.Has(expected.file) ? board.Read(expected.file) : "";
+        if (expected.final_bytes) {
+          EXPECT_TRUE(bytes == *expected.final_bytes) << expected.file << " is not the new file";
+        } else {
+          EXPECT_TRUE(board.Has(expected.file) && expected.is_new(bytes))
+              << expected.file << " is not the new file";
+        }
+      }
       ::testing::Test::RecordProperty("steps_walked", walk.runs - 1);
       // An orderly ending may still explain what is missing on this machine.
       EXPECT_EQ(report.find("Runtime error"), std::string::npos) << report;
@@ -250,7 +286,7 @@ TEST_F(CrashConsistencyTest, PwdeditDeletingAndSettingThePassword) {
           session.script().Local("Y").Local(c.typed);
           return RunPwdedit(session.platform(), report);
         },
-        {Expected{"system/PASSWORD.KAV", old_bytes, c.is_new, "the new line"}});
+        {Expected{"system/PASSWORD.KAV", old_bytes, c.is_new, "the new line", std::nullopt}});
     EXPECT_EQ(ReplaceSteps(walk, "PASSWORD.KAV"), 1);
   }
 }
@@ -332,6 +368,325 @@ TEST_F(CrashConsistencyTest, FlagDescriptionsSavedAndTemplatesCreated) {
       },
       {OldOrExactly("system/ACCESS.KAV", std::nullopt, NewAccessFile())});
   EXPECT_EQ(ReplaceSteps(walk, "ACCESS.KAV"), 1);
+}
+
+// The bytes `files` hold after `run` gets through without a fault.
+std::map<std::string, std::string> AfterACleanRun(
+    TestBoard& board, const std::function<void()>& prepare,
+    const std::function<int(Session&, std::string*)>& run, const std::vector<std::string>& files) {
+  prepare();
+  {
+    Session session(board);
+    std::string report;
+    EXPECT_EQ(run(session, &report), 0) << report;
+  }
+  std::map<std::string, std::string> bytes;
+  for (const std::string& file : files) bytes[file] = board.Has(file) ? board.Read(file) : "";
+  prepare();
+  return bytes;
+}
+
+// Each walk's steps, for the record of the run (gtest's XML output).
+void RecordSteps(const std::string& operation, const Walk& walk) {
+  ::testing::Test::RecordProperty(operation, walk.runs - 1);
+}
+
+// Types `keys` at the console one key at a time.
+void TypeLocal(Session& session, const std::string& keys) {
+  for (char c : keys) session.script().Local(std::string(1, c));
+}
+
+TEST_F(CrashConsistencyTest, SystemInformationSaved) {
+  SysInfoRecord record;
+  record.TotalCalls = 1234;
+  record.LastCaller.Set("Old Caller");
+  const std::string old_bytes = EncodeSysInfo(record) + "a tail the save drops";
+  record.LastCaller.Set("New Caller");
+  const std::string new_bytes = EncodeSysInfo(record);
+  const Walk walk = WalkEveryStep(
+      board_,
+      [&] {
+        board_.Write("drive_c/RA/SYSINFO.BBS", old_bytes);
+        board_.Remove("system/KAVED.LOG");
+      },
+      [](Session& session, std::string* report) {
+        session.script().Local("\r").Local("S").Local("B").Local(Backspaces(10) + "New Caller\r");
+        session.script().Local("Q").Local("Y").Local("Q");
+        return RunKav(session, {"/L"}, report);
+      },
+      {OldOrExactly("drive_c/RA/SYSINFO.BBS", old_bytes, new_bytes)});
+  EXPECT_EQ(ReplaceSteps(walk, "SYSINFO.BBS"), 1);
+  RecordSteps("sysinfo_save", walk);
+}
+
+TEST_F(CrashConsistencyTest, ConfigurationMenusEscapeSavesTheFile) {
+  const std::string old_bytes = board_.Read("system/KAV-EDIT.CFG");
+  std::vector<std::string> lines = board_.Lines("system/KAV-EDIT.CFG");
+  auto prepare = [&] {
+    board_.Write("system/KAV-EDIT.CFG", old_bytes);
+    board_.Remove("system/KAVED.LOG");
+  };
+  auto run = [](Session& session, std::string* report) {
+    session.script().Local("\r").Local("C").Local("B").Local(std::string(40, '\b') + "Renamed\r");
+    session.script().Local("\x1b").Local("Q");
+    return RunKav(session, {"/L"}, report);
+  };
+  const std::string new_bytes =
+      AfterACleanRun(board_, prepare, run, {"system/KAV-EDIT.CFG"})["system/KAV-EDIT.CFG"];
+  std::vector<std::string> saved = SplitDosLines(new_bytes);
+  ASSERT_GE(saved.size(), 2u);
+  EXPECT_EQ(saved[1], "Renamed");
+  saved[1] = lines[1];
+  lines.resize(saved.size());
+  EXPECT_EQ(saved, lines) << "only the board's name changed";
+  const Walk walk = WalkEveryStep(board_, prepare, run,
+                                  {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, new_bytes)});
+  EXPECT_EQ(ReplaceSteps(walk, "KAV-EDIT.CFG"), 1);
+  RecordSteps("configuration_menu_escape", walk);
+}
+
+TEST_F(CrashConsistencyTest, KavsetupRewritesTheConfiguration) {
+  std::vector<std::string> lines = board_.Lines("system/KAV-EDIT.CFG");
+  lines.resize(29);
+  lines[28] = "OLD.LOG";
+  const std::string old_bytes = JoinDosLines(lines);
+  lines[28] = "RA-NODE1.LOG";
+  const std::string new_bytes = JoinDosLines(lines);
+  const Walk walk = WalkEveryStep(
+      board_, [&] { board_.Write("system/KAV-EDIT.CFG", old_bytes); },
+      [](Session& session, std::string* report) {
+        TypeLocal(session, "RA-NODE1.LOG\r");
+        return RunKavsetup(session.platform(), report);
+      },
+      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, new_bytes)});
+  EXPECT_EQ(ReplaceSteps(walk, "KAV-EDIT.CFG"), 1);
+  RecordSteps("kavsetup", walk);
+}
+
+TEST_F(CrashConsistencyTest, UserSaveMakesOrUpdatesTheNotesThenWritesTheUser) {
+  testing::WriteEditorConfig(board_);
+  const std::vector<UserRecord> users = {testing::TestUser(1, "Anne Able"),
+                                         testing::TestUser(2, "John Smith")};
+  testing::WriteUsers(board_, users);
+  const std::string old_users = board_.Read(testing::kUsersFile);
+  const std::string old_index = board_.Read(testing::kIndexFile);
+  auto notes = [](const std::string& name, const std::string& by) {
+    ExtraInfoRecord record;
+    record.UpdatedDate.Set("01-02-93");
+    record.UpdatedTime.Set("10:11");
+    record.Comment1.Set("kept as it was");
+    record.AccountName.Set(name);
+    record.UpdatedBy.Set(by);
+    return EncodeExtraInfo(record);
+  };
+  struct Case {
+    const char* what;
+    std::optional<std::string> old_notes;
+  };
+  const Case cases[] = {
+      {"KAV-EDIT.USR made", std::nullopt},
+      {"a record added for the user", notes("Someone Else", "Dale")},
+      {"the user's record updated", notes("Someone Else", "Dale") + notes("JOHN SMITH", "Dale")},
+  };
+  const std::string kNotes = "system/KAV-EDIT.USR";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto prepare = [&] {
+      board_.Write(testing::kUsersFile, old_users);
+      board_.Write(testing::kIndexFile, old_index);
+      if (c.old_notes) {
+        board_.Write(kNotes, *c.old_notes);
+      } else {
+        board_.Remove(kNotes);
+      }
+      board_.Remove("system/KAVED.LOG");
+    };
+    // John Smith's security from 10 to 77.
+    auto run = [](Session& session, std::string* report) {
+      session.script().Local("\r").Local("U").Local(">").Local("E");
+      TypeLocal(session, Backspaces(2) + "77\r*Y\x1bQ");
+      return RunKav(session, {"/L"}, report);
+    };
+    std::map<std::string, std::string> fresh =
+        AfterACleanRun(board_, prepare, run, {kNotes, testing::kUsersFile, testing::kIndexFile});
+    UserRecord saved = users[1];
+    saved.Security = 77;
+    ASSERT_EQ(fresh[testing::kUsersFile], testing::EncodeUsers({users[0], saved}));
+    ASSERT_EQ(fresh[testing::kIndexFile].substr(kIndexRecordSize),
+              EncodeIndexRecord(IndexRecordFor(saved)));
+    const std::string& new_notes = fresh[kNotes];
+    const size_t entry = c.old_notes && c.old_notes->size() > kExtraInfoRecordSize
+                             ? kExtraInfoRecordSize
+                             : (c.old_notes ? c.old_notes->size() : 0);
+    ASSERT_EQ(new_notes.size(), entry + kExtraInfoRecordSize);
+    EXPECT_EQ(new_notes.substr(0, entry), c.old_notes.value_or("").substr(0, entry));
+    const ExtraInfoRecord stamped = DecodeExtraInfo(new_notes.substr(entry));
+    EXPECT_EQ(UpperString(stamped.AccountName.text()), "JOHN SMITH");
+    EXPECT_EQ(stamped.UpdatedBy.text(), "Sysop Sam");
+    // A record made for the user is written once unstamped, then stamped.
+    std::vector<std::string> notes_states = {new_notes};
+    if (entry == (c.old_notes ? c.old_notes->size() : 0)) {
+      ExtraInfoRecord made;
+      made.UpdatedDate = stamped.UpdatedDate;
+      made.UpdatedTime = stamped.UpdatedTime;
+      made.AccountName = stamped.AccountName;
+      notes_states.insert(notes_states.begin(), new_notes.substr(0, entry) + EncodeExtraInfo(made));
+    }
+    const Walk walk =
+        WalkEveryStep(board_, prepare, run,
+                      {OldOrAnyOf(kNotes, c.old_notes, notes_states),
+                       OldOrExactly(testing::kUsersFile, old_users, fresh[testing::kUsersFile]),
+                       OldOrExactly(testing::kIndexFile, old_index, fresh[testing::kIndexFile])},
+                      // The notes are stamped first, then the record and its index entry.
+                      [&](const std::map<std::string, bool>& is_new) {
+                        if (is_new.at(testing::kUsersFile)) {
+                          EXPECT_TRUE(is_new.at(kNotes));
+                        }
+                        if (is_new.at(testing::kIndexFile)) {
+                          EXPECT_TRUE(is_new.at(testing::kUsersFile));
+                        }
+                      });
+    EXPECT_EQ(ReplaceSteps(walk, "KAV-EDIT.USR"), c.old_notes ? 0 : 1);
+    RecordSteps(std::string("user_save: ") + c.what, walk);
+  }
+}
+
+TEST_F(CrashConsistencyTest, AcceditMakesTheFileThenWritesEachRecordLeft) {
+  AccessTemplate first;
+  first.Name.Set("Newcomer");
+  AccessTemplate second;
+  second.Security = 77;
+  std::string made = NewAccessFile();
+  std::string first_written = made;
+  first_written.replace(0, kAccessRecordSize, EncodeAccessTemplate(first));
+  std::string second_written = first_written;
+  second_written.replace(kAccessRecordSize, kAccessRecordSize, EncodeAccessTemplate(second));
+  const Walk walk = WalkEveryStep(
+      board_, [&] { board_.Remove("system/ACCESS.KAV"); },
+      [](Session& session, std::string* report) {
+        TypeLocal(session, "ANewcomer\r>B77\r\x1b");
+        return RunAccedit(session.platform(), report);
+      },
+      {OldOrAnyOf("system/ACCESS.KAV", std::nullopt, {made, first_written, second_written})});
+  EXPECT_EQ(ReplaceSteps(walk, "ACCESS.KAV"), 1);
+  RecordSteps("accedit", walk);
+}
+
+TEST_F(CrashConsistencyTest, FlageditMakesTheFileThenSavesIt) {
+  FlagLines lines{};
+  std::string made;
+  std::string saved;
+  {
+    TestBoard scratch;
+    Session session(scratch);
+    WriteFlagLines(session.files(), lines);
+    made = scratch.Read("system/FLAGSTAT.KAV");
+    lines[8] = "Can read the sysop's area";
+    WriteFlagLines(session.files(), lines);
+    saved = scratch.Read("system/FLAGSTAT.KAV");
+  }
+  const Walk walk = WalkEveryStep(
+      board_, [&] { board_.Remove("system/FLAGSTAT.KAV"); },
+      [](Session& session, std::string* report) {
+        TypeLocal(session, "B1Can read the sysop's area\rQQY");
+        return RunFlagedit(session.platform(), report);
+      },
+      {OldOrAnyOf("system/FLAGSTAT.KAV", std::nullopt, {made, saved})});
+  EXPECT_EQ(ReplaceSteps(walk, "FLAGSTAT.KAV"), 2) << "made, then saved";
+  RecordSteps("flagedit", walk);
+}
+
+TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
+  LanguageRecord language;
+  language.Name.Set("English");
+  language.MenuDirectory.Set("C:\\RA\\MENUS");
+  language.TextDirectory.Set("C:\\RA\\TEXT");
+  board_.Write("drive_c/RA/LANGUAGE.RA", EncodeLanguageRecord(language));
+  MenuFile menu;
+  menu.prompt.Display.Set("Select:");
+  for (int k = 1; k <= 3; ++k) {
+    MenuRecord line;
+    line.Display.Set("Line " + std::to_string(k));
+    line.Reserved.fill(static_cast<uint8_t>(k));
+    menu.lines.push_back(line);
+  }
+  const std::string old_bytes = EncodeMenuFile(menu);
+  struct Case {
+    const char* what;
+    std::string answers;     // after the menu's name
+    std::vector<int> order;  // old line numbers, 0 a new blank line
+    int rebuilds;
+  };
+  const Case cases[] = {
+      {"copy 3 in front of 1", "C\r3\r1\r", {3, 1, 2, 3}, 1},
+      {"move 1 in front of 3", "M\r1\r3\r", {2, 1, 3}, 1},
+      {"erase 2", "E\r2\r", {1, 3}, 1},
+      {"insert before 1", "I\r1\r", {0, 1, 2, 3}, 1},
+      {"append", "I\rA\r", {1, 2, 3, 0}, 0},  // one record written in place
+  };
+  const std::string kMenu = "drive_c/RA/MENUS/MAIN.MNU";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuFile rebuilt = menu;
+    rebuilt.lines.clear();
+    for (int line : c.order) {
+      rebuilt.lines.push_back(line == 0 ? NewBlankLine()
+                                        : menu.lines[static_cast<size_t>(line - 1)]);
+    }
+    const Walk walk = WalkEveryStep(
+        board_,
+        [&] {
+          board_.Write(kMenu, old_bytes);
+          board_.Remove("system/KAVED.LOG");
+        },
+        [&](Session& session, std::string* report) {
+          session.script().Local("\r").Local("\r").Local("main\r");
+          std::string answer;
+          for (char key : c.answers) {
+            answer += key;
+            if (key != '\r') continue;
+            session.script().Local(answer);
+            answer.clear();
+          }
+          session.script().Local("Q\r").Local("N");
+          return RunKav(session, {"/L", "/MENU"}, report);
+        },
+        {OldOrExactly(kMenu, old_bytes, EncodeMenuFile(rebuilt))});
+    EXPECT_EQ(ReplaceSteps(walk, "MAIN.MNU"), c.rebuilds);
+    RecordSteps(std::string("menu: ") + c.what, walk);
+  }
+}
+
+TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsIndexEntry) {
+  testing::WriteEditorConfig(board_);
+  const std::vector<UserRecord> users = {testing::TestUser(1, "Anne Able"),
+                                         testing::TestUser(2, "John Smith")};
+  testing::WriteUsers(board_, users);
+  const std::string old_users = board_.Read(testing::kUsersFile);
+  const std::string old_index = board_.Read(testing::kIndexFile);
+  UserRecord added = users[0];
+  SetNewUserValues(added);
+  const Walk walk = WalkEveryStep(
+      board_,
+      [&] {
+        board_.Write(testing::kUsersFile, old_users);
+        board_.Write(testing::kIndexFile, old_index);
+        board_.Remove("system/KAVED.LOG");
+      },
+      [](Session& session, std::string* report) {
+        session.script().Local("\r").Local("U").Local(".").Local("A").Local("\x1b").Local("Q");
+        return RunKav(session, {"/L"}, report);
+      },
+      {OldOrExactly(testing::kUsersFile, old_users, old_users + EncodeUserRecord(added)),
+       OldOrExactly(testing::kIndexFile, old_index,
+                    old_index + EncodeIndexRecord(IndexRecordFor(added)))},
+      [](const std::map<std::string, bool>& is_new) {
+        if (is_new.at(testing::kIndexFile)) {
+          EXPECT_TRUE(is_new.at(testing::kUsersFile));
+        }
+      });
+  EXPECT_GT(walk.runs, 10);
+  RecordSteps("add_user", walk);
 }
 
 }  // namespace
