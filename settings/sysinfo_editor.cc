@@ -99,8 +99,9 @@ Outcome EditOnce(ProgramContext& context, const std::string& path) {
 
   DrawBox(terminal);
   terminal.WriteLinePaced(ansi::At(kValueColumn, kCallsRow) + ansi::kBrightWhite + calls);
+  // The name comes from the board's file: its control codes are shown, never obeyed.
   terminal.WriteLinePaced(ansi::At(kValueColumn, kCallerRow) + ansi::kBrightWhite +
-                          record.LastCaller.text());
+                          SafeText(record.LastCaller.view()));
   terminal.WriteBoth(ansi::At(1, 24) + ansi::kBrightWhite + "Select:");
 
   FormStyle style;
