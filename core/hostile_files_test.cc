@@ -877,5 +877,126 @@ TEST_F(HostileScreensTest, ControlCodesInTheLastCallerAreShownNotObeyed) {
   EXPECT_TRUE(before == Snapshot(board_)) << "a file changed";
 }
 
+// What the caller's terminal was sent that a text from a file could have
+// put there: sequences that drive a terminal (never), NUL bytes and the
+// CP437 signs 9B and 9D (shown as the DOS console shows them), and the
+// longest run of "A" (the line of a megabyte is cut to 255).
+std::string SentFromAFile(const std::string& sent) {
+  size_t longest = 0;
+  for (size_t at = 0; at < sent.size();) {
+    const size_t end = sent.find_first_not_of('A', at);
+    const size_t run = (end == std::string::npos ? sent.size() : end) - at;
+    longest = std::max(longest, run);
+    at = end == std::string::npos ? sent.size() : std::max(end, at + 1);
+  }
+  return "OSC " + std::to_string(Count(sent, "\x1b]")) + ", DCS " +
+         std::to_string(Count(sent, "\x1bP")) + ", DSR " + std::to_string(Count(sent, "\x1b[6n")) +
+         ", 9B/9D " + std::to_string(Count(sent, "\x9b") + Count(sent, "\x9d")) + ", NUL " +
+         std::to_string(Count(sent, std::string(1, '\0'))) + ", A-run " + std::to_string(longest);
+}
+
+TEST_F(HostileScreensTest, ViewersShowAnyFileAndTheLogWhateverItHolds) {
+  std::mt19937 engine(7);
+  std::string junk(16 * 1024, '\0');
+  for (char& c : junk) c = static_cast<char>(engine() & 0xFF);
+  // Without its Ctrl-Z (which ends a DOS text) it runs to its end.
+  std::string junk_to_the_end = junk;
+  for (char& c : junk_to_the_end) c = c == '\x1a' ? '\x1b' : c;
+  const std::string nul_bytes = "first\r\n" + std::string(100000, '\0') + "\r\nlast\r\n";
+  const std::string sequences =
+      "\x1b[2J\x1b[1;1Hcleared\r\n\x1b]0;title\x07\r\n"
+      "\x1b]52;c;b3duZWQ=\x07\r\n\x1bP+q544e\x1b\\\r\n\x1b[6n\r\n\x9b"
+      "2J\x9d"
+      "0;c1\x9c\r\n\x1b[31mred\x1b[0m\r\n";
+  const std::string megabyte_line = "before\r\n" + std::string(1 << 20, 'A') + "\r\nafter\r\n";
+  struct Content {
+    const char* what;
+    std::string bytes;
+    std::string text_viewer;  // the outcome of each viewer
+    std::string log_viewer;
+  };
+  const Content contents[] = {
+      {"binary junk", junk,
+       "exit 0 | no prompt; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 2, NUL 1, A-run 1",
+       "exit 0 | totals 0 0 0 0 0 0 ; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 2, NUL 1, A-run 1"},
+      {"binary junk without a Ctrl-Z", junk_to_the_end,
+       "exit 0 | Lines Read: [20/73] More? [Y/n/f/s/g/c/=/?]; end 1; OSC 0, DCS 0, DSR 0, 9B/9D "
+       "73, "
+       "NUL 42, A-run 1",
+       "exit 0 | totals 0 0 0 0 0 0 ; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 14, NUL 8, A-run 1"},
+      {"NUL bytes", nul_bytes,
+       "exit 0 | no prompt; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 0, NUL 255, A-run 1",
+       "exit 0 | totals 0 0 0 0 0 0 ; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 0, NUL 255, A-run 1"},
+      {"escape sequences", sequences,
+       "exit 0 | no prompt; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 2, NUL 0, A-run 1",
+       "exit 0 | totals 0 0 0 0 0 0 ; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 2, NUL 0, A-run 1"},
+      {"a line of a megabyte", megabyte_line,
+       "exit 0 | no prompt; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 0, NUL 0, A-run 255",
+       "exit 0 | totals 0 0 0 0 0 0 ; end 1; OSC 0, DCS 0, DSR 0, 9B/9D 0, NUL 0, A-run 255"},
+  };
+  const Visit text_viewer = {
+      "text viewer",
+      [](Session& session, std::string&) {
+        Keys(session, true, {"\r", "F", "HOSTILE.TXT\r", "=", "\r", "\r", "Q"});
+      },
+      KavEditWith({}),
+      [](Session& session) {
+        const std::string& sent = session.link().sent();
+        const std::vector<std::string> lines = testing::Transcript(sent);
+        std::string prompt = "no prompt";
+        for (const std::string& line : lines) {
+          const size_t at = line.find("Lines Read: ");
+          if (at != std::string::npos) {
+            prompt = Shown(line.substr(at));
+            break;
+          }
+        }
+        return prompt + "; end " + std::to_string(Count(sent, "End Of File ...")) + "; " +
+               SentFromAFile(sent);
+      }};
+  std::vector<std::string> log_keys = {"\r", "L"};
+  auto spaces = [&] {
+    for (int i = 0; i < 40; ++i) log_keys.push_back(" ");
+  };
+  spaces();
+  log_keys.insert(log_keys.end(), {"i", "\r"});
+  spaces();
+  log_keys.insert(log_keys.end(), {"s", "g", "needle\r"});
+  spaces();
+  log_keys.push_back("\r");
+  spaces();
+  log_keys.insert(log_keys.end(), {"q", "Q"});
+  const Visit log_viewer = {
+      "log viewer", [log_keys](Session& session, std::string&) { Keys(session, true, log_keys); },
+      KavEditWith({}),
+      [](Session& session) {
+        const std::string& sent = session.link().sent();
+        const std::vector<std::string> lines = testing::Transcript(sent);
+        std::string totals;
+        for (const std::string& line : lines) {
+          if (line.rfind("Total ", 0) == 0) {
+            totals += line.substr(line.find(": ") + 2) + " ";
+          }
+        }
+        return "totals " + totals + "; end " + std::to_string(Count(sent, "End Of File ...")) +
+               "; " + SentFromAFile(sent);
+      }};
+  for (const Content& content : contents) {
+    for (const bool log : {false, true}) {
+      SCOPED_TRACE(std::string(content.what) + (log ? ", the board's log" : ", a text file"));
+      std::filesystem::remove_all(board_.Path(""));
+      std::filesystem::create_directories(board_.Path("system"));
+      WriteBoard();
+      // The log's first two lines are its heading, shown by no command.
+      board_.Write(log ? "drive_c/RA/RA.LOG" : "system/HOSTILE.TXT",
+                   (log ? "HEADING\r\n=======\r\n" : "") + content.bytes);
+      const std::map<std::string, std::string> before = Snapshot(board_);
+      EXPECT_EQ(Run(log ? log_viewer : text_viewer),
+                log ? content.log_viewer : content.text_viewer);
+      EXPECT_TRUE(before == Snapshot(board_)) << "a file changed";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kav
