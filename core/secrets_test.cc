@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "companions/pwdedit/pwdedit.h"
+#include "platform/file_layer.h"
 #include "platform/text.h"
 #include "records/password.h"
 #include "records/user_record.h"
@@ -24,10 +26,15 @@ using testing::TestBoard;
 
 const std::string kTyped = "Zebra Quartz 42";  // 15 characters, the longest field
 
-// Every form of the password that counts as giving it away.
-std::vector<std::string> GiveAways() {
+std::string LowerAscii(std::string text) {
+  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
+// Every form of a password that counts as giving it away.
+std::vector<std::string> GiveAways(const std::string& secret) {
   std::vector<std::string> forms;
-  for (const std::string& base : {kTyped, UpperString(kTyped), std::string("zebra quartz 42")}) {
+  for (const std::string& base : {secret, UpperString(secret), LowerAscii(secret)}) {
     for (int k = 0; k < 256; ++k) {
       std::string shifted = base;
       std::string xored = base;
@@ -42,9 +49,11 @@ std::vector<std::string> GiveAways() {
   return forms;
 }
 
-// The first give-away found in `bytes`, or empty.
-std::string Leak(const std::string& bytes) {
-  static const std::vector<std::string> forms = GiveAways();
+// The first give-away of `secret` found in `bytes`, or empty.
+std::string Leak(const std::string& bytes, const std::string& secret = kTyped) {
+  static std::map<std::string, std::vector<std::string>> forms_of;
+  std::vector<std::string>& forms = forms_of[secret];
+  if (forms.empty()) forms = GiveAways(secret);
   for (const std::string& form : forms) {
     if (bytes.find(form) != std::string::npos) return form;
   }
@@ -68,14 +77,17 @@ class SecretsTest : public ::testing::Test {
     session.clock().on_sleep = [this, &session](int) { Look(session, "during a pause"); };
   }
   void Look(Session& session, const std::string& when) {
-    EXPECT_EQ(Leak(session.local().ToUtf8() + std::string(session.local().RowText(24))), "")
-        << "the sysop's screen, " << when;
-    EXPECT_EQ(Leak(session.caller().ToUtf8()), "") << "the caller's screen, " << when;
-    EXPECT_EQ(Leak(session.link().sent()), "") << "sent to the caller, " << when;
+    for (const std::string& secret : secrets_) {
+      EXPECT_EQ(Leak(session.local().ToUtf8() + std::string(session.local().RowText(24)), secret),
+                "")
+          << "the sysop's screen, " << when;
+      EXPECT_EQ(Leak(session.caller().ToUtf8(), secret), "") << "the caller's screen, " << when;
+      EXPECT_EQ(Leak(session.link().sent(), secret), "") << "sent to the caller, " << when;
+    }
   }
   // Types the password one key at a time, looking at both screens after each.
-  void TypePassword(Session& session, bool from_caller) {
-    for (char c : kTyped) {
+  void TypePassword(Session& session, bool from_caller, const std::string& typed = kTyped) {
+    for (char c : typed) {
       if (from_caller) {
         session.script().Caller(std::string(1, c));
       } else {
@@ -89,11 +101,15 @@ class SecretsTest : public ::testing::Test {
       if (!entry.is_regular_file()) continue;
       const std::string relative =
           std::filesystem::relative(entry.path(), board_.Path("")).string();
-      EXPECT_EQ(Leak(board_.Read(relative)), "") << relative;
+      for (const std::string& secret : secrets_) {
+        EXPECT_EQ(Leak(board_.Read(relative), secret), "") << relative;
+      }
     }
   }
 
   TestBoard board_;
+  // What no screen, byte sent or file may hold in any form.
+  std::vector<std::string> secrets_ = {kTyped};
 };
 
 TEST_F(SecretsTest, PwdeditsNewPasswordIsKeptOnlyAsAHash) {
@@ -154,6 +170,91 @@ TEST_F(SecretsTest, AUsersNewPasswordLeavesOnlyItsChecksum) {
   EXPECT_EQ(ann.PasswordCrc, NameChecksum(UpperString(kTyped)));
   EXPECT_NE(board_.Read("system/KAVED.LOG").find("Password changed for user: Ann Arbor"),
             std::string::npos);
+}
+
+// The configuration menu: its gate, the password change and the removal.
+class ConfigurationSecretsTest : public SecretsTest {
+ protected:
+  ConfigurationSecretsTest() {
+    std::vector<std::string> lines = board_.Lines("system/KAV-EDIT.CFG");
+    lines[2] = StorePassword(UpperString(kTyped));
+    board_.Write("system/KAV-EDIT.CFG", JoinDosLines(lines));
+  }
+  std::string PasswordLine() const { return board_.Lines("system/KAV-EDIT.CFG").at(2); }
+};
+
+TEST_F(ConfigurationSecretsTest, TheGateTakesThePasswordUnseenRightOrWrong) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    bool from_caller;
+  };
+  const Case cases[] = {
+      {"the right password, typed by the caller", kTyped, true},
+      {"the right one in lower case, at the console", LowerAscii(kTyped), false},
+      {"a wrong one, one character short", kTyped.substr(0, 14), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    board_.Remove("system/KAVED.LOG");
+    const std::string before = board_.Read("system/KAV-EDIT.CFG");
+    Session session(board_);
+    Watch(session);
+    session.script().Caller("\r").Caller("C");
+    TypePassword(session, c.from_caller, c.typed);
+    session.script().Caller("\r").Then([&] { Look(session, "after Enter"); });
+    const bool right = c.typed.size() == kTyped.size();
+    if (right) session.script().Caller("X");
+    session.script().Caller("Q");
+    EXPECT_EQ(RunKavEdit(session, {}), 0);
+    Look(session, "at the end");
+    NoFileHoldsIt();
+    EXPECT_EQ(board_.Read("system/KAV-EDIT.CFG"), before);
+    EXPECT_EQ(
+        board_.Read("system/KAVED.LOG").find("Configuration password failed") != std::string::npos,
+        !right);
+  }
+}
+
+TEST_F(ConfigurationSecretsTest, ChangingOrRemovingThePasswordLeavesNoFormOfEither) {
+  const std::string kNew = "Night Owl 7 Gig";  // 15 characters, the longest entry
+  struct Case {
+    const char* what;
+    std::string typed;  // at "Enter A New Password"
+    bool removed;
+  };
+  const Case cases[] = {
+      {"changed", kNew, false},
+      {"removed with blanks", "   ", true},
+  };
+  secrets_ = {kTyped, kNew};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = board_.Lines("system/KAV-EDIT.CFG");
+    lines[2] = StorePassword(UpperString(kTyped));
+    board_.Write("system/KAV-EDIT.CFG", JoinDosLines(lines));
+    board_.Remove("system/KAVED.LOG");
+    Session session(board_);
+    Watch(session);
+    session.script().Caller("\r").Caller("C");
+    TypePassword(session, true, kTyped);
+    session.script().Caller("\r").Then([&] { Look(session, "in the menu"); });
+    session.script().Caller("C");
+    TypePassword(session, true, c.typed);
+    session.script().Caller("\r").Then([&] { Look(session, "after the change"); });
+    session.script().Caller("\x1b").Then([&] { Look(session, "after the save"); });
+    session.script().Caller("Q");
+    EXPECT_EQ(RunKavEdit(session, {}), 0);
+    Look(session, "at the end");
+    NoFileHoldsIt();
+    if (c.removed) {
+      EXPECT_EQ(PasswordLine(), NoPasswordLine());
+    } else {
+      EXPECT_TRUE(IsHashedLine(PasswordLine()));
+      EXPECT_TRUE(PasswordMatches(UpperString(kNew), PasswordLine()));
+      EXPECT_FALSE(PasswordMatches(UpperString(kTyped), PasswordLine()));
+    }
+  }
 }
 
 }  // namespace
