@@ -538,8 +538,8 @@ class HostileScreensTest : public ::testing::Test {
         const std::string outcome = Run(c.visit);
         EXPECT_EQ(outcome, row.outcome);
         if (row.after) {
-          const std::string seen =
-              outcome.substr(std::min(outcome.size(), outcome.find(" | ") + 3));
+          const size_t bar = outcome.find(" | ");
+          const std::string seen = bar == std::string::npos ? "" : outcome.substr(bar + 3);
           const std::string expected = row.after(damaged, seen);
           EXPECT_EQ(Shown(board_.Has(c.file) ? board_.Read(c.file) : ""), Shown(expected))
               << "the file as the visit writes it";
