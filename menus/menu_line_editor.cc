@@ -274,18 +274,16 @@ class LineEditor {
   std::vector<FormField> NumberFields() {
     MenuRecord& r = record_;
     auto field = [](char key, int column, int row, int blanked, size_t digits, auto get, auto set) {
-      FormField f;
-      f.key = key;
-      f.row = row;
-      f.column = column;
-      f.shown = blanked;
-      f.limit = digits;
-      f.allowed = kDigits;
-      f.input = FieldInput::kLine;
-      f.get = [get] { return std::to_string(get()); };
-      f.set = [set](const std::string& entry) { set(DigitsValue(entry)); };
-      f.blank_first = true;
-      return f;
+      return FormField{.key = key,
+                       .row = row,
+                       .column = column,
+                       .shown = blanked,
+                       .limit = digits,
+                       .allowed = kDigits,
+                       .input = FieldInput::kLine,
+                       .get = [get] { return std::to_string(get()); },
+                       .set = [set](const std::string& entry) { set(DigitsValue(entry)); },
+                       .blank_first = true};
     };
     auto u16 = [](uint16_t& value) {
       return std::pair([&value] { return value; },
