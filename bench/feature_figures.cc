@@ -196,8 +196,11 @@ Measure UserSearch() {
       figures.wall_ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count();
+      // A lone Escape is told from an Alt key by the pause after it.
       run.TypeLocal("a");
+      run.Pump(300);
       run.TypeLocal("\x1B");
+      run.Pump(300);
       run.TypeLocal("q");
       run.WaitForExit();
       figures.peak_kb = run.usage().ru_maxrss;

@@ -6,6 +6,7 @@
 // missed goal: it is a measurement, not a test.
 //
 //   kav-measure --kav-edit PATH [--size 1G] [--fixtures DIR] [--runs N] [--idle-seconds S]
+//               [--only TEXT]
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   kav::bench::Settings settings;
   std::string size = "1G";
   std::string fixtures_dir;
+  std::string only;  // measure only the figures whose name holds this
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const std::string value = argv[i + 1];
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     if (option == "--fixtures") fixtures_dir = value;
     if (option == "--runs") settings.runs = std::stoi(value);
     if (option == "--idle-seconds") settings.idle_seconds = std::stoi(value);
+    if (option == "--only") only = value;
   }
   if (settings.kav_edit.empty()) {
     std::fprintf(stderr, "usage: kav-measure --kav-edit PATH [--size 1G] [--fixtures DIR]\n");
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
   // The program runs in the board's folder: its path must not depend on ours.
   settings.kav_edit = std::filesystem::absolute(settings.kav_edit).string();
   if (fixtures_dir.empty()) fixtures_dir = "bench-fixtures/" + size;
+  // The board's drive is named to the program by this path too.
+  fixtures_dir = std::filesystem::absolute(fixtures_dir).string();
   std::printf("Making the fixtures of size %s in %s ...\n", size.c_str(), fixtures_dir.c_str());
   std::fflush(stdout);
   const kav::bench::Fixtures fixtures =
@@ -84,7 +89,9 @@ int main(int argc, char** argv) {
             "-",
             GoalText(figure),
             "not built"};
-    if (figure.measure) {
+    if (figure.measure && figure.name.find(only) == std::string::npos) {
+      row.verdict = "skipped";
+    } else if (figure.measure) {
       std::printf("Measuring: %s ...\n", figure.name.c_str());
       std::fflush(stdout);
       try {
@@ -104,7 +111,9 @@ int main(int argc, char** argv) {
                             "-", "< 16 MB", m.peak_kb < kPeakLimitKb ? "met" : "missed"});
         }
       } catch (const std::exception& error) {
-        row.ours = std::string("failed: ") + error.what();
+        // The whole reason goes above the table; the row stays one line.
+        std::printf("  failed: %s\n", error.what());
+        row.ours = "failed";
         row.verdict = "missed";
       }
     }
