@@ -15,8 +15,8 @@
 #include "core/kav_edit.h"
 #include "menus/menu_rebuild.h"
 #include "platform/file_layer.h"
-#include "platform/host_serial.h"
 #include "platform/platform.h"
+#include "testing/counting_port.h"
 #include "testing/map_environment.h"
 #include "testing/program_run.h"
 #include "testing/pty_runner.h"
@@ -24,40 +24,6 @@
 
 namespace kav::bench {
 namespace {
-
-// The real port on the slave of a pseudo-terminal, counting its sends (one
-// write() each, unless the kernel takes a send in parts).
-class CountingOpener : public SerialPortOpener {
- public:
-  explicit CountingOpener(std::string device) : device_(std::move(device)) {}
-  std::unique_ptr<SerialPort> Open(int) override {
-    struct Counting : SerialPort {
-      std::unique_ptr<HostSerialPort> port;
-      CountingOpener* owner = nullptr;
-      bool Carrier() override { return port->Carrier(); }
-      bool CharReady() override { return port->CharReady(); }
-      uint8_t ReadChar() override { return port->ReadChar(); }
-      void Send(std::string_view bytes) override {
-        ++owner->sends;
-        port->Send(bytes);
-      }
-      void PurgeInput() override { port->PurgeInput(); }
-      void PurgeOutput() override { port->PurgeOutput(); }
-      void SetDtr(bool raised) override { port->SetDtr(raised); }
-      void SetLineControl(uint8_t control) override { port->SetLineControl(control); }
-      int PollFd() const override { return port->PollFd(); }
-    };
-    auto counting = std::make_unique<Counting>();
-    counting->port = HostSerialPort::Open(device_);
-    counting->owner = this;
-    if (counting->port == nullptr) return nullptr;
-    return counting;
-  }
-  int64_t sends = 0;
-
- private:
-  std::string device_;
-};
 
 // A text the board log does not hold: the global search reads to the end.
 constexpr char kTextNotInTheLog[] = "ZMODEM BATCH";
@@ -175,7 +141,7 @@ Measure UserScreenWrites() {
     testing::TestBoard board;
     board.WriteMinimalBoard("Sysop Sam", 40);
     testing::Session session(board);
-    CountingOpener opener(name);
+    testing::CountingOpener opener(name);
     Platform& fakes = session.platform();
     Platform platform{fakes.clock, fakes.console, fakes.keyboard, fakes.waiter,
                       opener,      fakes.files,   fakes.shell,    fakes.environment};

@@ -12,6 +12,7 @@
 #include "records/menu_record.h"
 #include "records/password.h"
 #include "records/user_record.h"
+#include "testing/generated_lines.h"
 
 namespace kav::bench {
 namespace {
@@ -25,21 +26,7 @@ void MarkMade(const std::string& path) { std::ofstream(path + ".done") << "made\
 template <typename Line>
 void WriteLines(const std::string& path, int64_t bytes, Line line) {
   if (Made(path)) return;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  std::string buffer;
-  buffer.reserve(1 << 20);
-  int64_t written = 0;
-  for (int64_t n = 0; written < bytes; ++n) {
-    buffer += line(n);
-    buffer += "\r\n";
-    if (buffer.size() >= (1 << 20)) {
-      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      written += static_cast<int64_t>(buffer.size());
-      buffer.clear();
-    }
-  }
-  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-  out.close();
+  testing::WriteGeneratedLines(path, bytes, line);
   MarkMade(path);
 }
 

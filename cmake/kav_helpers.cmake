@@ -36,3 +36,21 @@ function(kav_layer_include target folder)
     target_include_directories(${target} PUBLIC ${stage})
   endif()
 endfunction()
+
+# kav_companion(program): the companion program of companions/<program>/: its
+# library kav_<program> (<program>.cc, on the terminal and records layers),
+# the program itself (<program>_main.cc on the host) and its test
+# (<program>_test.cc, which runs the built program through <PROGRAM>_BINARY).
+function(kav_companion program)
+  add_library(kav_${program} ${program}.cc)
+  kav_layer_include(kav_${program} companions/${program})
+  target_link_libraries(kav_${program} PUBLIC kav_terminal kav_records PRIVATE kav_warnings)
+
+  add_executable(${program} ${program}_main.cc)
+  target_link_libraries(${program} PRIVATE kav_${program} kav_host kav_warnings)
+
+  string(TOUPPER ${program} upper)
+  kav_test(${program}_test SOURCES ${program}_test.cc LIBS kav_${program} kav_fakes kav_pty_runner)
+  target_compile_definitions(${program}_test PRIVATE ${upper}_BINARY="$<TARGET_FILE:${program}>")
+  add_dependencies(${program}_test ${program})
+endfunction()

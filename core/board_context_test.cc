@@ -6,20 +6,16 @@
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "terminal/terminal.h"
+#include "testing/record_images.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Bytes;
 using testing::ScreenHas;
 using testing::Session;
 using testing::TestBoard;
-
-// A literal's bytes, NULs included.
-template <size_t N>
-std::string Bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
 
 // The door file of a board, with the lines that matter given.
 std::vector<std::string> DoorLines(const std::string& port, const std::string& rate,

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/host_serial.h"
 #include "terminal/terminal.h"
+#include "testing/counting_port.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 
@@ -41,41 +41,6 @@ int64_t StatusValue(pid_t pid, const std::string& name) {
   return -1;
 }
 
-// The real port on the slave of a pseudo-terminal, counting what it is asked to send.
-class CountingOpener : public SerialPortOpener {
- public:
-  explicit CountingOpener(std::string device) : device_(std::move(device)) {}
-  std::unique_ptr<SerialPort> Open(int) override {
-    struct Counting : SerialPort {
-      std::unique_ptr<HostSerialPort> port;
-      CountingOpener* owner;
-      bool Carrier() override { return port->Carrier(); }
-      bool CharReady() override { return port->CharReady(); }
-      uint8_t ReadChar() override { return port->ReadChar(); }
-      void Send(std::string_view bytes) override {
-        ++owner->sends;
-        owner->bytes += static_cast<int64_t>(bytes.size());
-        port->Send(bytes);
-      }
-      void PurgeInput() override { port->PurgeInput(); }
-      void PurgeOutput() override { port->PurgeOutput(); }
-      void SetDtr(bool raised) override { port->SetDtr(raised); }
-      void SetLineControl(uint8_t control) override { port->SetLineControl(control); }
-      int PollFd() const override { return port->PollFd(); }
-    };
-    auto counting = std::make_unique<Counting>();
-    counting->port = HostSerialPort::Open(device_);
-    counting->owner = this;
-    if (counting->port == nullptr) return nullptr;
-    return counting;
-  }
-  int64_t sends = 0;
-  int64_t bytes = 0;
-
- private:
-  std::string device_;
-};
-
 // One full 80 x 24 screen as the screens draw it: cleared, then every row
 // placed and written in colour, to the caller (a pseudo-terminal whose other
 // side is read as fast as it comes) and the local screen model.
@@ -98,7 +63,7 @@ void BM_FullScreenToTheCaller(benchmark::State& state) {
 
   testing::TestBoard board;
   testing::Session session(board);
-  CountingOpener opener(name);
+  testing::CountingOpener opener(name);
   Platform& fakes = session.platform();
   Platform platform{fakes.clock, fakes.console, fakes.keyboard, fakes.waiter,
                     opener,      fakes.files,   fakes.shell,    fakes.environment};

@@ -11,11 +11,13 @@
 #include "records/menu_record.h"
 #include "terminal/terminal.h"
 #include "testing/program_run.h"
+#include "testing/record_images.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Bytes;
 using testing::RowAt;
 using testing::RunKavEdit;
 using testing::ScreenHas;
@@ -24,12 +26,6 @@ using testing::TestBoard;
 using testing::TextAt;
 
 const std::string kUnlockedMarker = testing::UnlockedMarkerPath();
-
-// A literal's bytes, NULs included.
-template <size_t N>
-std::string Bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
 
 std::vector<std::string> DoorFile(const std::string& port, const std::string& rate,
                                   const std::string& graphics = "1") {

@@ -11,22 +11,18 @@
 
 #include "demo/demo_board.h"
 #include "testing/program_run.h"
+#include "testing/record_images.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Bytes;
 using testing::RowAt;
 using testing::RunKavEdit;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
-
-// A literal's bytes, NULs included.
-template <size_t N>
-std::string Bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
 
 // What the caller types, in each character set.
 struct Typed {

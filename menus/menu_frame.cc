@@ -1,5 +1,7 @@
 #include "menus/menu_frame.h"
 
+#include "platform/safe_text.h"
+#include "platform/text.h"
 #include "terminal/ansi.h"
 
 namespace kav {
@@ -50,6 +52,14 @@ std::string FrameBottom(const std::string& frame_colour) {
 
 std::string FrameLongTextRow(const std::string& frame_colour, int width) {
   return FrameRow(frame_colour, {FrameText(6, "["), FrameText(7 + width, "]")});
+}
+
+std::string FrameLongText(int row, std::string_view text) {
+  const std::string first = SafeText(Cut(text, kFrameLongTextFirstRow));
+  const std::string rest =
+      text.size() > kFrameLongTextFirstRow ? SafeText(text.substr(kFrameLongTextFirstRow)) : "";
+  return ansi::kBrightWhite + BlankAt(7, row, 70) + first + ansi::kBrightWhite +
+         BlankAt(7, row + 1, 65) + rest;
 }
 
 std::string SelectPrompt() { return std::string(ansi::kBrightWhite) + ansi::At(1, 24) + "Select:"; }

@@ -32,6 +32,11 @@ std::string FrameBottom(const std::string& frame_colour);
 // The rows of a text over two rows (3-4 or 6-7): "[" at column 6, 70
 // blanks, "]"; then "[", 65 blanks, "]".
 std::string FrameLongTextRow(const std::string& frame_colour, int width);
+// The characters of a long text on its first row.
+inline constexpr int kFrameLongTextFirstRow = 70;
+// A text over two rows from column 7: characters 1-70 on `row`, the rest on
+// the next, each part blanked first.
+std::string FrameLongText(int row, std::string_view text);
 
 // Row 24 texts.
 std::string SelectPrompt();                // "Select:" at row 24, column 1

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/frame_edits.h"
 #include "menus/menu_colours.h"
 #include "menus/menu_frame.h"
 #include "platform/safe_text.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr char kDigits[] = "1234567890";
 constexpr char kEnter = '\r';
-constexpr int kLongTextFirstRow = 70;  // characters of a long text on its first row
 
 const std::string& Frame() {
   static const std::string frame = std::string(ansi::kReset) + ansi::kCyan;
@@ -97,16 +97,6 @@ std::string White(int column, int row, std::string_view text) {
   return ansi::kBrightWhite + ansi::At(column, row) + std::string(text);
 }
 
-// A text over two rows from column 7: characters 1-70 on `row`, the rest on
-// the next, each part blanked first.
-std::string LongText(int row, std::string_view text) {
-  const std::string first = SafeText(Cut(text, kLongTextFirstRow));
-  const std::string rest =
-      text.size() > kLongTextFirstRow ? SafeText(text.substr(kLongTextFirstRow)) : "";
-  return ansi::kBrightWhite + BlankAt(7, row, 70) + first + ansi::kBrightWhite +
-         BlankAt(7, row + 1, 65) + rest;
-}
-
 std::string ActionText(uint8_t type) {
   return ansi::kBrightWhite + BlankAt(17, 8, 60) + ActionTypeText(type);
 }
@@ -176,7 +166,7 @@ class LineEditor {
 
   void DrawValues() {
     const MenuRecord& r = record_;
-    std::string out = LongText(3, r.Display.view()) + LongText(6, r.Data.view()) +
+    std::string out = FrameLongText(3, r.Display.view()) + FrameLongText(6, r.Data.view()) +
                       ActionText(r.ActionType) + HotKeyText(r.HotKey) + AutoExecText(r.HotKey) +
                       ColourSample(r.Foreground, r.Background, 11);
     for (const FormField& field : numbers_.fields()) out += numbers_.ValueText(field);
@@ -194,21 +184,12 @@ class LineEditor {
   // --- Texts ---
 
   After EditDisplay(char) {
-    EditLongText(3, record_.Display);
+    EditFrameLongText(session_, 3, record_.Display);
     return After::kStay;
   }
   After EditData(char) {
-    EditLongText(6, record_.Data);
+    EditFrameLongText(session_, 6, record_.Data);
     return After::kStay;
-  }
-  void EditLongText(int row, FixedText<135>& text) {
-    const int length = static_cast<int>(text.size());
-    if (length <= kLongTextFirstRow) {
-      terminal_.GotoBoth(7 + length, row);
-    } else {
-      terminal_.GotoBoth(length - 63, row + 1);
-    }
-    text.Set(session_.editors.InputLong(135, text.text()));
   }
 
   // --- Stepped values ---
@@ -267,20 +248,8 @@ class LineEditor {
   }
 
   After StepColour(char) {
-    terminal_.WriteBoth(Row24(kColourStepHelp));
-    {
-      NoEcho no_echo(terminal_);
-      for (char key = 0; key != kEnter;) {
-        key = terminal_.WaitKey();
-        ColourPair pair{record_.Foreground, record_.Background};
-        if (key == '+') pair = NextColour(pair);
-        if (key == '-') pair = PreviousColour(pair);
-        record_.Foreground = pair.foreground;
-        record_.Background = pair.background;
-        terminal_.WriteBoth(ColourSample(record_.Foreground, record_.Background, 11));
-      }
-    }
-    terminal_.WriteBoth(SelectAgain());
+    StepColourPair(terminal_, record_,
+                   [this] { return ColourSample(record_.Foreground, record_.Background, 11); });
     return After::kStay;
   }
 
@@ -305,18 +274,16 @@ class LineEditor {
   std::vector<FormField> NumberFields() {
     MenuRecord& r = record_;
     auto field = [](char key, int column, int row, int blanked, size_t digits, auto get, auto set) {
-      FormField f;
-      f.key = key;
-      f.row = row;
-      f.column = column;
-      f.shown = blanked;
-      f.limit = digits;
-      f.allowed = kDigits;
-      f.input = FieldInput::kLine;
-      f.get = [get] { return std::to_string(get()); };
-      f.set = [set](const std::string& entry) { set(DigitsValue(entry)); };
-      f.blank_first = true;
-      return f;
+      return FormField{.key = key,
+                       .row = row,
+                       .column = column,
+                       .shown = blanked,
+                       .limit = digits,
+                       .allowed = kDigits,
+                       .input = FieldInput::kLine,
+                       .get = [get] { return std::to_string(get()); },
+                       .set = [set](const std::string& entry) { set(DigitsValue(entry)); },
+                       .blank_first = true};
     };
     auto u16 = [](uint16_t& value) {
       return std::pair([&value] { return value; },

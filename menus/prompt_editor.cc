@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "menus/frame_edits.h"
 #include "menus/menu_colours.h"
 #include "menus/menu_frame.h"
 #include "platform/safe_text.h"
-#include "platform/text.h"
 #include "records/menu_encodings.h"
 #include "records/menu_record.h"
 #include "terminal/ansi.h"
@@ -15,7 +15,6 @@
 namespace kav {
 namespace {
 
-constexpr char kEnter = '\r';
 constexpr char kSuppressed[] = "/NO";
 constexpr int kAttributeCount = 128;
 
@@ -33,13 +32,6 @@ std::vector<std::string> PromptScreenRows() {
       row({FrameLabel(2, 'X', " Exit")}),
       FrameBottom(frame),
   };
-}
-
-std::string LongText(int row, std::string_view text) {
-  const std::string first = SafeText(Cut(text, 70));
-  const std::string rest = text.size() > 70 ? SafeText(text.substr(70)) : "";
-  return ansi::kBrightWhite + BlankAt(7, row, 70) + first + ansi::kBrightWhite +
-         BlankAt(7, row + 1, 65) + rest;
 }
 
 class Prompt {
@@ -82,8 +74,8 @@ class Prompt {
     }
     record_ = DecodeMenuRecord(session_.files.ReadAt(name, 0, kMenuRecordSize));
     highlight_ = record_.ActionType;
-    terminal_.WriteBoth(LongText(3, record_.Display.view()) + ColourSample() + HighlightSample() +
-                        SuppressText());
+    terminal_.WriteBoth(FrameLongText(3, record_.Display.view()) + ColourSample() +
+                        HighlightSample() + SuppressText());
   }
 
   std::string ColourSample() const {
@@ -100,50 +92,25 @@ class Prompt {
   }
 
   After EditText() {
-    const int length = static_cast<int>(record_.Display.size());
-    if (length < 71) {
-      terminal_.GotoBoth(7 + length, 3);
-    } else {
-      terminal_.GotoBoth(length - 63, 4);
-    }
-    record_.Display.Set(session_.editors.InputLong(135, record_.Display.text()));
+    EditFrameLongText(session_, 3, record_.Display);
     return After::kStay;
   }
 
   After StepColour() {
-    terminal_.WriteBoth(Row24(kColourStepHelp));
-    {
-      NoEcho no_echo(terminal_);
-      for (char key = 0; key != kEnter;) {
-        key = terminal_.WaitKey();
-        ColourPair pair{record_.Foreground, record_.Background};
-        if (key == '+') pair = NextColour(pair);
-        if (key == '-') pair = PreviousColour(pair);
-        record_.Foreground = pair.foreground;
-        record_.Background = pair.background;
-        terminal_.WriteBoth(ColourSample());
-      }
-    }
-    terminal_.WriteBoth(SelectAgain());
+    StepColourPair(terminal_, record_, [this] { return ColourSample(); });
     return After::kStay;
   }
 
   After StepHighlight() {
-    terminal_.WriteBoth(Row24(kColourStepHelp));
-    {
-      NoEcho no_echo(terminal_);
-      for (char key = 0; key != kEnter;) {
-        key = terminal_.WaitKey();
-        // A stored attribute past 127 steps into the range: "+" to 0, "-" to 127.
-        if (key == '+') highlight_ = highlight_ >= kAttributeCount - 1 ? 0 : highlight_ + 1;
-        if (key == '-') {
-          highlight_ = (highlight_ == 0 || highlight_ >= kAttributeCount) ? kAttributeCount - 1
-                                                                          : highlight_ - 1;
-        }
-        terminal_.WriteBoth(HighlightSample());
+    StepWithPlusAndMinus(terminal_, [this](char key) {
+      // A stored attribute past 127 steps into the range: "+" to 0, "-" to 127.
+      if (key == '+') highlight_ = highlight_ >= kAttributeCount - 1 ? 0 : highlight_ + 1;
+      if (key == '-') {
+        highlight_ = (highlight_ == 0 || highlight_ >= kAttributeCount) ? kAttributeCount - 1
+                                                                        : highlight_ - 1;
       }
-    }
-    terminal_.WriteBoth(SelectAgain());
+      return HighlightSample();
+    });
     return After::kStay;
   }
 

@@ -13,6 +13,14 @@ int HostMain(const char* name, int argc, char** argv, const HostProgram& run,
   return HostMain(ProgramAbout{name, ""}, argc, argv, run, erased_on_signal);
 }
 
+int ParameterlessHostMain(const ProgramAbout& about, int argc, char** argv,
+                          const ParameterlessProgram& run) {
+  return HostMain(about, argc, argv,
+                  [&run](Platform& platform, const std::vector<std::string>&, std::string* report) {
+                    return run(platform, report);
+                  });
+}
+
 int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal) {
   const char* name = about.name.c_str();

@@ -55,6 +55,13 @@ struct ProgramAbout {
 int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});
 
+// The main of a program whose only parameters are --help and --version (any
+// other is passed over): `run` gets the host platform and returns the exit
+// code, leaving any report in its last argument.
+using ParameterlessProgram = std::function<int(Platform&, std::string* report)>;
+int ParameterlessHostMain(const ProgramAbout& about, int argc, char** argv,
+                          const ParameterlessProgram& run);
+
 // The toolkit's version, as the build names it ("1.0.0").
 std::string ToolkitVersion();
 

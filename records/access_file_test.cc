@@ -7,16 +7,14 @@
 #include <string>
 
 #include "platform/file_layer.h"
+#include "testing/board_files_test.h"
 #include "testing/record_images.h"
-#include "testing/session.h"
 
 namespace kav {
 namespace {
 
 using testing::Pascal;
 using testing::RandomImage;
-using testing::Session;
-using testing::TestBoard;
 
 const std::string kFile = "system/ACCESS.KAV";
 
@@ -57,13 +55,7 @@ TEST(AccessTemplateTest, LengthByteAboveSeventyReadsAsSeventyAndIsKept) {
   EXPECT_EQ(EncodeAccessTemplate(record), image);
 }
 
-class AccessFileTest : public ::testing::Test {
- protected:
-  AccessFileTest() : session_(board_) {}
-  FileLayer& files() { return session_.files(); }
-  TestBoard board_;
-  Session session_;
-};
+class AccessFileTest : public testing::BoardFilesTest {};
 
 TEST_F(AccessFileTest, NewFileIs101EmptyTemplatesAndAnOldOneIsLeftAlone) {
   EXPECT_TRUE(CreateAccessFileIfMissing(files()));

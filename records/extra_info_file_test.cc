@@ -7,16 +7,14 @@
 #include <string>
 
 #include "platform/file_layer.h"
+#include "testing/board_files_test.h"
 #include "testing/record_images.h"
-#include "testing/session.h"
 
 namespace kav {
 namespace {
 
 using testing::Pascal;
 using testing::RandomImage;
-using testing::Session;
-using testing::TestBoard;
 
 const std::string kFile = "system/KAV-EDIT.USR";
 
@@ -72,13 +70,7 @@ TEST(ExtraInfoRecordTest, LengthBytesAboveCapacityReadAsCapacity) {
   EXPECT_EQ(EncodeExtraInfo(record), image);
 }
 
-class ExtraInfoFileTest : public ::testing::Test {
- protected:
-  ExtraInfoFileTest() : session_(board_) {}
-  FileLayer& files() { return session_.files(); }
-  TestBoard board_;
-  Session session_;
-};
+class ExtraInfoFileTest : public testing::BoardFilesTest {};
 
 TEST_F(ExtraInfoFileTest, MissingFileIsCreatedWithTheUsersEntry) {
   const ExtraInfoEntry entry = LookUpExtraInfo(files(), "John Smith", "02-01-94", "14:05");

@@ -6,23 +6,14 @@
 #include <string>
 
 #include "platform/file_layer.h"
-#include "testing/session.h"
+#include "testing/board_files_test.h"
 
 namespace kav {
 namespace {
 
-using testing::Session;
-using testing::TestBoard;
-
 const std::string kFile = "system/FLAGSTAT.KAV";
 
-class FlagFileTest : public ::testing::Test {
- protected:
-  FlagFileTest() : session_(board_) {}
-  FileLayer& files() { return session_.files(); }
-  TestBoard board_;
-  Session session_;
-};
+class FlagFileTest : public testing::BoardFilesTest {};
 
 TEST_F(FlagFileTest, NewFileIs32EmptyLines) {
   EXPECT_TRUE(CreateFlagFileIfMissing(files()));

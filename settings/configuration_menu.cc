@@ -97,17 +97,15 @@ uint16_t SecurityFrom(const std::string& entry) {
 FormField Item(char key, int row, int column, size_t width, std::string allowed,
                std::function<std::string()> get,
                std::function<void(const std::string& entry)> set) {
-  FormField field;
-  field.key = key;
-  field.row = row;
-  field.column = column;
-  field.shown = static_cast<int>(width);
-  field.limit = width;
-  field.allowed = std::move(allowed);
-  field.input = FieldInput::kField;
-  field.get = std::move(get);
-  field.set = std::move(set);
-  return field;
+  return {.key = key,
+          .row = row,
+          .column = column,
+          .shown = static_cast<int>(width),
+          .limit = width,
+          .allowed = std::move(allowed),
+          .input = FieldInput::kField,
+          .get = std::move(get),
+          .set = std::move(set)};
 }
 
 // Every item of the screen but the password, in the order the values are

@@ -70,15 +70,13 @@ void DrawBox(Terminal& terminal) {
 
 // A value of the box, edited in place with InputLine.
 FormField LineField(char key, int row, size_t width, std::string allowed) {
-  FormField field;
-  field.key = key;
-  field.row = row;
-  field.column = kValueColumn;
-  field.shown = static_cast<int>(width);
-  field.limit = width;
-  field.allowed = std::move(allowed);
-  field.input = FieldInput::kLine;
-  return field;
+  return {.key = key,
+          .row = row,
+          .column = kValueColumn,
+          .shown = static_cast<int>(width),
+          .limit = width,
+          .allowed = std::move(allowed),
+          .input = FieldInput::kLine};
 }
 
 enum class Outcome { kDone, kStartOver };

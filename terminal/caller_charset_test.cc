@@ -12,21 +12,17 @@
 #include "platform/ending.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
+#include "testing/record_images.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Bytes;
 using testing::RowAt;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
-
-// A literal's bytes, NULs included.
-template <size_t N>
-std::string Bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
 
 const char* Name(CallerCharset charset) {
   return charset == CallerCharset::kUtf8 ? "utf-8" : "cp437";

@@ -43,12 +43,12 @@ struct FormField {
   size_t limit;  // the longest entry
   std::string allowed;
   FieldInput input = FieldInput::kField;
-  std::function<std::string()> get;
-  std::function<void(const std::string& entry)> set;
+  std::function<std::string()> get = nullptr;
+  std::function<void(const std::string& entry)> set = nullptr;
   // Not drawn by DrawValues (a password, a value drawn by the screen).
   bool hidden = false;
   // When set and false, DrawValues passes the field over this time.
-  std::function<bool()> visible;
+  std::function<bool()> visible = nullptr;
   // No fill behind the value (a flag string, always whole).
   bool no_fill = false;
   // The value is cut to its cells on screen (a number shows whole).

@@ -78,10 +78,10 @@ class TerminalScreen {
 
 struct PtyRunOptions {
   std::string binary;
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments = {};
   std::string working_directory;
   // Set in the child's environment on top of the test's own (TERM is xterm).
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment = {};
   // A second pseudo-terminal, named to the child by KAVEDIT_COM1.
   bool with_com1 = false;
   // The caller's terminal on COM1 speaks UTF-8 (the program is told with

@@ -1,4 +1,4 @@
-// Byte images for the record round-trip tests.
+// Byte images for the tests: records, noise, literals with NULs in them.
 #pragma once
 
 #include <random>
@@ -10,6 +10,12 @@ namespace kav::testing {
 // A length byte followed by the text, as a text field starts in the file.
 inline std::string Pascal(std::string_view text) {
   return static_cast<char>(text.size()) + std::string(text);
+}
+
+// A literal's bytes, NULs included.
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
 }
 
 // `size` bytes of noise, the same for the same seed.

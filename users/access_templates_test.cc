@@ -11,6 +11,7 @@
 #include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
+#include "testing/user_board_test.h"
 
 namespace kav {
 namespace {
@@ -39,13 +40,11 @@ AccessTemplate Template(const std::string& name, uint16_t security, uint8_t a, u
   return record;
 }
 
-class AccessTemplatesTest : public ::testing::Test {
+class AccessTemplatesTest : public testing::UserBoardTest {
  protected:
-  AccessTemplatesTest() {
-    board_.WriteMinimalBoard();
-    testing::WriteEditorConfig(board_, "Sysop Sam", {"Locked Larry"});
+  AccessTemplatesTest() : UserBoardTest("Sysop Sam", {"Locked Larry"}) {
     users_ = {TestUser(1, "Anne Able"), TestUser(2, "Locked Larry"), TestUser(3, "Cy Cole")};
-    testing::WriteUsers(board_, users_);
+    WriteUsers();
     std::vector<AccessTemplate> templates(101);
     templates[0] = Template("New caller", 10, 0, 0, 0, 0);
     templates[7] = Template("Seven", 700, 0x03, 0x01, 0x00, 0x80);
@@ -57,14 +56,6 @@ class AccessTemplatesTest : public ::testing::Test {
     for (const AccessTemplate& t : templates) bytes += EncodeAccessTemplate(t);
     board_.Write(kAccessFile, bytes);
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
-  void Enter(Session& session, int record) {
-    session.script().Local("\r").Local("U");
-    for (int i = 0; i < record; ++i) session.script().Local(">");
-  }
-
-  TestBoard board_;
-  std::vector<UserRecord> users_;
 };
 
 TEST_F(AccessTemplatesTest, TemplateSevenIsShownAndAppliedOnYesWithoutSettingTheMark) {

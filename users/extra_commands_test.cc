@@ -11,6 +11,7 @@
 #include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
+#include "testing/user_board_test.h"
 
 namespace kav {
 namespace {
@@ -26,29 +27,19 @@ using testing::TextAt;
 
 const std::string kFlagFile = "system/FLAGSTAT.KAV";
 
-class ExtraCommandsTest : public ::testing::Test {
+class ExtraCommandsTest : public testing::UserBoardTest {
  protected:
   ExtraCommandsTest() {
-    board_.WriteMinimalBoard();
-    testing::WriteEditorConfig(board_);
     for (int i = 0; i < 42; ++i) {
       users_.push_back(TestUser(static_cast<unsigned>(i + 1), "User " + std::to_string(i)));
     }
-    testing::WriteUsers(board_, users_);
-  }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
-  void Enter(Session& session, int record) {
-    session.script().Local("\r").Local("U");
-    for (int i = 0; i < record; ++i) session.script().Local(">");
+    WriteUsers();
   }
   void WriteFlagTexts(int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) lines.push_back("Meaning of " + FlagName(i));
     board_.Write(kFlagFile, JoinDosLines(lines));
   }
-
-  TestBoard board_;
-  std::vector<UserRecord> users_;
 };
 
 TEST_F(ExtraCommandsTest, MenuListsTheCommandsAndQuitDrawsTheEditScreenAgain) {

@@ -12,6 +12,7 @@
 #include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
+#include "testing/user_board_test.h"
 
 namespace kav {
 namespace {
@@ -39,22 +40,12 @@ ExtraInfoRecord Notes(const std::string& name, const std::string& date, const st
   return record;
 }
 
-class ExtraInfoTest : public ::testing::Test {
+class ExtraInfoTest : public testing::UserBoardTest {
  protected:
   ExtraInfoTest() {
-    board_.WriteMinimalBoard();
-    testing::WriteEditorConfig(board_);
     users_ = {TestUser(1, "Anne Able"), TestUser(2, "John Smith"), TestUser(3, "Cy Cole")};
-    testing::WriteUsers(board_, users_);
+    WriteUsers();
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
-  void Enter(Session& session, int record) {
-    session.script().Local("\r").Local("U");
-    for (int i = 0; i < record; ++i) session.script().Local(">");
-  }
-
-  TestBoard board_;
-  std::vector<UserRecord> users_;
 };
 
 TEST_F(ExtraInfoTest, FirstSaveMakesTheEntryAndClosingTheNotesLaterChangesOnlyCommentsAndPerson) {

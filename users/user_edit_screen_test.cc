@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,9 @@
 #include "records/record_bytes.h"
 #include "terminal/terminal.h"
 #include "testing/program_run.h"
+#include "testing/record_images.h"
 #include "testing/session.h"
+#include "testing/user_board.h"
 
 namespace kav {
 namespace {
@@ -32,27 +33,10 @@ std::string Shades(int count) { return std::string(static_cast<size_t>(count), '
 
 std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
-// KAV-EDIT.CFG naming C:\RA\ for the board, with distinct access columns.
-void WriteConfig(const TestBoard& board, const std::string& sysop) {
-  std::string sentinel = "40417300281074290618352";
-  for (char& c : sentinel) c = static_cast<char>(c + KAVEDIT_SCRAMBLE_ADDEND);
-  std::vector<std::string> lines = {
-      sysop, "Test Board", sentinel, "C:\\RA\\", "C:\\RA\\", "C:\\RA\\", "20", "30", "1",
-      // validated, alternate, lockout flags A to D
-      "1", "2", "3", "4", "16", "32", "64", "128", "0", "0", "0", "255"};
-  lines.resize(29);
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  board.Write("system/KAV-EDIT.CFG", text);
-}
-
 // A user as the board leaves one: random bytes behind every text and in
 // every field the system does not interpret.
 UserRecord BoardUser(unsigned seed, const std::string& name) {
-  std::mt19937 engine(seed);
-  std::string image(kUserRecordSize, '\0');
-  for (char& c : image) c = static_cast<char>(engine() & 0xFF);
-  UserRecord r = DecodeUserRecord(image);
+  UserRecord r = DecodeUserRecord(testing::RandomImage(kUserRecordSize, seed));
   r.Name.Set(name);
   r.Handle.Set("Jonny");
   r.Location.Set("Oslo");
@@ -106,7 +90,7 @@ class UserEditScreenTest : public ::testing::Test {
  protected:
   UserEditScreenTest() {
     board_.WriteMinimalBoard();
-    WriteConfig(board_, "Sysop Sam");
+    testing::WriteEditorConfig(board_, "Sysop Sam");
     users_ = {BoardUser(1, "John Smith"), BoardUser(2, "Anne Able"), BoardUser(3, "Cy Cole")};
     WriteUsers();
   }

@@ -11,6 +11,7 @@
 #include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
+#include "testing/user_board_test.h"
 
 namespace kav {
 namespace {
@@ -55,27 +56,20 @@ std::vector<int> Range(int first, int last) {
   return numbers;
 }
 
-class UserListTest : public ::testing::Test {
+class UserListTest : public testing::UserBoardTest {
  protected:
   UserListTest() {
-    board_.WriteMinimalBoard();
-    testing::WriteEditorConfig(board_);
     for (int i = 0; i < 45; ++i) {
       UserRecord user = TestUser(static_cast<unsigned>(i + 1), "User " + std::to_string(i));
       user.Security = static_cast<uint16_t>(i * 7);
       users_.push_back(user);
     }
-    testing::WriteUsers(board_, users_);
+    WriteUsers();
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
   void Open(Session& session, int record = 0) {
-    session.script().Local("\r").Local("U");
-    for (int i = 0; i < record; ++i) session.script().Local(">");
+    Enter(session, record);
     session.script().Local(".").Local("D");
   }
-
-  TestBoard board_;
-  std::vector<UserRecord> users_;
 };
 
 TEST_F(UserListTest, FirstPageHoldsRecordsZeroToTwentyAtTheirColumnsAndColours) {

@@ -12,6 +12,7 @@
 #include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
+#include "testing/user_board_test.h"
 
 namespace kav {
 namespace {
@@ -112,25 +113,14 @@ TEST(SearchModeTest, KeysOfTheMenu) {
 
 // --- Whole sessions ---
 
-class UserSearchTest : public ::testing::Test {
+class UserSearchTest : public testing::UserBoardTest {
  protected:
   UserSearchTest() {
-    board_.WriteMinimalBoard();
-    testing::WriteEditorConfig(board_);
     users_ = {TestUser(1, "Anne Able"), TestUser(2, "Bob Baker"), TestUser(3, "John Smith"),
               TestUser(4, "Dora Dean")};
-    testing::WriteUsers(board_, users_);
-  }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
-  // Into the editor in local mode, at record `record`.
-  void Enter(Session& session, int record) {
-    session.script().Local("\r").Local("U");
-    for (int i = 0; i < record; ++i) session.script().Local(">");
+    WriteUsers();
   }
   void Leave(Session& session) { session.script().Local("\x1B").Local("Q"); }
-
-  TestBoard board_;
-  std::vector<UserRecord> users_;
 };
 
 TEST_F(UserSearchTest, MenuOnRowTwentyFourAndEscapeGivesSelectBack) {

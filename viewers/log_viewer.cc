@@ -17,6 +17,7 @@
 #include "viewers/log_blocks.h"
 #include "viewers/log_events.h"
 #include "viewers/text_search.h"
+#include "viewers/viewer_screen.h"
 
 namespace kav {
 namespace {
@@ -86,16 +87,7 @@ class LogViewer {
   }
 
  private:
-  void WriteTitle() {
-    terminal_.WriteLineBoth(std::string(kBrightRed) + "Log Viewer - Orvel Dansky");
-    terminal_.WriteLineBoth(kBrightWhite + std::string(25, '\xC4'));
-    terminal_.WriteLineBoth("");
-  }
-
-  void SetNoEcho(bool no_echo) {
-    const TerminalState state = terminal_.state();
-    terminal_.SetTerminal(state.port, state.ansi, no_echo);
-  }
+  void WriteTitle() { WriteViewerHeading(terminal_, "Log Viewer - Orvel Dansky"); }
 
   void BackToFirstBlock() {
     reader_->Rewind();
@@ -158,7 +150,7 @@ class LogViewer {
   // --- The command loop ---
 
   void CommandLoop() {
-    SetNoEcho(true);
+    SetNoEcho(terminal_, true);
     auto command = [](auto action) {
       return [action](char) {
         action();
@@ -188,7 +180,7 @@ class LogViewer {
          })},
         {'Q', Changes::kNothing,
          [this](char) {
-           SetNoEcho(false);
+           SetNoEcho(terminal_, false);
            reader_.reset();
            file_.reset();
            context_.files.EraseIfExists(kUnlockedMarkerName);
@@ -264,16 +256,13 @@ class LogViewer {
     terminal_.WriteLineBoth("");
     terminal_.WriteBoth(std::string(kBrightRed) + "Search Mode: " + Choice('N', "ame ") +
                         Choice('G', "lobal") + " " + Choice('A', "bort ") + kBrightWhite + "->");
-    SetNoEcho(true);
+    SetNoEcho(terminal_, true);
     char mode = 'A';
     auto choose = [&mode](char key) {
       mode = key;
       return After::kLeave;
     };
-    ScreenSpec spec;
-    spec.draw_on_entry = false;
-    spec.watch_redraw_marker = false;
-    spec.erase_echo = false;
+    ScreenSpec spec = PromptKeys();
     spec.keys = {{'N', Changes::kNothing, choose},
                  {'G', Changes::kNothing, choose},
                  {'A', Changes::kNothing, choose}};
@@ -344,10 +333,7 @@ class LogViewer {
   // Y or N; at the end of the log any key but N goes on.
   bool ContinueNameSearch() {
     bool go_on = true;
-    ScreenSpec spec;
-    spec.draw_on_entry = false;
-    spec.watch_redraw_marker = false;
-    spec.erase_echo = false;
+    ScreenSpec spec = PromptKeys();
     spec.keys = {{'Y', Changes::kNothing, [](char) { return After::kLeave; }},
                  {'N', Changes::kNothing, [&go_on](char) {
                     go_on = false;

@@ -12,6 +12,7 @@
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
+#include "testing/fault_hooks.h"
 #include "testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
@@ -435,11 +436,7 @@ TEST_F(LogViewerTest, AFailedReadOfTheLogIsARunTimeError) {
   WriteLog(kSmallLog);
   for (int reads_before : {0, 3}) {
     ScreenRig rig(board_, /*door=*/true);
-    int reads = 0;
-    rig.session.files().set_fault_hook([&](FileOp op, const std::string& path) {
-      if (op != FileOp::kRead || path.find("RA.LOG") == std::string::npos) return 0;
-      return reads++ == reads_before ? EIO : 0;
-    });
+    rig.session.files().set_fault_hook(testing::FailNthRead("RA.LOG", reads_before, EIO));
     Type(rig, {"i", "\r", "g", "8\r", "n", "q"});
     std::string report;
     try {

@@ -12,6 +12,7 @@
 #include "viewers/file_line.h"
 #include "viewers/line_count.h"
 #include "viewers/text_search.h"
+#include "viewers/viewer_screen.h"
 
 namespace kav {
 namespace {
@@ -29,8 +30,6 @@ constexpr size_t kNameLength = 45;
 constexpr size_t kSearchLength = 40;
 // Entries of skip and goto: five digits, more when the total has more.
 constexpr int kCountDigits = 5;
-
-std::string Rule(size_t length) { return std::string(length, '\xC4'); }
 
 // The bright colour of a digit of the colour choice, "1" red to "7" white.
 std::string ChoiceColour(int digit) { return ansi::Sgr({30 + digit, 1}); }
@@ -64,13 +63,10 @@ class TextViewer {
   bool OpenFile() {
     for (;;) {
       terminal_.ClearBoth();
-      const TerminalState state = terminal_.state();
-      terminal_.SetTerminal(state.port, state.ansi, true);
+      SetNoEcho(terminal_, true);
       non_stop_ = false;
       search_.clear();
-      terminal_.WriteLineBoth(std::string(kBrightRed) + "File Viewer - Kav-Edit By: Orvel Dansky");
-      terminal_.WriteLineBoth(kBrightWhite + Rule(39));
-      terminal_.WriteLineBoth("");
+      WriteViewerHeading(terminal_, "File Viewer - Kav-Edit By: Orvel Dansky");
       terminal_.WriteBoth(std::string(kBrightWhite) + "Enter Filename <Enter To Exit> ->");
       const std::string name = editors_.InputLine(kNameLength, "", "");
       if (name.empty()) return false;
@@ -144,10 +140,7 @@ class TextViewer {
         return After::kLeave;
       };
     };
-    ScreenSpec spec;
-    spec.draw_on_entry = false;
-    spec.watch_redraw_marker = false;
-    spec.erase_echo = false;
+    ScreenSpec spec = PromptKeys();
     spec.keys = {
         {'=', Changes::kNothing, ends([this] { non_stop_ = true; })},
         {'F', Changes::kNothing, [this](char) { return Search() ? After::kStay : After::kLeave; }},
@@ -260,9 +253,7 @@ class TextViewer {
 
   void ChooseColour() {
     terminal_.ClearBoth();
-    terminal_.WriteLineBoth(std::string(kBrightRed) + "Colours");
-    terminal_.WriteLineBoth(kBrightWhite + Rule(7));
-    terminal_.WriteLineBoth("");
+    WriteViewerHeading(terminal_, "Colours");
     for (int digit = 1; digit <= 7; ++digit) {
       terminal_.WriteLineBoth(kBrightCyan + std::to_string(digit) + " " + kBrightWhite + "- " +
                               ChoiceColour(digit) + "Colour");
@@ -271,10 +262,7 @@ class TextViewer {
                             "Quit (No Change)");
     terminal_.WriteLineBoth("");
     terminal_.WriteBoth(std::string(kBrightWhite) + "Select A Colour:");
-    ScreenSpec spec;
-    spec.draw_on_entry = false;
-    spec.watch_redraw_marker = false;
-    spec.erase_echo = false;
+    ScreenSpec spec = PromptKeys();
     for (int digit = 1; digit <= 7; ++digit) {
       spec.keys.push_back({static_cast<char>('0' + digit), Changes::kNothing, [this, digit](char) {
                              colour_ = ChoiceColour(digit);
@@ -287,9 +275,7 @@ class TextViewer {
 
   void ShowHelp() {
     terminal_.ClearBoth();
-    terminal_.WriteLineBoth(std::string(kBrightRed) + "Help");
-    terminal_.WriteLineBoth(kBrightWhite + Rule(4));
-    terminal_.WriteLineBoth("");
+    WriteViewerHeading(terminal_, "Help");
     const char* const entries[][2] = {
         {"Y", "Yes"},
         {"N", "No"},

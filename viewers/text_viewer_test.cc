@@ -13,6 +13,7 @@
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
+#include "testing/fault_hooks.h"
 #include "testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
@@ -448,11 +449,7 @@ TEST_F(TextViewerTest, AFailedReadOfTheFileIsARunTimeError) {
   board_.Write("system/NOTES.TXT", NumberedText(30));
   for (int reads_before : {0, 1}) {
     ScreenRig rig(board_, /*door=*/true);
-    int reads = 0;
-    rig.session.files().set_fault_hook([&](FileOp op, const std::string& path) {
-      if (op != FileOp::kRead || path.find("NOTES.TXT") == std::string::npos) return 0;
-      return reads++ == reads_before ? EIO : 0;
-    });
+    rig.session.files().set_fault_hook(testing::FailNthRead("NOTES.TXT", reads_before, EIO));
     Type(rig, {"NOTES.TXT\r", "g", "30\r", "\r", "\r"});
     std::string report;
     try {

@@ -19,11 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/file_layer.h"
+#include "testing/generated_lines.h"
 #include "testing/map_environment.h"
 #include "viewers/dos_text_reader.h"
 #include "viewers/line_count.h"
@@ -90,19 +90,7 @@ std::string Make(const std::string& name, std::string (*line)(int64_t)) {
   const std::string path = Folder() + "/" + name;
   if (fs::exists(path) && static_cast<int64_t>(fs::file_size(path)) >= g_bytes) return path;
   fs::create_directories(Folder());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  std::string buffer;
-  int64_t written = 0;
-  for (int64_t n = 0; written < g_bytes; ++n) {
-    buffer += line(n);
-    buffer += "\r\n";
-    if (buffer.size() >= (1 << 20)) {
-      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      written += static_cast<int64_t>(buffer.size());
-      buffer.clear();
-    }
-  }
-  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  testing::WriteGeneratedLines(path, g_bytes, line);
   return path;
 }
 

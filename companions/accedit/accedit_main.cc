@@ -4,7 +4,7 @@
 #include "platform/program_runner.h"
 
 int main(int argc, char** argv) {
-  return kav::HostMain(
+  return kav::ParameterlessHostMain(
       kav::ProgramAbout{"accedit",
                         "Usage: accedit\n"
                         "\n"
@@ -14,8 +14,5 @@ int main(int argc, char** argv) {
                         "is left).\n"
                         "\n"
                         "See the manual page: man accedit\n"},
-      argc, argv,
-      [](kav::Platform& platform, const std::vector<std::string>&, std::string* report) {
-        return kav::RunAccedit(platform, report);
-      });
+      argc, argv, kav::RunAccedit);
 }

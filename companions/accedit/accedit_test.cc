@@ -220,11 +220,8 @@ TEST_F(AcceditTest, FailedWriteStopsWithTheRuntimeError) {
 
 TEST(AcceditPtyTest, CreatesTheFileAndEditsATemplateAtTheConsole) {
   TestBoard board;
-  testing::PtyRunOptions options;
-  options.binary = ACCEDIT_BINARY;
-  options.working_directory = board.Path("system");
   {
-    testing::PtyRunner run(options);
+    testing::PtyRunner run({.binary = ACCEDIT_BINARY, .working_directory = board.Path("system")});
     ASSERT_TRUE(run.WaitForConsole("Escape : Quit")) << run.console().Dump();
     EXPECT_TRUE(run.console().Has("Record: 0"));
     EXPECT_EQ(board.Read(kFile), std::string(7777, '\0'));

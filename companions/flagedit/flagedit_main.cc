@@ -4,7 +4,7 @@
 #include "platform/program_runner.h"
 
 int main(int argc, char** argv) {
-  return kav::HostMain(
+  return kav::ParameterlessHostMain(
       kav::ProgramAbout{"flagedit",
                         "Usage: flagedit\n"
                         "\n"
@@ -13,8 +13,5 @@ int main(int argc, char** argv) {
                         "Q asks whether to save.\n"
                         "\n"
                         "See the manual page: man flagedit\n"},
-      argc, argv,
-      [](kav::Platform& platform, const std::vector<std::string>&, std::string* report) {
-        return kav::RunFlagedit(platform, report);
-      });
+      argc, argv, kav::RunFlagedit);
 }

@@ -183,11 +183,8 @@ TEST_F(FlageditTest, FailedSaveStopsWithTheRuntimeErrorAndKeepsTheOldFile) {
 
 TEST(FlageditPtyTest, CreatesTheFileEditsADescriptionAndSavesIt) {
   TestBoard board;
-  testing::PtyRunOptions options;
-  options.binary = FLAGEDIT_BINARY;
-  options.working_directory = board.Path("system");
   {
-    testing::PtyRunner run(options);
+    testing::PtyRunner run({.binary = FLAGEDIT_BINARY, .working_directory = board.Path("system")});
     ASSERT_TRUE(run.WaitForConsole("[D] D Flags")) << run.console().Dump();
     EXPECT_EQ(board.Read(kFile), EmptyFile());
     run.TypeLocal("b");

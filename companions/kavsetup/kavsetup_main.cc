@@ -4,7 +4,7 @@
 #include "platform/program_runner.h"
 
 int main(int argc, char** argv) {
-  return kav::HostMain(
+  return kav::ParameterlessHostMain(
       kav::ProgramAbout{"kavsetup",
                         "Usage: kavsetup\n"
                         "\n"
@@ -13,8 +13,5 @@ int main(int argc, char** argv) {
                         "KAV-EDIT.CFG, where kav-edit reads it.\n"
                         "\n"
                         "See the manual page: man kavsetup\n"},
-      argc, argv,
-      [](kav::Platform& platform, const std::vector<std::string>&, std::string* report) {
-        return kav::RunKavsetup(platform, report);
-      });
+      argc, argv, kav::RunKavsetup);
 }

@@ -167,10 +167,7 @@ TEST(KavsetupPtyTest, PutsTheNameOnLine29OfWhateverFileItFinds) {
     SCOPED_TRACE(c.name);
     TestBoard board;
     if (c.exists) board.Write(kFile, c.before);
-    testing::PtyRunOptions options;
-    options.binary = KAVSETUP_BINARY;
-    options.working_directory = board.Path("system");
-    testing::PtyRunner run(options);
+    testing::PtyRunner run({.binary = KAVSETUP_BINARY, .working_directory = board.Path("system")});
     if (!c.exists) {
       EXPECT_EQ(run.WaitForExit(), 0);
       EXPECT_TRUE(run.console().EverHad("Kav-Edit.CFG Missing...")) << run.console().Dump();

@@ -4,7 +4,7 @@
 #include "platform/program_runner.h"
 
 int main(int argc, char** argv) {
-  return kav::HostMain(
+  return kav::ParameterlessHostMain(
       kav::ProgramAbout{"pwdedit",
                         "Usage: pwdedit\n"
                         "\n"
@@ -13,8 +13,5 @@ int main(int argc, char** argv) {
                         "takes a new one (an empty entry removes it). Writes PASSWORD.KAV.\n"
                         "\n"
                         "See the manual page: man pwdedit\n"},
-      argc, argv,
-      [](kav::Platform& platform, const std::vector<std::string>&, std::string* report) {
-        return kav::RunPwdedit(platform, report);
-      });
+      argc, argv, kav::RunPwdedit);
 }

@@ -152,10 +152,7 @@ TEST_F(PwdeditTest, FailedWriteStopsWithTheRuntimeErrorAndKeepsTheOldFile) {
 class PwdeditPtyTest : public ::testing::Test {
  protected:
   testing::PtyRunOptions Options() {
-    testing::PtyRunOptions options;
-    options.binary = PWDEDIT_BINARY;
-    options.working_directory = board_.Path("system");
-    return options;
+    return {.binary = PWDEDIT_BINARY, .working_directory = board_.Path("system")};
   }
   TestBoard board_;
 };

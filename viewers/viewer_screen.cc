@@ -1,0 +1,28 @@
+#include "viewers/viewer_screen.h"
+
+#include <string>
+
+#include "terminal/ansi.h"
+
+namespace kav {
+
+void WriteViewerHeading(Terminal& terminal, std::string_view title) {
+  terminal.WriteLineBoth(ansi::kBrightRed + std::string(title));
+  terminal.WriteLineBoth(ansi::kBrightWhite + std::string(title.size(), '\xC4'));
+  terminal.WriteLineBoth("");
+}
+
+ScreenSpec PromptKeys() {
+  ScreenSpec spec;
+  spec.draw_on_entry = false;
+  spec.watch_redraw_marker = false;
+  spec.erase_echo = false;
+  return spec;
+}
+
+void SetNoEcho(Terminal& terminal, bool no_echo) {
+  const TerminalState state = terminal.state();
+  terminal.SetTerminal(state.port, state.ansi, no_echo);
+}
+
+}  // namespace kav
