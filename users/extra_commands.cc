@@ -5,6 +5,7 @@
 
 #include "platform/ending.h"
 #include "platform/file_layer.h"
+#include "platform/safe_text.h"
 #include "records/user_files.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
@@ -90,7 +91,8 @@ void ShowFlags(UserEditScreen& screen, const std::string& heading, int rule,
 [[noreturn]] void EndWithoutIndex(UserEditScreen& screen) {
   Terminal& terminal = screen.context().terminal;
   terminal.WriteLineBoth("");
-  terminal.WriteLineBoth(screen.state().config.UsersPath + kUsersIndexFileName + " is missing!");
+  terminal.WriteLineBoth(SafeText(screen.state().config.UsersPath) + kUsersIndexFileName +
+                         " is missing!");
   screen.state().users.reset();
   terminal.EraseUnlockedMarker();
   EndProgram(0);

@@ -213,6 +213,25 @@ TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) 
   EXPECT_EQ(Log().find("User saved"), std::string::npos);
 }
 
+TEST_F(ExtraCommandsTest, AddWithoutTheIndexShowsAControlCodeOfTheUsersPathAsAStandIn) {
+  // A users path whose name carries a screen-clearing sequence.
+  std::vector<std::string> lines = {"Sysop Sam",       "Test Board", "",
+                                    "C:\\R\x1B[2JX\\", "C:\\RA\\",   "C:\\RA\\"};
+  std::string config = board_.Read("system/KAV-EDIT.CFG");
+  std::vector<std::string> stored = SplitDosLines(config);
+  for (size_t i = 0; i < 6; ++i) {
+    if (i != 2) stored[i] = lines[i];
+  }
+  board_.Write("system/KAV-EDIT.CFG", JoinDosLines(stored));
+  // The host folder holds the control code as its CP437 glyph in UTF-8.
+  board_.Write("drive_c/R\u2190[2JX/USERS.BBS", testing::EncodeUsers(users_));
+  Session session(board_);
+  Enter(session, 0);
+  session.script().Local(".").Local("A");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_TRUE(ScreenHas(session.local(), "C:\\R?[2JX\\USERSIDX.BBS is missing!"));
+}
+
 TEST_F(ExtraCommandsTest, UserFlagsShowExactlyTheFlagsTheUserHas) {
   users_[2].FlagsA = 0x01;
   users_[2].FlagsD = 0x80;
