@@ -215,13 +215,8 @@ TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) 
 
 TEST_F(ExtraCommandsTest, AddWithoutTheIndexShowsAControlCodeOfTheUsersPathAsAStandIn) {
   // A users path whose name carries a screen-clearing sequence.
-  std::vector<std::string> lines = {"Sysop Sam",       "Test Board", "",
-                                    "C:\\R\x1B[2JX\\", "C:\\RA\\",   "C:\\RA\\"};
-  std::string config = board_.Read("system/KAV-EDIT.CFG");
-  std::vector<std::string> stored = SplitDosLines(config);
-  for (size_t i = 0; i < 6; ++i) {
-    if (i != 2) stored[i] = lines[i];
-  }
+  std::vector<std::string> stored = SplitDosLines(board_.Read("system/KAV-EDIT.CFG"));
+  stored[3] = "C:\\R\x1B[2JX\\";
   board_.Write("system/KAV-EDIT.CFG", JoinDosLines(stored));
   // The host folder holds the control code as its CP437 glyph in UTF-8.
   board_.Write("drive_c/R\u2190[2JX/USERS.BBS", testing::EncodeUsers(users_));
