@@ -283,6 +283,9 @@ class LineEditor {
                        .input = FieldInput::kLine,
                        .get = [get] { return std::to_string(get()); },
                        .set = [set](const std::string& entry) { set(DigitsValue(entry)); },
+                       // A stored number wider than its cells (age 200, speed
+                       // 115200) shows whole.
+                       .cut_to_shown = false,
                        .blank_first = true};
     };
     auto u16 = [](uint16_t& value) {
