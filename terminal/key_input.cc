@@ -162,7 +162,9 @@ void Terminal::PressEnter() {
   WriteBoth(std::string(ansi::kBrightWhite) + "Press Enter To Continue ...");
   const uint16_t port = state_.port;
   if (port == 0) {
-    // A line read at the console: what is typed is echoed and dropped.
+    // A line read at the console: what is typed is echoed and dropped, and
+    // Backspace goes back over the typed text only, never into the prompt.
+    size_t typed = 0;
     for (;;) {
       const KeyEvent event = *NextInput(LocalOnlyPolicy()).local;
       if (event.extended) continue;
@@ -171,8 +173,11 @@ void Terminal::PressEnter() {
         return;
       }
       if (event.code == kKeyBackspace) {
+        if (typed == 0) continue;
+        --typed;
         platform_.console.Write("\b \b");
       } else if (event.code >= 32) {
+        ++typed;
         LocalPutChar(static_cast<char>(event.code));
       }
     }

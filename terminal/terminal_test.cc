@@ -227,6 +227,12 @@ TEST_F(TerminalTest, PressEnterLocallyReadsALine) {
   EXPECT_EQ(session_.local().cursor_row(), 3);
 }
 
+TEST_F(TerminalTest, PressEnterLocallyBacksUpOnlyOverWhatWasTyped) {
+  session_.script().Local("\b\bab\b\b\bc\r");
+  terminal_.PressEnter();
+  EXPECT_EQ(RowAt(session_.local(), 2), "Press Enter To Continue ...c");
+}
+
 TEST_F(TerminalTest, ChatInLocalModeSaysNoUserOnLineForOneSecond) {
   session_.script().AltC();
   session_.script().Local("k");
