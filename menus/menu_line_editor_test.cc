@@ -349,6 +349,22 @@ TEST_F(MenuLineEditorTest, NumbersWiderThanTheirCellsShowWhole) {
   EXPECT_EQ(Stored(1).Age, 200);
 }
 
+TEST_F(MenuLineEditorTest, ANegativeNumberTakenBackUnchangedStays) {
+  menu_.lines[0].FlatCost = -100;
+  menu_.lines[0].CreditNeeded = -7;
+  WriteMenu("MAIN.MNU", menu_);
+  Session session(board_);
+  EditLine(session, 1);
+  session.script().Local("I\r").Local("V\b\r").Then([&] {
+    EXPECT_EQ(TextAt(session.local(), 14, 17, 5), "-100 ");
+    EXPECT_EQ(TextAt(session.local(), 13, 64, 3), "0  ") << "a lone sign is no number";
+  });
+  Finish(session, true);
+  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(Stored(1).FlatCost, -100);
+  EXPECT_EQ(Stored(1).CreditNeeded, 0);
+}
+
 TEST_F(MenuLineEditorTest, FlagSetsAskUntilEightCharactersAreGiven) {
   Session session(board_);
   EditLine(session, 1);
