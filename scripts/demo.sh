@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target kav-edit pwdedit accedit flagedit make-demo-board
+cmake --build build -j "$(nproc)" --target kav-edit pwdedit accedit flagedit kavsetup make-demo-board
 rm -rf demo-board
 build/demo/make-demo-board demo-board
 cd demo-board/system
