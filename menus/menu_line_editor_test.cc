@@ -323,6 +323,48 @@ TEST_F(MenuLineEditorTest, NumbersAreBlankedTypedAndKeptToTheirFieldsBits) {
   }
 }
 
+TEST_F(MenuLineEditorTest, NumbersWiderThanTheirCellsShowWhole) {
+  menu_.lines[0].Age = 200;
+  menu_.lines[0].MinSpeed = 115200;
+  menu_.lines[0].MaxSpeed = 115200;
+  menu_.lines[0].TimeCost = -5;
+  WriteMenu("MAIN.MNU", menu_);
+  Session session(board_);
+  EditLine(session, 1);
+  session.script().Then([&] {
+    EXPECT_EQ(TextAt(session.local(), 13, 39, 4), "200 ");
+    EXPECT_EQ(TextAt(session.local(), 11, 64, 7), "115200 ");
+    EXPECT_EQ(TextAt(session.local(), 12, 64, 7), "115200 ");
+    EXPECT_EQ(TextAt(session.local(), 14, 39, 3), "-5 ");
+  });
+  session.script().Local("T").Then([&] {
+    EXPECT_EQ(TextAt(session.local(), 11, 64, 7), "115200 ");
+    EXPECT_EQ(session.local().cursor_column(), 70) << "behind the whole number";
+  });
+  session.script().Local("\r").Then(
+      [&] { EXPECT_EQ(TextAt(session.local(), 11, 64, 7), "115200 "); });
+  Finish(session, true);
+  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(Stored(1).MinSpeed, 115200);
+  EXPECT_EQ(Stored(1).Age, 200);
+}
+
+TEST_F(MenuLineEditorTest, ANegativeNumberTakenBackUnchangedStays) {
+  menu_.lines[0].FlatCost = -100;
+  menu_.lines[0].CreditNeeded = -7;
+  WriteMenu("MAIN.MNU", menu_);
+  Session session(board_);
+  EditLine(session, 1);
+  session.script().Local("I\r").Local("V\b\r").Then([&] {
+    EXPECT_EQ(TextAt(session.local(), 14, 17, 5), "-100 ");
+    EXPECT_EQ(TextAt(session.local(), 13, 64, 3), "0  ") << "a lone sign is no number";
+  });
+  Finish(session, true);
+  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(Stored(1).FlatCost, -100);
+  EXPECT_EQ(Stored(1).CreditNeeded, 0);
+}
+
 TEST_F(MenuLineEditorTest, FlagSetsAskUntilEightCharactersAreGiven) {
   Session session(board_);
   EditLine(session, 1);

@@ -44,7 +44,7 @@ std::string RowStart(int row) { return std::string(ansi::kReset) + ansi::kCyan +
 
 // The right-hand end of rows 2 to 6: ten cyan blanks and the side.
 std::string RowEnd() {
-  return std::string(ansi::kReset) + ansi::kCyan + Blanks(10) + kSide + ansi::Up(1);
+  return std::string(ansi::kReset) + ansi::kCyan + Blanks(10) + kSide + ansi::kUpOneRow;
 }
 
 std::string ItemRow(int row, char key, std::string_view name, int blanks_after) {
@@ -59,13 +59,13 @@ void DrawBox(Terminal& terminal) {
   const std::string empty_row_tail = Blanks(44) + RowEnd();
   terminal.WriteLinePaced(RowStart(1) + kCorner + Lines(4) + kTitleLeft + " " + ansi::kBrightRed +
                           "Kavorite System Info Editor - Orvel Dansky " + ansi::kReset +
-                          ansi::kCyan + kTitleRight + Lines(4) + kCornerRight + ansi::Up(1));
+                          ansi::kCyan + kTitleRight + Lines(4) + kCornerRight + ansi::kUpOneRow);
   terminal.WriteLinePaced(RowStart(2) + kSide + empty_row_tail);
   terminal.WriteLinePaced(ItemRow(3, 'A', "Total Calls:", 26));
   terminal.WriteLinePaced(ItemRow(4, 'B', "Last Caller:", 26));
   terminal.WriteLinePaced(ItemRow(5, 'Q', "Quit", 34));
   terminal.WriteLinePaced(RowStart(6) + kSide + empty_row_tail);
-  terminal.WriteLinePaced(RowStart(7) + kBottomLeft + Lines(54) + kBottomRight + ansi::Up(1));
+  terminal.WriteLinePaced(RowStart(7) + kBottomLeft + Lines(54) + kBottomRight);
 }
 
 // A value of the box, edited in place with InputLine.

@@ -123,6 +123,35 @@ TEST_F(SysinfoEditorTest, BothScreensShowTheBoxAndTheValues) {
   EXPECT_EQ(Count(Log(), kEntered), 1);
 }
 
+// The caller gets the box as seven lines, each its own text: every row but
+// the last ends with the cursor up one line ("ESC[A"), the last one does not.
+TEST_F(SysinfoEditorTest, TheCallerIsSentTheBoxRowsAsTheirTexts) {
+  board_.Write(kSysInfo, BoardSysInfo(14873, "Linda Castellano"));
+  const std::string start = "\x1B[0m\x1B[36m";
+  const std::string end = "\x1B[0m\x1B[36m" + std::string(10, ' ') + "\xB3\x1B[A\r\n";
+  auto item = [&](int row, const std::string& key, const std::string& name) {
+    return start + "\x1B[" + std::to_string(row) + ";1H\xB3  \x1B[34;1m[\x1B[37;1m" + key +
+           "\x1B[34;1m] \x1B[36;1m" + name + end;
+  };
+  const std::string box =
+      start + "\x1B[1;1H\xDA\xC4\xC4\xC4\xC4\xB4 \x1B[31;1mKavorite System Info Editor - Orvel " +
+      "Dansky \x1B[0m\x1B[36m\xC3\xC4\xC4\xC4\xC4\xBF\x1B[A\r\n" + start + "\x1B[2;1H\xB3" +
+      std::string(44, ' ') + end + item(3, "A", "Total Calls:" + std::string(26, ' ')) +
+      item(4, "B", "Last Caller:" + std::string(26, ' ')) +
+      item(5, "Q", "Quit" + std::string(34, ' ')) + start + "\x1B[6;1H\xB3" + std::string(44, ' ') +
+      end + start + "\x1B[7;1H\xC0" + std::string(54, '\xC4') + "\xD9\r\n" +
+      "\x1B[3;21H\x1B[37;1m14873\r\n\x1B[4;21H\x1B[37;1mLinda Castellano\r\n" +
+      "\x1B[24;1H\x1B[37;1mSelect:";
+  Session session(board_);
+  session.script().Caller("\r").Caller("S").Then([&] {
+    const std::string& sent = session.link().sent();
+    EXPECT_NE(sent.find(box), std::string::npos) << "the box as sent:\n"
+                                                 << sent.substr(sent.find("\x1B[1;1H"));
+  });
+  session.script().Caller("Q").Caller("N").Caller("Q");
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
+}
+
 TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
   struct Case {
     std::string name;

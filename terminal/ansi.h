@@ -36,6 +36,9 @@ inline constexpr char kBlackBackground[] = "\x1B[40m";
 inline constexpr char kClearScreen[] = "\x1B[2J";
 inline constexpr char kClearToEndOfLine[] = "\x1B[K";
 
+// The cursor up one row, spelled without a count.
+inline constexpr char kUpOneRow[] = "\x1B[A";
+
 // "ESC[" + the numbers joined by ";" + "m": Sgr({44, 37, 1}) is "ESC[44;37;1m".
 std::string Sgr(std::initializer_list<int> numbers);
 

@@ -15,6 +15,10 @@ namespace {
 // How long a wait without a deadline blocks before looking again.
 constexpr int kUntimedWaitMs = 60'000;
 
+// The wait's own mark for "no key yet": a key of this code, from either
+// side, cannot be told from it and is passed over.
+constexpr uint8_t kNoKeyYet = 250;
+
 }  // namespace
 
 void Terminal::StartIdleWatch() {
@@ -137,12 +141,15 @@ void Terminal::HandleExtendedKey(uint8_t scan_code) {
 
 char Terminal::WaitKey() {
   DiscardTypeAhead(state_.port);
-  const InputPass pass = NextInput(MenuKeyPolicy());
-  // A hot key has been carried out and counts as a blank; a character from
-  // the caller taken in the same pass replaces the local key.
-  uint8_t key = ' ';
-  if (pass.local && !pass.local->extended) key = pass.local->code;
-  if (pass.caller) key = *pass.caller;
+  uint8_t key = kNoKeyYet;
+  while (key == kNoKeyYet) {
+    const InputPass pass = NextInput(MenuKeyPolicy());
+    // A hot key has been carried out and counts as a blank; a character from
+    // the caller taken in the same pass replaces the local key.
+    key = ' ';
+    if (pass.local && !pass.local->extended) key = pass.local->code;
+    if (pass.caller) key = *pass.caller;
+  }
   const char result = UpperString(std::string(1, static_cast<char>(key)))[0];
   if (result != 12 && result != 1 && result != kKeyEscape && !state_.no_echo) {
     WriteBoth(std::string(ansi::kBrightWhite) + ansi::At(8, 24) + result);
@@ -155,7 +162,9 @@ void Terminal::PressEnter() {
   WriteBoth(std::string(ansi::kBrightWhite) + "Press Enter To Continue ...");
   const uint16_t port = state_.port;
   if (port == 0) {
-    // A line read at the console: what is typed is echoed and dropped.
+    // A line read at the console: what is typed is echoed and dropped, and
+    // Backspace goes back over the typed text only, never into the prompt.
+    size_t typed = 0;
     for (;;) {
       const KeyEvent event = *NextInput(LocalOnlyPolicy()).local;
       if (event.extended) continue;
@@ -164,8 +173,11 @@ void Terminal::PressEnter() {
         return;
       }
       if (event.code == kKeyBackspace) {
+        if (typed == 0) continue;
+        --typed;
         platform_.console.Write("\b \b");
       } else if (event.code >= 32) {
+        ++typed;
         LocalPutChar(static_cast<char>(event.code));
       }
     }

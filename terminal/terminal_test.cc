@@ -149,6 +149,16 @@ TEST_F(TerminalTest, CallersCharacterWinsOverALocalKeyOfTheSamePass) {
   EXPECT_EQ(terminal_.WaitKey(), 'C');
 }
 
+TEST_F(TerminalTest, TheNoKeyPlaceholderFromEitherSideIsIgnored) {
+  // Code 250 stands for "no key yet" inside the wait, so a 250 typed on
+  // either side is passed over and the wait goes on for the next key.
+  Door();
+  session_.script().Caller("\xFA").Local("\xFA").Caller("k");
+  EXPECT_EQ(terminal_.WaitKey(), 'K');
+  EXPECT_EQ(testing::TextAt(session_.caller(), 24, 8, 1), "K");
+  EXPECT_EQ(session_.link().sent(), "\x1B[37;1m\x1B[24;8HK");
+}
+
 TEST_F(TerminalTest, ExtendedKeysWithoutAMeaningComeBackAsABlank) {
   session_.script().LocalExtended(72);  // cursor up
   EXPECT_EQ(terminal_.WaitKey(), ' ');
@@ -215,6 +225,12 @@ TEST_F(TerminalTest, PressEnterLocallyReadsALine) {
   terminal_.PressEnter();
   EXPECT_TRUE(ScreenHas(session_.local(), "Press Enter To Continue ...typed"));
   EXPECT_EQ(session_.local().cursor_row(), 3);
+}
+
+TEST_F(TerminalTest, PressEnterLocallyBacksUpOnlyOverWhatWasTyped) {
+  session_.script().Local("\b\bab\b\b\bc\r");
+  terminal_.PressEnter();
+  EXPECT_EQ(RowAt(session_.local(), 2), "Press Enter To Continue ...c");
 }
 
 TEST_F(TerminalTest, ChatInLocalModeSaysNoUserOnLineForOneSecond) {
