@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -78,6 +80,47 @@ TEST_F(KavEditPtyTest, AltCInLocalModeFindsNoUserAndTheMenuComesBack) {
   for (int i = 0; i < 100 && !redrawn; ++i) {
     run.Pump(50);
     redrawn = run.console().Has("[Q]uit to BBS") && !run.console().Has("No User On-Line!!");
+  }
+  EXPECT_TRUE(redrawn) << run.console().Dump();
+  run.TypeLocal("q");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+TEST_F(KavEditPtyTest, AltJStartsTheShellOnAClearedScreen) {
+  std::string shell = board_.Path("shell.sh");
+  {
+    FILE* script = fopen(shell.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    fputs("#!/bin/sh\necho SHELL-IS-HERE\nread answer\n", script);
+    fclose(script);
+  }
+  ASSERT_EQ(chmod(shell.c_str(), 0755), 0);
+  PtyRunOptions options = Options({"/L"});
+  options.environment.push_back({"COMSPEC", shell});
+  PtyRunner run(options);
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ..."));
+  run.TypeLocal("\r");
+  ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS"));
+  run.TypeLocal(
+      "\x1B"
+      "j");
+  ASSERT_TRUE(run.WaitForConsole("SHELL-IS-HERE")) << run.console().Dump();
+  // The shell has the screen to itself: nothing of the menu stands beside it,
+  // and the screen the terminal gives back when the program lets go of it
+  // (whatever stood there before the program started) is cleared too.
+  EXPECT_FALSE(run.console().Has("[Q]uit to BBS")) << run.console().Dump();
+  EXPECT_FALSE(run.console().Has("Sysop has shelled")) << run.console().Dump();
+  const std::string& bytes = run.console_bytes();
+  size_t let_go = bytes.rfind("\x1B[?1049l");
+  ASSERT_NE(let_go, std::string::npos);
+  size_t cleared = bytes.find("\x1B[H\x1B[2J", let_go);
+  EXPECT_LT(cleared, bytes.find("SHELL-IS-HERE", let_go));
+  run.TypeLocal("\r");
+  ASSERT_TRUE(run.WaitForConsole("Thanks for waiting ...")) << run.console().Dump();
+  bool redrawn = false;
+  for (int i = 0; i < 100 && !redrawn; ++i) {
+    run.Pump(50);
+    redrawn = run.console().Has("[Q]uit to BBS") && !run.console().Has("SHELL-IS-HERE");
   }
   EXPECT_TRUE(redrawn) << run.console().Dump();
   run.TypeLocal("q");

@@ -280,6 +280,14 @@ void HostTerminal::Suspend() {
   if (suspended_) return;
   def_prog_mode();
   Restore();
+  // The program's screen is gone; the one the terminal gives back still
+  // shows what stood there before the program, so it is cleared for the
+  // shell that is about to start.
+  if (const char* clear = tigetstr("clear");
+      clear != nullptr && clear != reinterpret_cast<char*>(-1)) {
+    putp(clear);
+    fflush(stdout);
+  }
   suspended_ = true;
 }
 
