@@ -696,7 +696,7 @@ std::vector<std::string> MainScreenAnsi() {
           "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
       Esc("[1;36m") + "\xBA " + Esc("[1;33m") + "  L i g h t h o u s e   P o i n t  " +
           Esc("[1;36m") + "\xBA",
-      Esc("[1;36m") + "\xBA " + Esc("[0;37m") + "      Gloucester, Massachusetts      " +
+      Esc("[1;36m") + "\xBA " + Esc("[0;37m") + "     Gloucester, Massachusetts     " +
           Esc("[1;36m") + "\xBA",
       Esc("[1;36m") +
           "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
