@@ -69,5 +69,25 @@ TEST_F(DoorCallerPtyTest, TheCallersDelKeyTakesBackTheLastCharacterLikeBackspace
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, 10), "\x09Zoe Alden");
 }
 
+TEST_F(DoorCallerPtyTest, WhatTheCallerTypesAtThePausePlaysNoSequenceOnTheSysopsScreen) {
+  PtyRunner run(DoorOptions());
+  ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ..."));
+  run.Pump(300);
+  // A clear-screen sequence, an arrow key and a colour: the sysop sees the
+  // characters typed, and the banner stays where both screens have it.
+  run.TypeCaller("\x1B[2Jab\x1B[Ac\x1B[31mX");
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...[2Jab[Ac[31mX"))
+      << run.console().Dump();
+  EXPECT_EQ(run.console().Row(1), "The KAVORITE User and Menu Editor For RemoteAccess 2.XX");
+  EXPECT_EQ(testing::RowAt(run.caller(), 1),
+            "The KAVORITE User and Menu Editor For RemoteAccess 2.XX");
+  EXPECT_EQ(run.console().Row(3), "");
+  run.TypeCaller("\r");
+  ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+  ASSERT_TRUE(TypeCallerUntil(run, "q", "Thanks for using The Kavorite User & Menu Editor!"));
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+}
+
 }  // namespace
 }  // namespace kav
