@@ -1,5 +1,6 @@
 #include "terminal/caller_charset.h"
 
+#include "platform/keyboard.h"
 #include "platform/system_services.h"
 #include "platform/text.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 constexpr uint8_t kCr = '\r';
 constexpr uint8_t kLf = '\n';
+constexpr uint8_t kDel = 0x7F;
 
 }  // namespace
 
@@ -33,6 +35,12 @@ std::string EncodeForCaller(std::string_view cp437, CallerCharset charset) {
 }
 
 std::optional<uint8_t> CallerInput::Take(uint8_t byte) {
+  // Terminals that send DEL for their Backspace key would otherwise put
+  // the byte into the text being typed instead of taking a character back.
+  if (byte == kDel) {
+    decoder_.Reset();
+    return Fold(kKeyBackspace);
+  }
   if (charset_ == CallerCharset::kCp437) return Fold(byte);
   std::optional<uint8_t> key;
   // At most one of a step's code points has a CP437 form: a replacement

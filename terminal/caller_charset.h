@@ -14,6 +14,10 @@
 //
 // Enter, in both character sets: telnet clients send it as CR LF or CR NUL,
 // some terminals as a bare LF. Whatever the form, the program takes one CR.
+//
+// Backspace, in both character sets: many terminals send DEL (127) for it;
+// the program takes it as Backspace (8), as it does the console's DEL. The
+// house "⌂" typed on a UTF-8 terminal is still the character 127.
 #pragma once
 
 #include <cstdint>

@@ -97,6 +97,9 @@ TEST(CallerInputTest, KeysAsTheProgramTakesThem) {
       {"a note and an arrow are no Enter and no Escape", CallerCharset::kUtf8,
        "\xE2\x99\xAA\xE2\x86\x90\xE2\x97\x98x", "x"},
       {"the house is DEL", CallerCharset::kUtf8, "\xE2\x8C\x82", "\x7F"},
+      {"a DEL byte is a Backspace", CallerCharset::kCp437, "ab\x7F", "ab\b"},
+      {"a DEL byte is a Backspace in UTF-8", CallerCharset::kUtf8, "ab\x7F", "ab\b"},
+      {"a DEL cuts a character short", CallerCharset::kUtf8, "\xC3\x7F\xC3\xAB", "\b\x89"},
       {"CP437 bytes are not UTF-8", CallerCharset::kUtf8, "\x82\xB0q", "q"},
       {"a character cut short by Enter", CallerCharset::kUtf8, "\xC3\r\n", "\r"},
   };

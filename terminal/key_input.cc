@@ -196,7 +196,9 @@ void Terminal::PressEnter() {
     }
     if (pass.caller) {
       const char c = static_cast<char>(*pass.caller);
-      LocalPutChar(c);
+      // An Escape from the line would start a sequence on the sysop's screen:
+      // a caller's arrow key would move its cursor, a clear would wipe it.
+      if (c != kKeyEscape) LocalPutChar(c);
       entered = entered || c == kKeyEnter;
     }
   }
