@@ -65,15 +65,16 @@ void KavEdit::DrawMainMenu() {
 }
 
 void KavEdit::MainMenu() {
-  ScreenSpec spec;
-  spec.draw = [this] { DrawMainMenu(); };
-  spec.before_key = [this] {
+  ScreenSpec screen_spec;
+  screen_spec.draw = [this] { DrawMainMenu(); };
+  screen_spec.before_key = [this] {
     const TerminalState state = terminal_.state();
     terminal_.SetTerminal(state.port, state.ansi, true);
   };
-  spec.erase_echo = false;
-  spec.keys.push_back({'Q', Changes::kNothing, [this](char) -> After { ExitSequence(false); }});
-  spec.other_key = [this](char key) {
+  screen_spec.erase_echo = false;
+  screen_spec.keys.push_back(
+      {'Q', Changes::kNothing, [this](char) -> After { ExitSequence(false); }});
+  screen_spec.other_key = [this](char key) {
     const Activity* activity = ActivityForMenuKey(key);
     if (activity == nullptr || !run_.switches[activity->feature]) return After::kStay;
     if (activity->menu_log != nullptr) log_.LogLine(activity->menu_log);
@@ -81,7 +82,7 @@ void KavEdit::MainMenu() {
     if (activity->reloads_config) config_ = LoadConfig(platform_.files);
     return After::kRedraw;
   };
-  RunScreen(terminal_, spec);
+  RunScreen(terminal_, screen_spec);
   ExitSequence(false);
 }
 

@@ -136,13 +136,13 @@ class LineEditor {
         numbers_(terminal_, session.editors, NumberFields(), NumberStyle()) {}
 
   void Run() {
-    ScreenSpec spec;
-    spec.draw = [this] { DrawScreen(); };
-    spec.draw_values = [this] { DrawValues(); };
-    spec.before_key = [this] { EraseKeyEcho(terminal_); };
-    spec.erase_echo = false;
+    ScreenSpec screen_spec;
+    screen_spec.draw = [this] { DrawScreen(); };
+    screen_spec.draw_values = [this] { DrawValues(); };
+    screen_spec.before_key = [this] { EraseKeyEcho(terminal_); };
+    screen_spec.erase_echo = false;
     auto bind = [&](char key, After (LineEditor::*handler)(char)) {
-      spec.keys.push_back(
+      screen_spec.keys.push_back(
           {key, Changes::kNothing, [this, handler](char k) { return (this->*handler)(k); }});
     };
     bind('A', &LineEditor::EditDisplay);
@@ -160,7 +160,7 @@ class LineEditor {
     bind('W', &LineEditor::StepTerminal);
     for (char key = '1'; key <= '7'; ++key) bind(key, &LineEditor::EditDay);
     bind('X', &LineEditor::Quit);
-    RunScreen(terminal_, spec);
+    RunScreen(terminal_, screen_spec);
   }
 
  private:

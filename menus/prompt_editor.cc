@@ -39,19 +39,19 @@ class Prompt {
   explicit Prompt(MenuSession& session) : session_(session), terminal_(session.terminal) {}
 
   void Run() {
-    ScreenSpec spec;
-    spec.draw = [this] { DrawScreen(); };
-    spec.draw_values = [this] { Load(); };
-    spec.before_key = [this] { EraseKeyEcho(terminal_); };
-    spec.erase_echo = false;
-    spec.keys = {
+    ScreenSpec screen_spec;
+    screen_spec.draw = [this] { DrawScreen(); };
+    screen_spec.draw_values = [this] { Load(); };
+    screen_spec.before_key = [this] { EraseKeyEcho(terminal_); };
+    screen_spec.erase_echo = false;
+    screen_spec.keys = {
         {'A', Changes::kNothing, [this](char) { return EditText(); }},
         {'B', Changes::kNothing, [this](char) { return StepColour(); }},
         {'C', Changes::kNothing, [this](char) { return StepHighlight(); }},
         {'D', Changes::kNothing, [this](char) { return ToggleSuppress(); }},
         {'X', Changes::kNothing, [this](char) { return Exit(); }},
     };
-    RunScreen(terminal_, spec);
+    RunScreen(terminal_, screen_spec);
   }
 
  private:

@@ -170,32 +170,32 @@ class ConfigurationScreen {
         form_(context.terminal, context.editors, ConfigFields(config), ConfigStyle()) {}
 
   void Run() {
-    ScreenSpec spec;
-    spec.draw = [this] {
+    ScreenSpec screen_spec;
+    screen_spec.draw = [this] {
       DrawScreen(context_.terminal);
       DrawValues();
     };
     // A chat or shell leaves this screen as it left it; the marker is for
     // the screen that comes next.
-    spec.watch_redraw_marker = false;
-    spec.before_key = [this] { EraseKeyEcho(context_.terminal); };
-    spec.erase_echo = false;
+    screen_spec.watch_redraw_marker = false;
+    screen_spec.before_key = [this] { EraseKeyEcho(context_.terminal); };
+    screen_spec.erase_echo = false;
     auto edit_text = [this](char key) {
       form_.Edit(key);
       return After::kStay;
     };
     for (char key : std::string("ABDEFR") + kLockedKeys) {
-      spec.keys.push_back({key, Changes::kRecord, edit_text});
+      screen_spec.keys.push_back({key, Changes::kRecord, edit_text});
     }
-    spec.keys.push_back({'C', Changes::kRecord, [this](char) { return ChangePassword(); }});
-    spec.keys.push_back({'G', Changes::kRecord, [this](char) { return EditSecurity(); }});
+    screen_spec.keys.push_back({'C', Changes::kRecord, [this](char) { return ChangePassword(); }});
+    screen_spec.keys.push_back({'G', Changes::kRecord, [this](char) { return EditSecurity(); }});
     for (const char* key = kFlagKeys; *key != '\0'; ++key) {
-      spec.keys.push_back({*key, Changes::kRecord, [this](char k) { return EditFlags(k); }});
+      screen_spec.keys.push_back({*key, Changes::kRecord, [this](char k) { return EditFlags(k); }});
     }
-    spec.keys.push_back({static_cast<char>(kKeyEscape), Changes::kNothing,
-                         [this](char) { return SaveAndLeave(); }});
-    spec.keys.push_back({'X', Changes::kNothing, [](char) { return After::kLeave; }});
-    RunScreen(context_.terminal, spec);
+    screen_spec.keys.push_back({static_cast<char>(kKeyEscape), Changes::kNothing,
+                                [this](char) { return SaveAndLeave(); }});
+    screen_spec.keys.push_back({'X', Changes::kNothing, [](char) { return After::kLeave; }});
+    RunScreen(context_.terminal, screen_spec);
   }
 
  private:

@@ -120,18 +120,18 @@ Outcome EditOnce(ProgramContext& context, const std::string& path) {
   FieldForm form(terminal, context.editors, {calls_field, caller_field}, style);
 
   Outcome outcome = Outcome::kDone;
-  ScreenSpec spec;
-  spec.draw_on_entry = false;
-  spec.on_redraw_marker = [&outcome] {
+  ScreenSpec screen_spec;
+  screen_spec.draw_on_entry = false;
+  screen_spec.on_redraw_marker = [&outcome] {
     outcome = Outcome::kStartOver;
     return After::kLeave;
   };
-  spec.erase_echo = false;
+  screen_spec.erase_echo = false;
   auto edit = [&form](char key) {
     form.Edit(key);
     return After::kStay;
   };
-  spec.keys = {
+  screen_spec.keys = {
       {'A', Changes::kRecord, edit},
       {'B', Changes::kRecord, edit},
       {'Q', Changes::kNothing,
@@ -145,11 +145,11 @@ Outcome EditOnce(ProgramContext& context, const std::string& path) {
          return After::kLeave;
        }},
   };
-  spec.other_key = [&form](char) {
+  screen_spec.other_key = [&form](char) {
     form.Park();
     return After::kStay;
   };
-  RunScreen(terminal, spec);
+  RunScreen(terminal, screen_spec);
   return outcome;
 }
 

@@ -4,41 +4,42 @@
 
 namespace kav {
 
-void RunScreen(Terminal& terminal, const ScreenSpec& spec) {
+void RunScreen(Terminal& terminal, const ScreenSpec& screen_spec) {
   auto draw_all = [&] {
-    if (spec.draw) spec.draw();
-    if (spec.draw_values) spec.draw_values();
+    if (screen_spec.draw) screen_spec.draw();
+    if (screen_spec.draw_values) screen_spec.draw_values();
   };
-  if (spec.draw_on_entry) draw_all();
+  if (screen_spec.draw_on_entry) draw_all();
   for (;;) {
-    if (spec.before_key) spec.before_key();
-    if (spec.watch_redraw_marker && terminal.TakeRedrawMarker()) {
-      const After after = spec.on_redraw_marker ? spec.on_redraw_marker() : After::kRedraw;
+    if (screen_spec.before_key) screen_spec.before_key();
+    if (screen_spec.watch_redraw_marker && terminal.TakeRedrawMarker()) {
+      const After after =
+          screen_spec.on_redraw_marker ? screen_spec.on_redraw_marker() : After::kRedraw;
       if (after == After::kLeave) return;
       if (after == After::kRedraw) draw_all();
     }
-    const char key = spec.take_key ? spec.take_key() : terminal.WaitKey();
+    const char key = screen_spec.take_key ? screen_spec.take_key() : terminal.WaitKey();
     const KeyBinding* binding = nullptr;
-    for (const KeyBinding& candidate : spec.keys) {
+    for (const KeyBinding& candidate : screen_spec.keys) {
       if (candidate.key == key) {
         binding = &candidate;
         break;
       }
     }
-    const Changes changes = binding != nullptr ? binding->changes : spec.other_key_changes;
+    const Changes changes = binding != nullptr ? binding->changes : screen_spec.other_key_changes;
     After after = After::kStay;
     std::optional<std::string> refused;
-    if (changes == Changes::kRecord && spec.refusal) refused = spec.refusal();
+    if (changes == Changes::kRecord && screen_spec.refusal) refused = screen_spec.refusal();
     if (refused) {
       ShowRefusal(terminal, *refused);
     } else if (binding != nullptr) {
       after = binding->act(key);
-    } else if (spec.other_key) {
-      after = spec.other_key(key);
+    } else if (screen_spec.other_key) {
+      after = screen_spec.other_key(key);
     }
     if (after == After::kLeave) return;
     if (after == After::kRedraw) draw_all();
-    if (spec.erase_echo) EraseKeyEcho(terminal);
+    if (screen_spec.erase_echo) EraseKeyEcho(terminal);
   }
 }
 

@@ -76,7 +76,7 @@ struct ScreenSpec {
 };
 
 // Runs the screen until a handler says kLeave.
-void RunScreen(Terminal& terminal, const ScreenSpec& spec);
+void RunScreen(Terminal& terminal, const ScreenSpec& screen_spec);
 
 // --- Row 24 ---
 

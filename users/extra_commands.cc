@@ -144,10 +144,10 @@ void ExtraCommands(UserEditScreen& screen) {
       return After::kLeave;
     };
   };
-  ScreenSpec spec;
-  spec.draw = [&] { DrawMenu(screen); };
-  spec.before_key = [&] { SetNoEcho(terminal, true); };
-  spec.keys = {
+  ScreenSpec screen_spec;
+  screen_spec.draw = [&] { DrawMenu(screen); };
+  screen_spec.before_key = [&] { SetNoEcho(terminal, true); };
+  screen_spec.keys = {
       {'A', Changes::kNothing,
        [&](char) {
          screen.DrawUserScreen();
@@ -178,8 +178,8 @@ void ExtraCommands(UserEditScreen& screen) {
        }},
       {'Q', Changes::kNothing, then_edit_screen([&] { SetNoEcho(terminal, false); })},
   };
-  spec.erase_echo = false;
-  RunScreen(terminal, spec);
+  screen_spec.erase_echo = false;
+  RunScreen(terminal, screen_spec);
   SetNoEcho(terminal, false);
 }
 

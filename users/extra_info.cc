@@ -83,15 +83,15 @@ void ShowExtraInfo(UserEditScreen& screen) {
     return After::kStay;
   };
 
-  ScreenSpec spec;
-  spec.draw = draw;
-  spec.take_key = [&] {
+  ScreenSpec screen_spec;
+  screen_spec.draw = draw;
+  screen_spec.take_key = [&] {
     terminal.GotoBoth(8, kSelectRow);
     terminal.WriteBoth(" ");
     terminal.GotoBoth(8, kSelectRow);
     return terminal.WaitKey();
   };
-  spec.keys = {
+  screen_spec.keys = {
       {'A', Changes::kNothing, [&](char) { return edit(entry.record.Comment1, 7); }},
       {'B', Changes::kNothing, [&](char) { return edit(entry.record.Comment2, 8); }},
       {'Q', Changes::kNothing,
@@ -101,8 +101,8 @@ void ShowExtraInfo(UserEditScreen& screen) {
          return After::kLeave;
        }},
   };
-  spec.erase_echo = false;
-  RunScreen(terminal, spec);
+  screen_spec.erase_echo = false;
+  RunScreen(terminal, screen_spec);
 }
 
 void StampExtraInfo(UserEditScreen& screen) {

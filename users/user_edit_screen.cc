@@ -205,32 +205,32 @@ bool UserEditScreen::CurrentUserOnLine() {
 
 // --- The keys ---
 
-ScreenSpec UserEditScreen::Spec() {
+ScreenSpec UserEditScreen::MakeScreenSpec() {
   Terminal& terminal = context_.terminal;
-  ScreenSpec spec;
-  spec.draw = [this] { DrawUserScreen(); };
-  spec.draw_values = [this] { DrawUserFields(); };
-  spec.draw_on_entry = false;
-  spec.before_key = [&terminal] {
+  ScreenSpec screen_spec;
+  screen_spec.draw = [this] { DrawUserScreen(); };
+  screen_spec.draw_values = [this] { DrawUserFields(); };
+  screen_spec.draw_on_entry = false;
+  screen_spec.before_key = [&terminal] {
     const TerminalState state = terminal.state();
     terminal.SetTerminal(state.port, state.ansi, false);
     terminal.DiscardTypeAhead(state.port);
     terminal.WriteBoth(ansi::kReset);
   };
   // A record without a name takes no key: the name editor starts at once.
-  spec.take_key = [this, &terminal] {
+  screen_spec.take_key = [this, &terminal] {
     if (state_.current.Name.empty()) return ' ';
     const char key = terminal.WaitKey();
     return key == 12 ? ' ' : key;
   };
-  spec.refusal = [this]() -> std::optional<std::string> {
+  screen_spec.refusal = [this]() -> std::optional<std::string> {
     // The board may have logged the user on since the last key.
     const bool on_line = CurrentUserOnLine();
     if (state_.locked) return kLockedRefusal;
     if (on_line) return kOnLineRefusal;
     return std::nullopt;
   };
-  spec.other_key_changes = Changes::kRecord;
+  screen_spec.other_key_changes = Changes::kRecord;
 
   auto stay = [](auto action) {
     return [action](char key) {
@@ -239,46 +239,48 @@ ScreenSpec UserEditScreen::Spec() {
     };
   };
   for (char key : kFreeKeys) {
-    spec.keys.push_back({key, Changes::kNothing, stay([this](char key) {
-                           if (key == ' ' && state_.current.Name.empty()) EditField('A');
-                         })});
+    screen_spec.keys.push_back({key, Changes::kNothing, stay([this](char key) {
+                                  if (key == ' ' && state_.current.Name.empty()) EditField('A');
+                                })});
   }
   for (const UserField& field : UserFields()) {
-    spec.keys.push_back({field.key, Changes::kRecord, stay([this](char key) { EditField(key); })});
+    screen_spec.keys.push_back(
+        {field.key, Changes::kRecord, stay([this](char key) { EditField(key); })});
   }
-  spec.keys.push_back({'|', Changes::kRecord, [this](char) {
-                         state_.modified = true;
-                         EditYesNoSettings(context_, state_.current);
-                         return After::kRedraw;
-                       }});
-  spec.keys.push_back(
+  screen_spec.keys.push_back({'|', Changes::kRecord, [this](char) {
+                                state_.modified = true;
+                                EditYesNoSettings(context_, state_.current);
+                                return After::kRedraw;
+                              }});
+  screen_spec.keys.push_back(
       {'+', Changes::kRecord, stay([this](char) { ApplyAccess(state_.config.Validated); })});
-  spec.keys.push_back(
+  screen_spec.keys.push_back(
       {'-', Changes::kRecord, stay([this](char) { ApplyAccess(state_.config.Lockout); })});
-  spec.keys.push_back(
+  screen_spec.keys.push_back(
       {'=', Changes::kRecord, stay([this](char) { ApplyAccess(state_.config.Alternate); })});
-  spec.keys.push_back({'*', Changes::kRecord, stay([this](char) { SaveUser(); })});
-  spec.keys.push_back({'<', Changes::kNothing, stay([this](char) {
-                         if (state_.current_number <= 0) return;
-                         SaveBeforeStep();
-                         LoadAndShow(state_.current_number - 1);
-                       })});
-  spec.keys.push_back({'>', Changes::kNothing, stay([this](char) {
-                         SaveBeforeStep();
-                         if (state_.current_number < state_.last_number) {
-                           LoadAndShow(state_.current_number + 1);
-                         }
-                       })});
-  spec.keys.push_back({'?', Changes::kNothing, stay([this](char) { SkipOrSearch(*this); })});
-  spec.keys.push_back({'.', Changes::kNothing, stay([this](char) { ExtraCommands(*this); })});
-  spec.keys.push_back({kKeyEscape, Changes::kNothing, [this](char) {
-                         if (state_.modified) SaveUser();
-                         return After::kLeave;
-                       }});
-  return spec;
+  screen_spec.keys.push_back({'*', Changes::kRecord, stay([this](char) { SaveUser(); })});
+  screen_spec.keys.push_back({'<', Changes::kNothing, stay([this](char) {
+                                if (state_.current_number <= 0) return;
+                                SaveBeforeStep();
+                                LoadAndShow(state_.current_number - 1);
+                              })});
+  screen_spec.keys.push_back({'>', Changes::kNothing, stay([this](char) {
+                                SaveBeforeStep();
+                                if (state_.current_number < state_.last_number) {
+                                  LoadAndShow(state_.current_number + 1);
+                                }
+                              })});
+  screen_spec.keys.push_back({'?', Changes::kNothing, stay([this](char) { SkipOrSearch(*this); })});
+  screen_spec.keys.push_back(
+      {'.', Changes::kNothing, stay([this](char) { ExtraCommands(*this); })});
+  screen_spec.keys.push_back({kKeyEscape, Changes::kNothing, [this](char) {
+                                if (state_.modified) SaveUser();
+                                return After::kLeave;
+                              }});
+  return screen_spec;
 }
 
-void UserEditScreen::Run() { RunScreen(context_.terminal, Spec()); }
+void UserEditScreen::Run() { RunScreen(context_.terminal, MakeScreenSpec()); }
 
 void UserEditScreen::SaveBeforeStep() {
   if (!state_.modified) return;

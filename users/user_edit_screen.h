@@ -89,7 +89,7 @@ class UserEditScreen {
   bool CurrentUserOnLine();
 
  private:
-  ScreenSpec Spec();
+  ScreenSpec MakeScreenSpec();
   FieldForm MakeForm();
   void EditField(char key);
   void EditName(const FormField& field);

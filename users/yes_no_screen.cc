@@ -99,23 +99,23 @@ uint8_t NextDateFormat(uint8_t format) {
 }
 
 void EditYesNoSettings(ProgramContext& context, UserRecord& record) {
-  ScreenSpec spec;
-  spec.draw = [&] { DrawScreen(context); };
-  spec.draw_values = [&] { DrawValues(context, record); };
+  ScreenSpec screen_spec;
+  screen_spec.draw = [&] { DrawScreen(context); };
+  screen_spec.draw_values = [&] { DrawValues(context, record); };
   for (int i = 0; i < 16; ++i) {
-    spec.keys.push_back({static_cast<char>('A' + i), Changes::kNothing, [&, i](char) {
-                           OptionsByte(record, i) ^= static_cast<uint8_t>(1 << (i % 8));
-                           DrawValues(context, record);
-                           return After::kStay;
-                         }});
+    screen_spec.keys.push_back({static_cast<char>('A' + i), Changes::kNothing, [&, i](char) {
+                                  OptionsByte(record, i) ^= static_cast<uint8_t>(1 << (i % 8));
+                                  DrawValues(context, record);
+                                  return After::kStay;
+                                }});
   }
-  spec.keys.push_back({'Q', Changes::kNothing, [&](char) {
-                         record.DateFormat = NextDateFormat(record.DateFormat);
-                         DrawValues(context, record);
-                         return After::kStay;
-                       }});
-  spec.keys.push_back({kKeyEscape, Changes::kNothing, [](char) { return After::kLeave; }});
-  RunScreen(context.terminal, spec);
+  screen_spec.keys.push_back({'Q', Changes::kNothing, [&](char) {
+                                record.DateFormat = NextDateFormat(record.DateFormat);
+                                DrawValues(context, record);
+                                return After::kStay;
+                              }});
+  screen_spec.keys.push_back({kKeyEscape, Changes::kNothing, [](char) { return After::kLeave; }});
+  RunScreen(context.terminal, screen_spec);
   context.log.LogLine("Users flags (Yes/No Questions) changed");
 }
 

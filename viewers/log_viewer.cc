@@ -157,14 +157,14 @@ class LogViewer {
         return After::kRedraw;
       };
     };
-    ScreenSpec spec;
-    spec.draw = [this] {
+    ScreenSpec screen_spec;
+    screen_spec.draw = [this] {
       terminal_.WriteBoth(Choice('N', "ext ") + Choice('G', "oto") + " " + Choice('I', "nfo ") +
                           Choice('S', "earch") + " " + Choice('Q', "uit ") + kBrightWhite + "->");
     };
-    spec.watch_redraw_marker = false;
-    spec.erase_echo = false;
-    spec.keys = {
+    screen_spec.watch_redraw_marker = false;
+    screen_spec.erase_echo = false;
+    screen_spec.keys = {
         {'N', Changes::kNothing, command([this] { Next(); })},
         {'S', Changes::kNothing, command([this] {
            context_.log.LogLine("Log Viewer: Search Mode Entered");
@@ -187,7 +187,7 @@ class LogViewer {
            return After::kLeave;
          }},
     };
-    RunScreen(terminal_, spec);
+    RunScreen(terminal_, screen_spec);
   }
 
   void Next() {
@@ -262,13 +262,15 @@ class LogViewer {
       mode = key;
       return After::kLeave;
     };
-    ScreenSpec spec = PromptKeys();
-    spec.keys = {{'N', Changes::kNothing, choose},
-                 {'G', Changes::kNothing, choose},
-                 {'A', Changes::kNothing, choose}};
+    ScreenSpec screen_spec = PromptKeys();
+    screen_spec.keys = {{'N', Changes::kNothing, choose},
+                        {'G', Changes::kNothing, choose},
+                        {'A', Changes::kNothing, choose}};
     // At the end of the log any key leaves, as A does.
-    spec.other_key = [this](char) { return reader_->AtEnd() ? After::kLeave : After::kStay; };
-    RunScreen(terminal_, spec);
+    screen_spec.other_key = [this](char) {
+      return reader_->AtEnd() ? After::kLeave : After::kStay;
+    };
+    RunScreen(terminal_, screen_spec);
     if (mode == 'A') return;
     terminal_.WriteLineBoth("");
     terminal_.WriteBoth(std::string(kBrightWhite) + "Search String: ");
@@ -333,14 +335,16 @@ class LogViewer {
   // Y or N; at the end of the log any key but N goes on.
   bool ContinueNameSearch() {
     bool go_on = true;
-    ScreenSpec spec = PromptKeys();
-    spec.keys = {{'Y', Changes::kNothing, [](char) { return After::kLeave; }},
-                 {'N', Changes::kNothing, [&go_on](char) {
-                    go_on = false;
-                    return After::kLeave;
-                  }}};
-    spec.other_key = [this](char) { return reader_->AtEnd() ? After::kLeave : After::kStay; };
-    RunScreen(terminal_, spec);
+    ScreenSpec screen_spec = PromptKeys();
+    screen_spec.keys = {{'Y', Changes::kNothing, [](char) { return After::kLeave; }},
+                        {'N', Changes::kNothing, [&go_on](char) {
+                           go_on = false;
+                           return After::kLeave;
+                         }}};
+    screen_spec.other_key = [this](char) {
+      return reader_->AtEnd() ? After::kLeave : After::kStay;
+    };
+    RunScreen(terminal_, screen_spec);
     return go_on;
   }
 

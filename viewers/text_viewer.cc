@@ -140,8 +140,8 @@ class TextViewer {
         return After::kLeave;
       };
     };
-    ScreenSpec spec = PromptKeys();
-    spec.keys = {
+    ScreenSpec screen_spec = PromptKeys();
+    screen_spec.keys = {
         {'=', Changes::kNothing, ends([this] { non_stop_ = true; })},
         {'F', Changes::kNothing, [this](char) { return Search() ? After::kStay : After::kLeave; }},
         {'C', Changes::kNothing, ends([this] { ChooseColour(); })},
@@ -152,7 +152,7 @@ class TextViewer {
         {'Y', Changes::kNothing, ends([] {})},
         {'\r', Changes::kNothing, ends([] {})},
     };
-    RunScreen(terminal_, spec);
+    RunScreen(terminal_, screen_spec);
     if (quit) {
       terminal_.PressEnter();
       return false;
@@ -262,15 +262,16 @@ class TextViewer {
                             "Quit (No Change)");
     terminal_.WriteLineBoth("");
     terminal_.WriteBoth(std::string(kBrightWhite) + "Select A Colour:");
-    ScreenSpec spec = PromptKeys();
+    ScreenSpec screen_spec = PromptKeys();
     for (int digit = 1; digit <= 7; ++digit) {
-      spec.keys.push_back({static_cast<char>('0' + digit), Changes::kNothing, [this, digit](char) {
-                             colour_ = ChoiceColour(digit);
-                             return After::kLeave;
-                           }});
+      screen_spec.keys.push_back(
+          {static_cast<char>('0' + digit), Changes::kNothing, [this, digit](char) {
+             colour_ = ChoiceColour(digit);
+             return After::kLeave;
+           }});
     }
-    spec.keys.push_back({'Q', Changes::kNothing, [](char) { return After::kLeave; }});
-    RunScreen(terminal_, spec);
+    screen_spec.keys.push_back({'Q', Changes::kNothing, [](char) { return After::kLeave; }});
+    RunScreen(terminal_, screen_spec);
   }
 
   void ShowHelp() {

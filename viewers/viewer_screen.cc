@@ -13,11 +13,11 @@ void WriteViewerHeading(Terminal& terminal, std::string_view title) {
 }
 
 ScreenSpec PromptKeys() {
-  ScreenSpec spec;
-  spec.draw_on_entry = false;
-  spec.watch_redraw_marker = false;
-  spec.erase_echo = false;
-  return spec;
+  ScreenSpec screen_spec;
+  screen_spec.draw_on_entry = false;
+  screen_spec.watch_redraw_marker = false;
+  screen_spec.erase_echo = false;
+  return screen_spec;
 }
 
 void SetNoEcho(Terminal& terminal, bool no_echo) {
