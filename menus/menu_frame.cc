@@ -62,20 +62,6 @@ std::string FrameLongText(int row, std::string_view text) {
          BlankAt(7, row + 1, 65) + rest;
 }
 
-std::string SelectPrompt() { return std::string(ansi::kBrightWhite) + ansi::At(1, 24) + "Select:"; }
-
-std::string Row24(std::string_view text) {
-  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightWhite + std::string(text);
-}
-
-std::string SelectAgain() { return Row24("Select:"); }
-
-std::string SaveQuestion() {
-  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed + "Save this line? " +
-         ansi::kBrightWhite + "Y" + ansi::kBrightRed + "es or " + ansi::kBrightWhite + "N" +
-         ansi::kBrightRed + "o?";
-}
-
 std::string BlankAt(int column, int row, int cells) {
   return ansi::At(column, row) + std::string(static_cast<size_t>(cells), ' ') +
          ansi::At(column, row);

@@ -168,7 +168,7 @@ class LineEditor {
     terminal_.ClearBoth();
     session_.ShowStatusLine();
     for (const std::string& row : EditScreenRows()) terminal_.WriteLineBoth(row);
-    terminal_.WriteBoth(SelectPrompt());
+    terminal_.WriteBoth(SelectPromptText(SelectAfter::kFreshScreen));
   }
 
   void DrawValues() {
@@ -202,7 +202,7 @@ class LineEditor {
   // --- Stepped values ---
 
   After StepAction(char) {
-    terminal_.WriteBoth(Row24("Press + To For Next, - For Previous or S To Select Manually"));
+    terminal_.WriteBoth(Row24Text("Press + To For Next, - For Previous or S To Select Manually"));
     int counter = record_.ActionType;
     {
       NoEcho no_echo(terminal_);
@@ -230,7 +230,7 @@ class LineEditor {
       if (counter >= 0 && counter < kActionTypeCount) {
         record_.ActionType = static_cast<uint8_t>(counter);
       }
-      terminal_.WriteBoth(SelectAgain());
+      terminal_.WriteBoth(SelectPromptText(SelectAfter::kMessage));
     }
     return After::kStay;
   }
@@ -380,7 +380,7 @@ class LineEditor {
   }
 
   After Quit(char) {
-    if (!AskYesNo(terminal_, SaveQuestion())) return After::kLeave;
+    if (!AskYesNo(terminal_, YesOrNoQuestion("Save this line? "))) return After::kLeave;
     const std::string& name = session_.menu_file_name;
     if (!session_.files.Exists(name)) return After::kLeave;
     session_.log.LogLine("Menu [" + name + "] changed & saved");

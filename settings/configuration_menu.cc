@@ -227,7 +227,7 @@ class ConfigurationScreen {
       }
     }
     std::fill(entry.begin(), entry.end(), '\0');
-    RestoreSelect(terminal);
+    ShowSelectPrompt(terminal, SelectAfter::kRefusal);
     return After::kStay;
   }
 

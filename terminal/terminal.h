@@ -92,6 +92,9 @@ class Terminal {
   // --- Output to both sides ---
   void SetTerminal(uint16_t port, bool ansi, bool no_echo);
   const TerminalState& state() const { return state_; }
+  // Sets the no-echo flag; the port and the ANSI setting stay. A screen that
+  // takes keys without echo for a while holds a NoEcho instead.
+  void SetNoEcho(bool no_echo) { state_.no_echo = no_echo; }
   void set_line_rate(uint16_t rate) { line_rate_ = rate; }
   uint16_t line_rate() const { return line_rate_; }
 
@@ -166,6 +169,23 @@ class Terminal {
   uint8_t start_attr_;
   std::string idle_time_;
   int idle_counter_ = 0;
+};
+
+// Sets the no-echo flag for the life of the object, then gives back the
+// flag as it found it (the port and the ANSI setting are not touched, so a
+// change of them meanwhile stands).
+class NoEcho {
+ public:
+  explicit NoEcho(Terminal& terminal) : terminal_(terminal), before_(terminal.state().no_echo) {
+    terminal_.SetNoEcho(true);
+  }
+  ~NoEcho() { terminal_.SetNoEcho(before_); }
+  NoEcho(const NoEcho&) = delete;
+  NoEcho& operator=(const NoEcho&) = delete;
+
+ private:
+  Terminal& terminal_;
+  bool before_;
 };
 
 }  // namespace kav

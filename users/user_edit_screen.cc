@@ -169,7 +169,7 @@ void UserEditScreen::DrawUserScreen() {
 
   ShowRecordLine();
   CheckLocked(*this);
-  DrawSelectPrompt(terminal);
+  ShowSelectPrompt(terminal, SelectAfter::kFreshScreen);
 }
 
 void UserEditScreen::DrawUserFields() { form_.DrawValues(); }
@@ -389,7 +389,7 @@ void UserEditScreen::SaveUser() {
                              "Save this line? " + ansi::kBrightWhite + "Y" + ansi::kBrightRed +
                              "es or " + ansi::kBrightWhite + "N" + ansi::kBrightRed + "o?");
   if (!yes) {
-    ShowSelect(terminal);
+    ShowSelectPrompt(terminal, SelectAfter::kAnswer);
     return;
   }
   // The board may have written the user (a caller's log-off) since it was
@@ -402,7 +402,7 @@ void UserEditScreen::SaveUser() {
     if (!(on_disk == *expected)) {
       if (!AskOverwrite()) {
         KeepBoardsRecord(on_disk);
-        ShowSelect(terminal);
+        ShowSelectPrompt(terminal, SelectAfter::kAnswer);
         return;
       }
       expected = on_disk;
@@ -448,7 +448,7 @@ void UserEditScreen::SaveUser() {
     }
     break;
   }
-  ShowSelect(terminal);
+  ShowSelectPrompt(terminal, SelectAfter::kAnswer);
 }
 
 bool UserEditScreen::AskOverwrite() {

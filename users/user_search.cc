@@ -194,7 +194,7 @@ void GotoRecord(UserEditScreen& screen) {
   const std::string entry = screen.context().editors.InputText(width);
   if (entry.empty()) {
     SetNoEcho(terminal, false);
-    ShowSelect(terminal);
+    ShowSelectPrompt(terminal, SelectAfter::kAnswer);
     return;
   }
   screen.context().log.LogLine("Skipping to user: " + entry);
@@ -218,7 +218,7 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
   const std::string text = screen.context().editors.InputText(kSearchTextLength);
   if (text.empty()) {
     SetNoEcho(terminal, false);
-    ShowSelect(terminal);
+    ShowSelectPrompt(terminal, SelectAfter::kAnswer);
     return;
   }
   const int64_t before = state.current_number;
@@ -255,7 +255,7 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       state.loaded = state.current;
       state.loaded_number = found;
       SetNoEcho(terminal, false);
-      ShowSelect(terminal);
+      ShowSelectPrompt(terminal, SelectAfter::kAnswer);
       screen.ShowRecordLine();
       CheckLocked(screen);
       screen.DrawUserFields();
@@ -263,7 +263,7 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
     }
     if (key == 'A') {
       SetNoEcho(terminal, false);
-      ShowSelect(terminal);
+      ShowSelectPrompt(terminal, SelectAfter::kAnswer);
       screen.LoadAndShow(before);
       return;
     }
@@ -275,7 +275,7 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
                      "Not Found ...");
   terminal.Pause(2000);
   SetNoEcho(terminal, false);
-  ShowSelect(terminal);
+  ShowSelectPrompt(terminal, SelectAfter::kAnswer);
   screen.LoadAndShow(before);
 }
 
