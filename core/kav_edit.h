@@ -20,7 +20,7 @@
 #include "terminal/program_context.h"
 #include "terminal/run_state.h"
 #include "terminal/terminal.h"
-#include "users/user_edit_screen.h"
+#include "users/user_editor_state.h"
 
 namespace kav {
 

@@ -12,6 +12,7 @@
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
+#include "users/user_edit_screen.h"
 
 namespace kav {
 namespace {
@@ -143,27 +144,6 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   screen.DrawUserFields();
   state.modified = false;
   screen.Run();
-}
-
-void CheckLocked(UserEditScreen& screen) {
-  UserEditorState& state = screen.state();
-  ProgramContext& context = screen.context();
-  const std::string name = UpperString(state.current.Name.view());
-  const bool unlocked = context.files.Exists(kUnlockedMarkerName);
-  bool listed = false;
-  if (!name.empty()) {
-    listed = std::any_of(state.locked_users.begin(), state.locked_users.end(),
-                         [&](const std::string& entry) { return UpperString(entry) == name; });
-  }
-  const bool shown = listed && !unlocked;
-  if (shown) {
-    context.terminal.WriteBoth(ansi::Sgr({37, 1, 5}) + ansi::At(54, 2) + "LOCKED" + ansi::kReset);
-  } else {
-    context.terminal.WriteBoth(ansi::kBrightRed + ansi::At(54, 2) + "      ");
-  }
-  // The sysop himself may change a locked user; LOCKED stays on his screen.
-  const bool sysop = UpperString(context.run.UserName) == UpperString(state.config.SysopName);
-  state.locked = shown && !sysop;
 }
 
 void ResetLockedUsers(ProgramContext& context) {

@@ -33,6 +33,16 @@ enum class UserFieldKind {
   kProtocol
 };
 
+// How a field's value is read from and stored into the record: a text
+// field has `text` and `set_text`, a number (a flag byte, the sex, the
+// protocol letter) `number` and `set_number`; the password has neither.
+struct UserFieldAccess {
+  std::string (*text)(const UserRecord& record);
+  void (*set_text)(UserRecord& record, std::string_view text);
+  int64_t (*number)(const UserRecord& record);
+  void (*set_number)(UserRecord& record, int32_t value);
+};
+
 struct UserField {
   char key;
   int row;
@@ -42,6 +52,7 @@ struct UserField {
   const char* allowed;
   UserFieldKind kind;
   const char* label;
+  UserFieldAccess access;
 };
 
 // Every field, in the order the screen draws them.

@@ -14,7 +14,6 @@
 #include "terminal/key_choice.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
-#include "users/user_editor.h"
 
 namespace kav {
 namespace {
@@ -59,90 +58,6 @@ void ClearRowAndWrite(Terminal& terminal, const std::string& text) {
 void SetNoEcho(Terminal& terminal, bool no_echo) {
   terminal.SetTerminal(terminal.state().port, terminal.state().ansi, no_echo);
 }
-
-// A text field of a record image, read in place.
-struct TextField {
-  size_t offset;
-  size_t capacity;
-};
-
-template <size_t N>
-TextField FieldOf(FixedText<N> UserRecord::*member) {
-  return {UserFieldOffset(member), N};
-}
-
-std::string_view TextIn(std::string_view image, const TextField& field) {
-  const size_t length = std::min<size_t>(static_cast<uint8_t>(image[field.offset]), field.capacity);
-  return image.substr(field.offset + 1, length);
-}
-
-bool Holds(std::string_view field, std::string_view upper_text) {
-  // Upper-cased in place: at most 80 characters (the comment).
-  std::array<char, 256> upper;
-  const size_t length = std::min(field.size(), upper.size());
-  for (size_t i = 0; i < length; ++i) {
-    const char c = field[i];
-    upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return std::string_view(upper.data(), length).find(upper_text) != std::string_view::npos;
-}
-
-std::vector<TextField> TextFieldsOf(SearchMode mode) {
-  switch (mode) {
-    case SearchMode::kName:
-      return {FieldOf(&UserRecord::Name)};
-    case SearchMode::kHandle:
-      return {FieldOf(&UserRecord::Handle)};
-    case SearchMode::kBirth:
-      return {FieldOf(&UserRecord::Birthdate)};
-    case SearchMode::kLocation:
-      return {FieldOf(&UserRecord::Location)};
-    case SearchMode::kPhone:
-      return {FieldOf(&UserRecord::DataPhone), FieldOf(&UserRecord::HomePhone)};
-    case SearchMode::kComment:
-      return {FieldOf(&UserRecord::Comment)};
-    case SearchMode::kSecurity:
-    case SearchMode::kFlags:
-      return {};
-  }
-  return {};
-}
-
-// The test of one mode, with the field places looked up once.
-class Matcher {
- public:
-  Matcher(SearchMode mode, std::string_view text)
-      : mode_(mode),
-        upper_text_(UpperString(text)),
-        text_fields_(TextFieldsOf(mode)),
-        security_(UserFieldOffset(&UserRecord::Security)),
-        flags_(UserFieldOffset(&UserRecord::FlagsA)) {}
-
-  bool Matches(std::string_view image) const {
-    switch (mode_) {
-      case SearchMode::kSecurity:
-        return Holds(std::to_string(GetU16(image, security_)), upper_text_);
-      case SearchMode::kFlags:
-        for (size_t group = 0; group < 4; ++group) {
-          if (Holds(FlagString(static_cast<uint8_t>(image[flags_ + group])), upper_text_)) {
-            return true;
-          }
-        }
-        return false;
-      default:
-        return std::any_of(text_fields_.begin(), text_fields_.end(), [&](const TextField& field) {
-          return Holds(TextIn(image, field), upper_text_);
-        });
-    }
-  }
-
- private:
-  SearchMode mode_;
-  std::string upper_text_;
-  std::vector<TextField> text_fields_;
-  size_t security_;
-  size_t flags_;
-};
 
 // The examined names on row 24 (see the header for the local screen).
 class NameFlasher {
@@ -222,9 +137,8 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
     return;
   }
   const int64_t before = state.current_number;
-  const Matcher matcher(mode, text);
+  const UserRecordMatcher matcher(mode, text);
   NameFlasher flasher(terminal);
-  const size_t name_offset = UserFieldOffset(&UserRecord::Name);
   int64_t next = 0;
   while (next <= state.last_number) {
     const int64_t count = std::min(kRecordsPerRead, state.last_number - next + 1);
@@ -233,7 +147,7 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
     for (int64_t i = 0; i < count; ++i) {
       const std::string_view image =
           std::string_view(images).substr(static_cast<size_t>(i) * kUserRecordSize);
-      flasher.Flash(TextIn(image, {name_offset, 35}));
+      flasher.Flash(NameInImage(image));
       if (matcher.Matches(image)) {
         found = next + i;
         state.current = DecodeUserRecord(image);
@@ -257,7 +171,7 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       SetNoEcho(terminal, false);
       ShowSelectPrompt(terminal, SelectAfter::kAnswer);
       screen.ShowRecordLine();
-      CheckLocked(screen);
+      screen.CheckLocked();
       screen.DrawUserFields();
       return;
     }
@@ -293,33 +207,6 @@ void Search(UserEditScreen& screen) {
 }
 
 }  // namespace
-
-std::optional<SearchMode> SearchModeFor(char key) {
-  switch (key) {
-    case 'N':
-      return SearchMode::kName;
-    case 'H':
-      return SearchMode::kHandle;
-    case 'B':
-      return SearchMode::kBirth;
-    case 'L':
-      return SearchMode::kLocation;
-    case 'P':
-      return SearchMode::kPhone;
-    case 'A':
-      return SearchMode::kSecurity;
-    case 'C':
-      return SearchMode::kComment;
-    case 'F':
-      return SearchMode::kFlags;
-    default:
-      return std::nullopt;
-  }
-}
-
-bool RecordMatches(std::string_view image, SearchMode mode, std::string_view text) {
-  return Matcher(mode, text).Matches(image);
-}
 
 void SkipOrSearch(UserEditScreen& screen) {
   Terminal& terminal = screen.context().terminal;
