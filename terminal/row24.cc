@@ -33,8 +33,16 @@ void ShowSelectPrompt(Terminal& terminal, SelectAfter after) {
   terminal.WriteBoth(SelectPromptText(after));
 }
 
-std::string Row24Text(std::string_view text) {
-  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightWhite + std::string(text);
+std::string Row24Text(std::string_view text, std::string_view colour) {
+  return ansi::At(1, 24) + ansi::kClearToEndOfLine + std::string(colour) + std::string(text);
+}
+
+std::string Row24TextColourFirst(std::string_view colour, std::string_view text) {
+  return std::string(colour) + ansi::At(1, 24) + ansi::kClearToEndOfLine + std::string(text);
+}
+
+std::string Row24Menu(std::string_view text) {
+  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::At(1, 24) + std::string(text);
 }
 
 std::string YesOrNoQuestion(std::string_view question) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/ansi.h"
 #include "terminal/terminal.h"
 
 namespace kav {
@@ -47,9 +48,16 @@ std::string SelectPromptText(SelectAfter after);
 // Sends them to both sides.
 void ShowSelectPrompt(Terminal& terminal, SelectAfter after);
 
-// Row 24 cleared, then `text` in bright white from its first column (a help
-// text, a question whose answer is typed).
-std::string Row24Text(std::string_view text);
+// Row 24 cleared, then `text` in `colour` from its first column (a help
+// text, a message, a question whose answer is typed): the cursor to row 24
+// column 1, the row cleared, the colour, the text.
+std::string Row24Text(std::string_view text, std::string_view colour = ansi::kBrightWhite);
+// The same with the colour sent before the cursor move (the user editor's
+// search and save messages).
+std::string Row24TextColourFirst(std::string_view colour, std::string_view text);
+// Row 24 cleared and the cursor back at its start, then `text`, which
+// carries its own colours (a menu of choices).
+std::string Row24Menu(std::string_view text);
 
 // A question answered with Y or N on row 24: the row cleared, `question` in
 // bright red, then "Yes or No?" with Y and N in bright white.

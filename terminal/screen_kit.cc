@@ -64,7 +64,9 @@ void RunCommandScreen(const CommandScreenSpec& screen_spec) {
   After after = After::kRedraw;
   for (;;) {
     if (after == After::kRedraw && screen_spec.draw) screen_spec.draw();
-    const std::string entry = screen_spec.ask();
+    const std::optional<std::string> asked = screen_spec.ask();
+    if (!asked) return;
+    const std::string& entry = *asked;
     const std::string command = UpperString(Trim(entry));
     const CommandBinding* binding = nullptr;
     for (const CommandBinding& candidate : screen_spec.commands) {

@@ -110,8 +110,9 @@ struct CommandBinding {
 
 struct CommandScreenSpec {
   std::function<void()> draw;
-  // The entry, typed where `draw` left the cursor.
-  std::function<std::string()> ask;
+  // The entry, typed where `draw` left the cursor; nullopt leaves the
+  // screen at once (what it asks about has gone).
+  std::function<std::optional<std::string>()> ask;
   std::vector<CommandBinding> commands;
   // Entries no binding names (a number, an empty entry); nullptr draws the
   // screen again.

@@ -210,7 +210,7 @@ TEST(RunCommandScreenTest, HandsEachEntryToItsCommandOrToOther) {
   size_t next = 0;
   CommandScreenSpec spec;
   spec.draw = [&] { events.push_back("draw"); };
-  spec.ask = [&] { return entries[next++]; };
+  spec.ask = [&]() -> std::optional<std::string> { return entries[next++]; };
   spec.commands = {{"P",
                     [&](const std::string& entry) {
                       events.push_back("P from '" + entry + "'");
@@ -226,6 +226,19 @@ TEST(RunCommandScreenTest, HandsEachEntryToItsCommandOrToOther) {
   };
   RunCommandScreen(spec);
   EXPECT_EQ(events, (Events{"draw", "P from ' p '", "other '12'", "draw", "other ''", "Q"}));
+}
+
+TEST(RunCommandScreenTest, LeavesWhenThereIsNothingToAsk) {
+  int draws = 0;
+  CommandScreenSpec spec;
+  spec.draw = [&] { ++draws; };
+  spec.ask = []() -> std::optional<std::string> { return std::nullopt; };
+  spec.other = [](const std::string&) -> After {
+    ADD_FAILURE() << "no entry was typed";
+    return After::kLeave;
+  };
+  RunCommandScreen(spec);
+  EXPECT_EQ(draws, 1);
 }
 
 TEST(RunListScreenTest, PausesAtEachPageAndAtTheEnd) {

@@ -59,11 +59,7 @@ void DrawMenu(UserEditScreen& screen) {
   terminal.WriteLineBoth(EditScreenKey('>', "Next User Record"));
   terminal.WriteLineBoth(EditScreenKey('<', "Previous User Record"));
   terminal.WriteLineBoth("");
-  terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Select:");
-}
-
-void SetNoEcho(Terminal& terminal, bool no_echo) {
-  terminal.SetTerminal(terminal.state().port, terminal.state().ansi, no_echo);
+  ShowSelectPrompt(terminal, SelectAfter::kLastLine);
 }
 
 void DrawEditScreen(UserEditScreen& screen) {
@@ -146,7 +142,6 @@ void ExtraCommands(UserEditScreen& screen) {
   };
   ScreenSpec screen_spec;
   screen_spec.draw = [&] { DrawMenu(screen); };
-  screen_spec.before_key = [&] { SetNoEcho(terminal, true); };
   screen_spec.keys = {
       {'A', Changes::kNothing,
        [&](char) {
@@ -176,11 +171,12 @@ void ExtraCommands(UserEditScreen& screen) {
          }
          return After::kLeave;
        }},
-      {'Q', Changes::kNothing, then_edit_screen([&] { SetNoEcho(terminal, false); })},
+      {'Q', Changes::kNothing, then_edit_screen([] {})},
   };
   screen_spec.erase_echo = false;
+  // The menu's keys and the screens it opens take their keys without echo.
+  NoEcho no_echo(terminal);
   RunScreen(terminal, screen_spec);
-  SetNoEcho(terminal, false);
 }
 
 }  // namespace kav

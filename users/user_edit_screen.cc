@@ -250,9 +250,8 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
   screen_spec.draw_values = [this] { DrawUserFields(); };
   screen_spec.draw_on_entry = false;
   screen_spec.before_key = [&terminal] {
-    const TerminalState state = terminal.state();
-    terminal.SetTerminal(state.port, state.ansi, false);
-    terminal.DiscardTypeAhead(state.port);
+    terminal.SetNoEcho(false);
+    terminal.DiscardTypeAhead(terminal.state().port);
     terminal.WriteBoth(ansi::kReset);
   };
   // A record without a name takes no key: the name editor starts at once.
@@ -329,12 +328,7 @@ void UserEditScreen::SaveBeforeStep() {
 
 void UserEditScreen::ApplyAccess(const AccessColumn& column) {
   state_.modified = true;
-  UserRecord& record = state_.current;
-  record.Security = column.security;
-  record.FlagsA = column.flags[0];
-  record.FlagsB = column.flags[1];
-  record.FlagsC = column.flags[2];
-  record.FlagsD = column.flags[3];
+  kav::ApplyAccess(state_.current, column);
   DrawUserFields();
 }
 

@@ -153,6 +153,14 @@ void SetUserField(UserRecord& record, const UserField& field, std::string_view e
   }
 }
 
+void ApplyAccess(UserRecord& record, const AccessColumn& access) {
+  record.Security = access.security;
+  record.FlagsA = access.flags[0];
+  record.FlagsB = access.flags[1];
+  record.FlagsC = access.flags[2];
+  record.FlagsD = access.flags[3];
+}
+
 const char* SexLabel(uint8_t sex) {
   switch (sex) {
     case 0:

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/config.h"
 #include "records/user_record.h"
 
 namespace kav {
@@ -67,6 +68,10 @@ std::string UserFieldValue(const UserRecord& record, const UserField& field);
 // Stores an entry by the field's rules (see the file comment). The name
 // must not be empty; the password and the sex are not stored this way.
 void SetUserField(UserRecord& record, const UserField& field, std::string_view entry);
+
+// A security level and the four flag groups given to the user (an access
+// column of the configuration, an access template).
+void ApplyAccess(UserRecord& record, const AccessColumn& access);
 
 // The sex as shown ("Unknown", "Male   ", "Female "), or nullptr for a
 // value without a label (nothing is shown).

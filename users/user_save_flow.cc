@@ -61,8 +61,7 @@ void SaveCurrentUser(UserEditScreen& screen) {
   }
   StampExtraInfo(screen);
   state.modified = false;
-  terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                     "Saved ...");
+  terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Saved ..."));
   terminal.Pause(2000);
   context.log.LogLine("Saved user: " + state.current.Name.text());
   SaveTarget target{*state.users, state.config.UsersPath, state.config.ConfigPath,

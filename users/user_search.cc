@@ -42,23 +42,6 @@ std::string SearchMenu() {
          Choice("A", "cc. ") + Choice("C", "om. ") + Choice("F", "lags ") + Choice("Esc", " Exit");
 }
 
-// Step 5's "Select:" (its colour after the cursor move, unlike ShowSelect).
-void LeavePrompt(Terminal& terminal) {
-  terminal.WriteBoth(ansi::At(1, 24) + ansi::kBrightWhite + ansi::kClearToEndOfLine + "Select:");
-}
-
-// Row 24 cleared, then `text` from its first column.
-void ClearRowAndWrite(Terminal& terminal, const std::string& text) {
-  terminal.GotoBoth(1, 24);
-  terminal.WriteBoth(ansi::kClearToEndOfLine);
-  terminal.GotoBoth(1, 24);
-  terminal.WriteBoth(text);
-}
-
-void SetNoEcho(Terminal& terminal, bool no_echo) {
-  terminal.SetTerminal(terminal.state().port, terminal.state().ansi, no_echo);
-}
-
 // The examined names on row 24 (see the header for the local screen).
 class NameFlasher {
  public:
@@ -102,37 +85,31 @@ class NameFlasher {
 void GotoRecord(UserEditScreen& screen) {
   Terminal& terminal = screen.context().terminal;
   UserEditorState& state = screen.state();
-  terminal.WriteBoth(ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed +
-                     "Enter Record Number ->");
+  terminal.WriteBoth(Row24Text("Enter Record Number ->", ansi::kBrightRed));
   const size_t width =
       std::max(kShortestGotoEntry, std::to_string(std::max<int64_t>(state.last_number, 0)).size());
   const std::string entry = screen.context().editors.InputText(width);
   if (entry.empty()) {
-    SetNoEcho(terminal, false);
     ShowSelectPrompt(terminal, SelectAfter::kAnswer);
     return;
   }
   screen.context().log.LogLine("Skipping to user: " + entry);
   const int64_t number = ParseNumber(entry).value_or(0);
   if (number < 0 || number > state.last_number) {
-    terminal.WriteBoth(ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightWhite +
-                       "Invalid Record Number!!!");
+    terminal.WriteBoth(Row24Text("Invalid Record Number!!!"));
     terminal.Pause(2000);
   } else {
     screen.LoadAndShow(number);
   }
-  SetNoEcho(terminal, false);
-  LeavePrompt(terminal);
+  ShowSelectPrompt(terminal, SelectAfter::kSearch);
 }
 
 void Scan(UserEditScreen& screen, SearchMode mode) {
   Terminal& terminal = screen.context().terminal;
   UserEditorState& state = screen.state();
-  terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                     "Enter Search String: ");
+  terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Enter Search String: "));
   const std::string text = screen.context().editors.InputText(kSearchTextLength);
   if (text.empty()) {
-    SetNoEcho(terminal, false);
     ShowSelectPrompt(terminal, SelectAfter::kAnswer);
     return;
   }
@@ -158,9 +135,9 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       next += count;
       continue;
     }
-    terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                       "Found Match: " + ansi::kBrightWhite + SafeText(state.current.Name.view()) +
-                       " " + ansi::kBrightWhite + "G" + ansi::kBrightRed + "oto Record" + " " +
+    terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Found Match: ") +
+                       ansi::kBrightWhite + SafeText(state.current.Name.view()) + " " +
+                       ansi::kBrightWhite + "G" + ansi::kBrightRed + "oto Record" + " " +
                        ansi::kBrightWhite + "C" + ansi::kBrightRed + "ontinue Search " +
                        ansi::kBrightWhite + "A" + ansi::kBrightRed + "bort?");
     const char key = WaitForKeyOf(terminal, "GCA");
@@ -168,7 +145,6 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       state.current_number = found;
       state.loaded = state.current;
       state.loaded_number = found;
-      SetNoEcho(terminal, false);
       ShowSelectPrompt(terminal, SelectAfter::kAnswer);
       screen.ShowRecordLine();
       screen.CheckLocked();
@@ -176,7 +152,6 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       return;
     }
     if (key == 'A') {
-      SetNoEcho(terminal, false);
       ShowSelectPrompt(terminal, SelectAfter::kAnswer);
       screen.LoadAndShow(before);
       return;
@@ -185,10 +160,8 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
     // have changed them while the question stood).
     next = found + 1;
   }
-  terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                     "Not Found ...");
+  terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Not Found ..."));
   terminal.Pause(2000);
-  SetNoEcho(terminal, false);
   ShowSelectPrompt(terminal, SelectAfter::kAnswer);
   screen.LoadAndShow(before);
 }
@@ -196,30 +169,29 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
 void Search(UserEditScreen& screen) {
   Terminal& terminal = screen.context().terminal;
   screen.context().log.LogLine("Searching for a user");
-  ClearRowAndWrite(terminal, SearchMenu());
+  terminal.WriteBoth(Row24Menu(SearchMenu()));
   const char key = WaitForKeyOf(terminal, std::string("NHBLPACF") + static_cast<char>(kKeyEscape));
   if (const std::optional<SearchMode> mode = SearchModeFor(key)) {
     Scan(screen, *mode);
     return;
   }
-  SetNoEcho(terminal, false);
-  LeavePrompt(terminal);
+  ShowSelectPrompt(terminal, SelectAfter::kSearch);
 }
 
 }  // namespace
 
 void SkipOrSearch(UserEditScreen& screen) {
   Terminal& terminal = screen.context().terminal;
-  ClearRowAndWrite(terminal, SkipOrSearchMenu());
-  SetNoEcho(terminal, true);
+  terminal.WriteBoth(Row24Menu(SkipOrSearchMenu()));
+  // Every key of the goto and the search is taken without echo.
+  NoEcho no_echo(terminal);
   const char key = WaitForKeyOf(terminal, std::string("GS") + static_cast<char>(kKeyEscape));
   if (key == 'G') {
     GotoRecord(screen);
   } else if (key == 'S') {
     Search(screen);
   } else {
-    SetNoEcho(terminal, false);
-    LeavePrompt(terminal);
+    ShowSelectPrompt(terminal, SelectAfter::kSearch);
   }
 }
 
