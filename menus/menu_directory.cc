@@ -45,20 +45,31 @@ void ListMenuFiles(MenuSession& session) {
   }
 }
 
-// The answer to the directory's question, upper-cased; empty to leave.
+// The answer to the directory's question, upper-cased; empty to leave. A
+// name that is no plain DOS file name is refused and asked for again.
 std::string AskMenuName(MenuSession& session) {
   Terminal& terminal = session.terminal;
-  for (;;) {
+  std::string answer;
+  CommandScreenSpec screen_spec;
+  screen_spec.draw = [&terminal] {
     terminal.WriteLineBoth("");
     terminal.WriteBoth(std::string(ansi::kBrightWhite) +
                        "Select a file to edit or filename to create ->");
-    const std::string answer = Trim(UpperString(Trim(session.editors.InputLine(8, "", ""))));
-    if (answer.empty() || IsPlainMenuName(answer)) return answer;
+  };
+  screen_spec.ask = [&session]() -> std::optional<std::string> {
+    return session.editors.InputLine(8, "", "");
+  };
+  screen_spec.other = [&](const std::string& entry) {
+    answer = Trim(UpperString(Trim(entry)));
+    if (answer.empty() || IsPlainMenuName(answer)) return After::kLeave;
     terminal.WriteLineBoth("");
     terminal.WriteLineBoth(std::string(ansi::kBrightRed) +
                            "Not a plain DOS file name: 1 to 8 characters, no path, dot or "
                            "wildcard!");
-  }
+    return After::kRedraw;
+  };
+  RunCommandScreen(screen_spec);
+  return answer;
 }
 
 }  // namespace
@@ -131,20 +142,26 @@ void ChooseLanguage(MenuSession& session) {
 
 void MenuDirectory(MenuSession& session) {
   Terminal& terminal = session.terminal;
-  for (;;) {
+  CommandScreenSpec screen_spec;
+  screen_spec.draw = [&] {
     session.menu_file_name.clear();
     session.menu_directory = UpperString(session.menu_directory);
     terminal.ClearBoth();
     terminal.WriteLineBoth(std::string(ansi::kBrightRed) +
                            "Directory: " + SafeText(session.menu_directory) + "*.MNU");
     ListMenuFiles(session);
-    const std::string answer = AskMenuName(session);
-    if (answer.empty()) return;
+  };
+  screen_spec.ask = [&session]() -> std::optional<std::string> { return AskMenuName(session); };
+  // The answer is a menu's name (empty: leave).
+  screen_spec.other = [&](const std::string& answer) {
+    if (answer.empty()) return After::kLeave;
     const std::string name = session.menu_directory + answer + ".MNU";
     if (!session.files.Exists(name)) {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth(SafeText(UpperString(name)) + " doesn't exist!");
-      if (!AskYesNo(terminal, std::string(ansi::kBrightCyan) + "Create new menu? (Y/N)")) continue;
+      if (!AskYesNo(terminal, std::string(ansi::kBrightCyan) + "Create new menu? (Y/N)")) {
+        return After::kRedraw;
+      }
       session.menu_file_name = name;
       session.log.LogLine("Created new menu: " + name);
       session.files.ReplaceWhole(name, EncodeMenuFile(NewMenuFile()));
@@ -154,8 +171,9 @@ void MenuDirectory(MenuSession& session) {
     }
     const ListEnd end = MenuList(session);
     session.menu_file_name.clear();
-    if (end != ListEnd::kLoadAnother) return;
-  }
+    return end == ListEnd::kLoadAnother ? After::kRedraw : After::kLeave;
+  };
+  RunCommandScreen(screen_spec);
 }
 
 }  // namespace kav

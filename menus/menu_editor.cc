@@ -33,11 +33,11 @@ void MenuEditor(ProgramContext& context) {
     session.run.UserName = session.config.SysopName;
   }
   // The editor's screens show each key they take unless they say otherwise.
-  const TerminalState state = session.terminal.state();
-  session.terminal.SetTerminal(state.port, state.ansi, false);
+  const bool no_echo_before = session.terminal.state().no_echo;
+  session.terminal.SetNoEcho(false);
   CheckBoardConfig(session);
   ChooseLanguage(session);
-  session.terminal.SetTerminal(state.port, state.ansi, state.no_echo);
+  session.terminal.SetNoEcho(no_echo_before);
 }
 
 }  // namespace kav

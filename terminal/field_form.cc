@@ -77,6 +77,8 @@ std::string FieldForm::Input(const FormField& field, const std::string& start) {
       return editors_.InputDate(state.port, state.ansi, start);
     case FieldInput::kTime:
       return editors_.InputTime(state.port, state.ansi, start, 'Y');
+    case FieldInput::kTimeBlanks:
+      return editors_.InputTime(state.port, state.ansi, start, 'N');
   }
   return start;
 }
@@ -115,10 +117,14 @@ void FieldForm::Edit(char key) {
 }
 
 void FieldForm::EditEach(char key) {
+  AskEach(key);
+  Park();
+}
+
+void FieldForm::AskEach(char key) {
   for (const FormField& field : fields_) {
     if (field.key == key && field.get && field.set) Ask(field);
   }
-  Park();
 }
 
 void FieldForm::Park() { terminal_.GotoBoth(style_.park_column, style_.park_row); }

@@ -32,10 +32,11 @@
 namespace kav {
 
 enum class FieldInput {
-  kField,  // InputField: erased cells get the magenta fill
-  kLine,   // InputLine: erased cells get blanks
-  kDate,   // InputDate (MM-DD-YY)
-  kTime,   // InputTime (HH:MM), erased cells get the magenta fill
+  kField,       // InputField: erased cells get the magenta fill
+  kLine,        // InputLine: erased cells get blanks
+  kDate,        // InputDate (MM-DD-YY)
+  kTime,        // InputTime (HH:MM), erased cells get the magenta fill
+  kTimeBlanks,  // InputTime (HH:MM), erased cells get blanks
 };
 
 struct FormField {
@@ -120,6 +121,9 @@ class FieldForm {
   // Every field of `key` in turn (a key of several values), each asked and
   // stored as Edit does; then the cursor parked.
   void EditEach(char key);
+  // Every field of `key` asked and stored as Edit does, nothing drawn
+  // after (the screen draws the values its own way).
+  void AskEach(char key);
   // The editor of `field` on `start`, with the cursor already behind it.
   std::string Input(const FormField& field, const std::string& start);
   // The cursor behind `value` of `field` (never past its shown cells).

@@ -53,7 +53,8 @@ char StepValue(Terminal& terminal, std::string_view help, std::string_view last_
     NoEcho no_echo(terminal);
     do {
       key = terminal.WaitKey();
-      terminal.WriteBoth(step(key));
+      const std::string text = step(key);
+      if (!text.empty()) terminal.WriteBoth(text);
     } while (last_keys.find(key) == std::string_view::npos);
   }
   ShowSelectPrompt(terminal, SelectAfter::kMessage);
@@ -67,7 +68,7 @@ void RunCommandScreen(const CommandScreenSpec& screen_spec) {
     const std::optional<std::string> asked = screen_spec.ask();
     if (!asked) return;
     const std::string& entry = *asked;
-    const std::string command = UpperString(Trim(entry));
+    const std::string command = UpperString(screen_spec.trim_entry ? Trim(entry) : entry);
     const CommandBinding* binding = nullptr;
     for (const CommandBinding& candidate : screen_spec.commands) {
       if (candidate.command == command) {

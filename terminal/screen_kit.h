@@ -85,7 +85,7 @@ void RunScreen(Terminal& terminal, const ScreenSpec& screen_spec);
 // --- A value stepped by its keys ---
 
 // `help` on row 24 (Row24Text), then keys taken without echo, each handed
-// to `step` (whose text is sent to both sides), until one of `last_keys`
+// to `step` (whose text, when there is one, is sent to both sides), until one of `last_keys`
 // (which `step` is handed too); then "Select:" (SelectAfter::kMessage).
 // Returns the last key.
 char StepValue(Terminal& terminal, std::string_view help, std::string_view last_keys,
@@ -103,7 +103,8 @@ inline constexpr char kPlusMinusHelp[] =
 // the binding of its command or to `other`. After::kRedraw draws the screen
 // again before the next entry, kStay asks again at once, kLeave returns.
 struct CommandBinding {
-  // Matched against the entry with blanks trimmed and upper-cased.
+  // Matched against the entry upper-cased (and trimmed, unless the screen
+  // says otherwise).
   std::string command;
   std::function<After(const std::string& entry)> act;
 };
@@ -114,6 +115,8 @@ struct CommandScreenSpec {
   // screen at once (what it asks about has gone).
   std::function<std::optional<std::string>()> ask;
   std::vector<CommandBinding> commands;
+  // Blanks around the entry are taken off before its command is looked up.
+  bool trim_entry = true;
   // Entries no binding names (a number, an empty entry); nullptr draws the
   // screen again.
   std::function<After(const std::string& entry)> other;
