@@ -17,6 +17,7 @@
 #include "records/user_record.h"
 #include "terminal/ansi.h"
 #include "terminal/field_form.h"
+#include "terminal/password_gate.h"
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
 
@@ -79,7 +80,7 @@ void DrawScreen(Terminal& terminal) {
     terminal.WriteLineBoth(
         ItemLabel(kLockedKeys[i], "Locked User #" + std::to_string(i + 1) + " ->"));
   }
-  terminal.WriteBoth(white + ansi::At(1, 24) + "Select:");
+  ShowSelectPrompt(terminal, SelectAfter::kFreshScreen);
 }
 
 // A typed security level: blanks trimmed, empty is 0, and a number above
@@ -134,6 +135,7 @@ std::vector<FormField> ConfigFields(ConfigRecord& config) {
         'G', kAccessRow, kAccessColumns[c], kSecurityWidth, kSecurityDigits,
         [column] { return std::to_string(column->security); },
         [column](const std::string& entry) { column->security = SecurityFrom(entry); }));
+    fields.back().show_stored = true;
   }
   for (size_t group = 0; group < 4; ++group) {
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -143,6 +145,8 @@ std::vector<FormField> ConfigFields(ConfigRecord& config) {
           kFlagCharacters, [flags] { return FlagString(*flags); },
           [flags](const std::string& entry) { *flags = ParseFlagString(entry); });
       field.no_fill = true;
+      field.must_fill = true;
+      field.upper_case = true;
       fields.push_back(std::move(field));
     }
   }
@@ -188,9 +192,9 @@ class ConfigurationScreen {
       screen_spec.keys.push_back({key, Changes::kRecord, edit_text});
     }
     screen_spec.keys.push_back({'C', Changes::kRecord, [this](char) { return ChangePassword(); }});
-    screen_spec.keys.push_back({'G', Changes::kRecord, [this](char) { return EditSecurity(); }});
+    screen_spec.keys.push_back({'G', Changes::kRecord, [this](char key) { return EditEach(key); }});
     for (const char* key = kFlagKeys; *key != '\0'; ++key) {
-      screen_spec.keys.push_back({*key, Changes::kRecord, [this](char k) { return EditFlags(k); }});
+      screen_spec.keys.push_back({*key, Changes::kRecord, [this](char k) { return EditEach(k); }});
     }
     screen_spec.keys.push_back({static_cast<char>(kKeyEscape), Changes::kNothing,
                                 [this](char) { return SaveAndLeave(); }});
@@ -207,11 +211,11 @@ class ConfigurationScreen {
 
   After ChangePassword() {
     Terminal& terminal = context_.terminal;
-    terminal.GotoBoth(1, 24);
-    terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightRed +
-                       "Enter A New Password (Enter To Keep Old One) ->");
+    terminal.WriteBoth(
+        Row24Text("Enter A New Password (Enter To Keep Old One) ->", ansi::kBrightRed));
     std::string entry = context_.editors.InputText(kPasswordEntry, Echo::kMasked);
-    terminal.GotoBoth(1, 24);
+    // The cursor goes back to row 24's start whether or not a message follows.
+    terminal.WriteBoth(ansi::At(1, 24));
     if (!entry.empty()) {
       // Blanks belong to the password; only an entry of nothing else removes it.
       const std::string upper = UpperString(entry);
@@ -231,32 +235,11 @@ class ConfigurationScreen {
     return After::kStay;
   }
 
-  // The three levels in turn, each drawn again with its fill once typed.
-  After EditSecurity() {
-    for (const FormField& field : form_.fields()) {
-      if (field.key != 'G') continue;
-      const std::string current = field.get();
-      form_.CursorBehind(field, current);
-      field.set(form_.Input(field, current));
-      context_.terminal.WriteBoth(form_.ValueText(field));
-    }
-    form_.Park();
-    return After::kStay;
-  }
-
-  // The group's three flag strings in turn; an entry shorter than eight
-  // characters is edited again until it has eight.
-  After EditFlags(char key) {
-    for (const FormField& field : form_.fields()) {
-      if (field.key != key) continue;
-      std::string text = field.get();
-      do {
-        form_.CursorBehind(field, text);
-        text = UpperString(form_.Input(field, text));
-      } while (text.size() != kFlagWidth);
-      field.set(text);
-    }
-    form_.Park();
+  // The three levels in turn, each drawn again with its fill once typed;
+  // the group's three flag strings in turn, each asked again until it has
+  // eight characters.
+  After EditEach(char key) {
+    form_.EditEach(key);
     return After::kStay;
   }
 
@@ -277,18 +260,9 @@ class ConfigurationScreen {
 // True when the menu may open: no password is set, or the one typed is it.
 bool PassGate(ProgramContext& context, const ConfigRecord& config) {
   if (IsNoPasswordLine(config.ConfigPassword)) return true;
-  Terminal& terminal = context.terminal;
-  terminal.ClearBoth();
-  terminal.WriteBoth(std::string(ansi::kBrightWhite) + ansi::At(1, 12) + "Password ->");
-  std::string entry = UpperString(context.editors.InputText(kPasswordEntry, Echo::kMasked));
-  const bool matches = PasswordMatches(entry, config.ConfigPassword);
-  std::fill(entry.begin(), entry.end(), '\0');
-  if (matches) return true;
-  terminal.WriteLineBoth("");
-  terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Incorrect Password Entered ..." +
-                         ansi::kReset);
+  if (PasswordGate(context, config.ConfigPassword)) return true;
   context.log.LogLine(kWrongPasswordLog);
-  terminal.Pause(kPasswordMessageMs);
+  context.terminal.Pause(kPasswordMessageMs);
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
+#include "terminal/password_gate.h"
 #include "terminal/terminal.h"
 #include "users/user_edit_screen.h"
 
@@ -170,15 +171,7 @@ void ResetLockedUsers(ProgramContext& context) {
     Unlocked(context);
     return;
   }
-  terminal.ClearBoth();
-  terminal.WriteBoth(ansi::kBrightWhite + ansi::At(1, 12) + "Password ->");
-  std::string entry = UpperString(context.editors.InputText(15, Echo::kMasked));
-  const bool matches = PasswordMatches(entry, stored);
-  std::fill(entry.begin(), entry.end(), '\0');
-  if (!matches) {
-    terminal.WriteLineBoth("");
-    terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Incorrect Password Entered ..." +
-                           ansi::kReset);
+  if (!PasswordGate(context, stored)) {
     terminal.Pause(2000);
     context.log.LogLine("Reset password failed");
     terminal.PressEnter();
