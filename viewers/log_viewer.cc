@@ -123,8 +123,7 @@ class LogViewer {
   Countdown PageCountdown() {
     return Countdown(kPageCountdown, [this] {
       terminal_.WriteLineBoth("");
-      terminal_.WriteBoth(std::string(kCyan) + "Press Any Key For More" + kBrightWhite);
-      terminal_.WaitKey();
+      PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
       terminal_.ClearBoth();
       WriteTitle();
     });
@@ -150,7 +149,7 @@ class LogViewer {
   // --- The command loop ---
 
   void CommandLoop() {
-    SetNoEcho(terminal_, true);
+    terminal_.SetNoEcho(true);
     auto command = [](auto action) {
       return [action](char) {
         action();
@@ -180,7 +179,7 @@ class LogViewer {
          })},
         {'Q', Changes::kNothing,
          [this](char) {
-           SetNoEcho(terminal_, false);
+           terminal_.SetNoEcho(false);
            reader_.reset();
            file_.reset();
            context_.files.EraseIfExists(kUnlockedMarkerName);
@@ -256,7 +255,7 @@ class LogViewer {
     terminal_.WriteLineBoth("");
     terminal_.WriteBoth(std::string(kBrightRed) + "Search Mode: " + Choice('N', "ame ") +
                         Choice('G', "lobal") + " " + Choice('A', "bort ") + kBrightWhite + "->");
-    SetNoEcho(terminal_, true);
+    terminal_.SetNoEcho(true);
     char mode = 'A';
     auto choose = [&mode](char key) {
       mode = key;
@@ -312,8 +311,8 @@ class LogViewer {
       WriteFileLine(terminal_, kBrightWhite, reader_->ReadLine());
       Countdown countdown(kNameSearchCountdown, [this] {
         terminal_.WriteLineBoth("");
-        terminal_.WriteLineBoth(std::string(kCyan) + "Press Any Key For More");
-        terminal_.WaitKey();
+        PauseForKey(terminal_,
+                    {.text = std::string(kCyan) + kPressAnyKeyForMore, .own_line = true});
       });
       for (;;) {
         countdown.BeforeLine();
@@ -387,8 +386,7 @@ class LogViewer {
     for (int i = 0; i < 2; ++i) WriteFileLine(terminal_, kBrightWhite, reader_->ReadLine());
     Countdown countdown(kPageCountdown, [this] {
       terminal_.WriteLineBoth("");
-      terminal_.WriteBoth(std::string(kCyan) + "Press Any Key For More" + kBrightWhite);
-      terminal_.WaitKey();
+      PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
       terminal_.WriteLineBoth("");
       terminal_.WriteLineBoth("");
     });

@@ -61,21 +61,28 @@ class TextViewer {
 
   // Until a file is open (true) or the name is empty (false).
   bool OpenFile() {
-    for (;;) {
+    bool opened = false;
+    CommandScreenSpec screen_spec;
+    screen_spec.draw = [this] {
       terminal_.ClearBoth();
-      SetNoEcho(terminal_, true);
+      terminal_.SetNoEcho(true);
       non_stop_ = false;
       search_.clear();
       WriteViewerHeading(terminal_, "File Viewer - Kav-Edit By: Orvel Dansky");
       terminal_.WriteBoth(std::string(kBrightWhite) + "Enter Filename <Enter To Exit> ->");
-      const std::string name = editors_.InputLine(kNameLength, "", "");
-      if (name.empty()) return false;
+    };
+    screen_spec.ask = [this]() -> std::optional<std::string> {
+      return editors_.InputLine(kNameLength, "", "");
+    };
+    // The entry is a file's name; an empty one leaves.
+    screen_spec.other = [this, &opened](const std::string& name) {
+      if (name.empty()) return After::kLeave;
       if (!context_.files.Exists(name)) {
         terminal_.WriteLineBoth("");
         terminal_.WriteLineBoth(std::string(kBrightWhite) + "File Not Found ...");
         context_.log.LogLine("File Viewer: File Not Found - " + UpperString(name));
         terminal_.PressEnter();
-        continue;
+        return After::kRedraw;
       }
       context_.log.LogLine("File Viewer: Loaded File - " + UpperString(name));
       file_ = context_.files.OpenRecordFile(name, 1);
@@ -88,8 +95,11 @@ class TextViewer {
       countdown_ = kPageLines;
       colour_ = kBrightWhite;
       current_ = 0;
-      return true;
-    }
+      opened = true;
+      return After::kLeave;
+    };
+    RunCommandScreen(screen_spec);
+    return opened;
   }
 
   void CloseFile() {
