@@ -9,6 +9,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/activity_log.h"
+#include "terminal/row24.h"
 #include "terminal/run_state.h"
 #include "terminal/terminal.h"
 
@@ -61,14 +62,10 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
   terminal.SetTerminal(info.port, false, state.no_echo);
   terminal.WriteLinePaced("");
   terminal.WriteLinePaced("Sorry, you need ANSI emulation to use this program ...");
-  terminal.WriteBoth("Turn ANSI on? (Y/N)");
   log.LogLine("ANSI emulation required");
-  char key = 0;
-  do {
-    terminal.SetTerminal(info.port, false, true);
-    key = terminal.WaitKey();
-  } while (key != 'Y' && key != 'N');
-  if (key == 'Y') {
+  // The answer's key is not shown, and no key after it.
+  terminal.SetNoEcho(true);
+  if (AskYesNo(terminal, "Turn ANSI on? (Y/N)")) {
     terminal.SetTerminal(info.port, true, true);
     return;
   }

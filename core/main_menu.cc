@@ -61,16 +61,13 @@ void KavEdit::DrawMainMenu() {
                            ansi::kBlue + "]" + ansi::kWhite + "uit to BBS" + ansi::kReset);
   terminal_.WriteLinePaced("");
   terminal_.WriteLinePaced("");
-  terminal_.WriteBoth(std::string(ansi::kBrightWhite) + "                  Select:");
+  ShowSelectPrompt(terminal_, SelectAfter::kMainMenu);
 }
 
 void KavEdit::MainMenu() {
   ScreenSpec screen_spec;
   screen_spec.draw = [this] { DrawMainMenu(); };
-  screen_spec.before_key = [this] {
-    const TerminalState state = terminal_.state();
-    terminal_.SetTerminal(state.port, state.ansi, true);
-  };
+  screen_spec.before_key = [this] { terminal_.SetNoEcho(true); };
   screen_spec.erase_echo = false;
   screen_spec.keys.push_back(
       {'Q', Changes::kNothing, [this](char) -> After { ExitSequence(false); }});

@@ -127,6 +127,14 @@ void FieldForm::AskEach(char key) {
   }
 }
 
+std::string AskUntilWhole(size_t length, const std::function<std::string()>& ask) {
+  std::string entry;
+  do {
+    entry = ask();
+  } while (entry.size() != length);
+  return entry;
+}
+
 void FieldForm::Park() { terminal_.GotoBoth(style_.park_column, style_.park_row); }
 
 }  // namespace kav

@@ -96,6 +96,10 @@ struct FormStyle {
   int park_row = 24;
 };
 
+// An entry asked for again until it has `length` characters (a flag string
+// typed whole); `ask` shows the question and returns what was typed.
+std::string AskUntilWhole(size_t length, const std::function<std::string()>& ask);
+
 class FieldForm {
  public:
   FieldForm(Terminal& terminal, FieldEditors& editors, std::vector<FormField> fields,

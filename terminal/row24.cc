@@ -10,21 +10,21 @@ std::string SelectPromptText(SelectAfter after) {
   const std::string at = At(1, 24);
   switch (after) {
     case SelectAfter::kFreshScreen:
-      return kBrightWhite + at + "Select:";
+      return kBrightWhite + at + kSelectWord;
     case SelectAfter::kFreshScreenCursorFirst:
-      return at + kBrightWhite + "Select:";
+      return at + kBrightWhite + kSelectWord;
     case SelectAfter::kLastLine:
-      return std::string(kBrightWhite) + "Select:";
+      return std::string(kBrightWhite) + kSelectWord;
     case SelectAfter::kMainMenu:
-      return std::string(kBrightWhite) + std::string(18, ' ') + "Select:";
+      return std::string(kBrightWhite) + std::string(18, ' ') + kSelectWord;
     case SelectAfter::kMessage:
-      return Row24Text("Select:");
+      return Row24Text(kSelectWord);
     case SelectAfter::kRefusal:
-      return Row24Text("Select:") + At(8, 24);
+      return Row24Text(kSelectWord) + At(8, 24);
     case SelectAfter::kAnswer:
-      return kBrightWhite + at + kClearToEndOfLine + "Select:";
+      return kBrightWhite + at + kClearToEndOfLine + kSelectWord;
     case SelectAfter::kSearch:
-      return at + kBrightWhite + kClearToEndOfLine + "Select:";
+      return at + kBrightWhite + kClearToEndOfLine + kSelectWord;
   }
   return std::string();
 }
@@ -68,7 +68,7 @@ void ShowRefusal(Terminal& terminal, std::string_view text) {
 bool AskYesNo(Terminal& terminal, std::string_view question) {
   terminal.WriteBoth(question);
   NoEcho no_echo(terminal);
-  return WaitForKeyOf(terminal, "YN") == 'Y';
+  return AnswerYesOrNo([&terminal] { return terminal.WaitKey(); });
 }
 
 void PauseForKey(Terminal& terminal, const PausePrompt& prompt) {

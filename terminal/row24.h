@@ -17,6 +17,10 @@
 
 namespace kav {
 
+// The prompt's word; the companions' plain console menus end with it as it
+// stands, without a colour.
+inline constexpr char kSelectWord[] = "Select:";
+
 // Where "Select:" stands and what was on row 24 before it.
 enum class SelectAfter {
   // The screen was just drawn and row 24 is blank: bright white, the cursor
