@@ -237,35 +237,6 @@ TEST_F(ExtraCommandsTest, AddNeverWritesOverAUserTheBoardAppendsMeanwhile) {
             IndexRecordFor(StoredUser(board_, 43)));
 }
 
-TEST_F(ExtraCommandsTest, AddRefusesWhileAnotherProgramKeepsTheEndLocked) {
-  Session session(board_);
-  const Screen& screen = session.local();
-  std::vector<std::string> during_pause;
-  session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
-  // Every try at the lock on the end of USERS.BBS finds it held.
-  session.files().set_fault_hook([&](FileOp op, const std::string& path) {
-    return op == FileOp::kLock && path == board_.Path(testing::kUsersFile) ? EAGAIN : 0;
-  });
-  Enter(session, 3);
-  session.script()
-      .Local(".")
-      .Local("A")
-      .Then([&] {
-        EXPECT_EQ(RowAt(screen, 23), " Record 3 of 41");
-        EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
-        EXPECT_EQ(RowAt(screen, 24), "Select:");
-      })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(std::find(during_pause.begin(), during_pause.end(),
-                      "User files locked by another program - no user added"),
-            during_pause.end());
-  EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
-  EXPECT_EQ(Log().find("User added"), std::string::npos);
-  EXPECT_NE(Log().find("User not added: user files locked by another program"), std::string::npos);
-}
-
 TEST_F(ExtraCommandsTest, AddLeavesTheModifiedMarkAsItWas) {
   Session session(board_);
   const Screen& screen = session.local();
@@ -305,32 +276,54 @@ TEST_F(ExtraCommandsTest, AddGoesAfterUsersTheBoardAddedSinceTheEditorCounted) {
   EXPECT_EQ(StoredUser(board_, 44).Name.text(), "New User");
 }
 
-TEST_F(ExtraCommandsTest, AddRefusesAFileEndingInAPartialRecordAndWritesNothing) {
-  const std::string before = testing::EncodeUsers(users_) + std::string(500, '\x5A');
-  board_.Write(testing::kUsersFile, before);
-  Session session(board_);
-  const Screen& screen = session.local();
-  std::vector<std::string> during_pause;
-  session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
-  Enter(session, 3);
-  session.script()
-      .Local(".")
-      .Local("A")
-      .Then([&] {
-        EXPECT_EQ(RowAt(screen, 23), " Record 3 of 41");
-        EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
-        EXPECT_EQ(RowAt(screen, 24), "Select:");
-      })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  ASSERT_FALSE(during_pause.empty());
-  EXPECT_EQ(during_pause.front(),
-            "USERS.BBS ends in a partial record (the board may be writing it): no user added");
-  EXPECT_EQ(board_.Read(testing::kUsersFile), before);
-  EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
-  EXPECT_EQ(Log().find("User added"), std::string::npos);
-  EXPECT_NE(Log().find("User not added: USERS.BBS ends in a partial record"), std::string::npos);
+TEST_F(ExtraCommandsTest, AddRefusesAPartialRecordOrAHeldLockAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string tail;  // after the whole records of USERS.BBS
+    bool end_locked;   // every try at the lock on the end finds it held
+    std::string refusal, logged;
+  };
+  const Case cases[] = {
+      {"a partial record", std::string(500, '\x5A'), false,
+       "USERS.BBS ends in a partial record (the board may be writing it): no user added",
+       "User not added: USERS.BBS ends in a partial record"},
+      {"the end locked by another program", "", true,
+       "User files locked by another program - no user added",
+       "User not added: user files locked by another program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteUsers();
+    board_.Remove("system/KAVED.LOG");
+    const std::string before = testing::EncodeUsers(users_) + c.tail;
+    board_.Write(testing::kUsersFile, before);
+    Session session(board_);
+    const Screen& screen = session.local();
+    std::vector<std::string> during_pause;
+    session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
+    if (c.end_locked) {
+      session.files().set_fault_hook([&](FileOp op, const std::string& path) {
+        return op == FileOp::kLock && path == board_.Path(testing::kUsersFile) ? EAGAIN : 0;
+      });
+    }
+    Enter(session, 3);
+    session.script()
+        .Local(".")
+        .Local("A")
+        .Then([&] {
+          EXPECT_EQ(RowAt(screen, 23), " Record 3 of 41");
+          EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
+          EXPECT_EQ(RowAt(screen, 24), "Select:");
+        })
+        .Local("\x1B")
+        .Local("Q");
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    EXPECT_NE(std::find(during_pause.begin(), during_pause.end(), c.refusal), during_pause.end());
+    EXPECT_EQ(board_.Read(testing::kUsersFile), before);
+    EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
+    EXPECT_EQ(Log().find("User added"), std::string::npos);
+    EXPECT_NE(Log().find(c.logged), std::string::npos);
+  }
 }
 
 TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) {
