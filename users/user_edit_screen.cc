@@ -9,6 +9,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
+#include "records/user_change_rules.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
@@ -124,6 +125,14 @@ FieldForm UserEditScreen::MakeForm() {
         };
         break;
       }
+      case UserFieldKind::kDate:
+        // The century text beside the date follows the date typed.
+        form_field.set = [this, field](const std::string& entry) {
+          SetUserField(state_.current, *field, entry);
+          FollowDateCentury(state_.current, *UserDateOf(field->key),
+                            context_.terminal.platform().clock.Now().year % 100);
+        };
+        break;
       case UserFieldKind::kNumber:
         // A number shows whole, even past its cells.
         form_field.cut_to_shown = false;
@@ -344,10 +353,11 @@ void UserEditScreen::EditPassword() {
   terminal.WriteBoth(Row24Text("Enter a new password? (Y/N)"));
   if (terminal.WaitKey() == 'Y') {
     terminal.WriteBoth(Row24Text("New Password ->"));
-    // Only the checksum is kept; the typed text is never shown or logged.
-    std::string entry = UpperString(context_.editors.InputLine(15, "", "", Echo::kMasked));
+    // The typed text is never shown or logged; the record keeps its
+    // checksum, and the text only where the board already keeps a copy.
+    std::string entry = context_.editors.InputLine(15, "", "", Echo::kMasked);
     context_.log.LogLine("Password changed for user: " + state_.current.Name.text());
-    state_.current.PasswordCrc = NameChecksum(entry);
+    SetUserPassword(state_.current, entry);
     std::fill(entry.begin(), entry.end(), '\0');
   }
   ShowSelectPrompt(terminal, SelectAfter::kMessage);

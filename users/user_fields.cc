@@ -161,6 +161,21 @@ void ApplyAccess(UserRecord& record, const AccessColumn& access) {
   record.FlagsD = access.flags[3];
 }
 
+std::optional<UserDate> UserDateOf(char key) {
+  switch (key) {
+    case 'V':
+      return UserDate::kLastDate;
+    case 'W':
+      return UserDate::kFirstDate;
+    case 'X':
+      return UserDate::kSubDate;
+    case 'Y':
+      return UserDate::kBirthdate;
+    default:
+      return std::nullopt;
+  }
+}
+
 const char* SexLabel(uint8_t sex) {
   switch (sex) {
     case 0:

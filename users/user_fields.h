@@ -12,11 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "records/config.h"
+#include "records/user_change_rules.h"
 #include "records/user_record.h"
 
 namespace kav {
@@ -72,6 +74,9 @@ void SetUserField(UserRecord& record, const UserField& field, std::string_view e
 // A security level and the four flag groups given to the user (an access
 // column of the configuration, an access template).
 void ApplyAccess(UserRecord& record, const AccessColumn& access);
+// The date behind a field of kind kDate ("V" last date, "W" first date,
+// "X" subscription date, "Y" birthdate), or nullopt for any other key.
+std::optional<UserDate> UserDateOf(char key);
 
 // The sex as shown ("Unknown", "Male   ", "Female "), or nullptr for a
 // value without a label (nothing is shown).
