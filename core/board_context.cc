@@ -85,10 +85,8 @@ std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
         0, MissingBoardFileNote(terminal.platform(), config_path, "CONFIG.RA", kConfigPathSetting));
   }
   // The read is the check that the board's configuration is complete.
-  std::string directory = ConfigRaDirectory(
-      ReadFirstRecord(terminal, config_path, "CONFIG.RA", "CONFIG.RA", kConfigRaSize));
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return directory;
+  return WithTrailingBackslash(ConfigRaDirectory(
+      ReadFirstRecord(terminal, config_path, "CONFIG.RA", "CONFIG.RA", kConfigRaSize)));
 }
 
 std::string ReadExitInfo(Terminal& terminal, const std::string& config_path) {

@@ -10,6 +10,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
+#include "records/config.h"
 #include "records/menu_encodings.h"
 #include "records/menu_record.h"
 #include "terminal/ansi.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr size_t kMenuDirectoryWidth = 50;
 constexpr int kNamesPerRow = 5;
-
-std::string EndingInBackslash(std::string directory) {
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return directory;
-}
 
 int CurrentRow(MenuSession& session) { return session.terminal.platform().console.WhereY(); }
 
@@ -133,9 +129,9 @@ void ChooseLanguage(MenuSession& session) {
   const LanguageRecord language = DecodeLanguageRecord(file->Read(chosen));
   file.reset();
   session.menu_directory =
-      EndingInBackslash(UpperString(Cut(language.MenuDirectory.view(), kMenuDirectoryWidth)));
+      WithTrailingBackslash(UpperString(Cut(language.MenuDirectory.view(), kMenuDirectoryWidth)));
   session.language_name = language.Name.text();
-  session.text_directory = EndingInBackslash(language.TextDirectory.text());
+  session.text_directory = WithTrailingBackslash(language.TextDirectory.text());
   session.log.LogLine("Using menus from the " + session.language_name + " language");
   MenuDirectory(session);
 }

@@ -93,13 +93,6 @@ std::string TerminalLabel(uint8_t terminal) {
   return "";
 }
 
-// A number field's answer: the start value of a signed field may carry a
-// sign the sysop takes back unchanged ("-100"); a lone sign is no number.
-int64_t NumberTyped(std::string_view entry) {
-  if (entry.size() > 1 && entry[0] == '-') return -DigitsValue(entry.substr(1));
-  return DigitsValue(entry);
-}
-
 std::string White(int column, int row, std::string_view text) {
   return ansi::kBrightWhite + ansi::At(column, row) + std::string(text);
 }
@@ -287,7 +280,9 @@ class LineEditor {
                        .allowed = kDigits,
                        .input = FieldInput::kLine,
                        .get = [get] { return std::to_string(get()); },
-                       .set = [set](const std::string& entry) { set(NumberTyped(entry)); },
+                       // The start value of a signed field may carry a sign the
+                       // sysop takes back unchanged ("-100").
+                       .set = [set](const std::string& entry) { set(SignedDigitsValue(entry)); },
                        // A stored number wider than its cells (age 200, speed
                        // 115200) shows whole.
                        .cut_to_shown = false,

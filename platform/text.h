@@ -27,10 +27,6 @@ std::string TrimRight(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string Trim(std::string_view text);
 
-// The whole trimmed text as a signed decimal ("+" or "-" allowed), or nullopt
-// when it is anything else (empty included) or does not fit 32 bits.
-std::optional<int32_t> ParseNumber(std::string_view text);
-
 // At most `width` characters of the text.
 inline std::string Cut(std::string_view text, size_t width) {
   return std::string(text.substr(0, width));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/decimal.h"
 #include "platform/file_layer.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
@@ -83,17 +84,6 @@ void DrawScreen(Terminal& terminal) {
   ShowSelectPrompt(terminal, SelectAfter::kFreshScreen);
 }
 
-// A typed security level: blanks trimmed, empty is 0, and a number above
-// 65535 keeps its low 16 bits (the field takes five digits).
-uint16_t SecurityFrom(const std::string& entry) {
-  uint32_t value = 0;
-  for (char c : Trim(entry)) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + static_cast<uint32_t>(c - '0');
-  }
-  return static_cast<uint16_t>(value & 0xFFFF);
-}
-
 // An item edited in place with InputField.
 FormField Item(char key, int row, int column, size_t width, std::string allowed,
                std::function<std::string()> get,
@@ -134,7 +124,7 @@ std::vector<FormField> ConfigFields(ConfigRecord& config) {
     fields.push_back(Item(
         'G', kAccessRow, kAccessColumns[c], kSecurityWidth, kSecurityDigits,
         [column] { return std::to_string(column->security); },
-        [column](const std::string& entry) { column->security = SecurityFrom(entry); }));
+        [column](const std::string& entry) { column->security = DigitsLow16(entry); }));
     fields.back().show_stored = true;
   }
   for (size_t group = 0; group < 4; ++group) {

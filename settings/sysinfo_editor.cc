@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/decimal.h"
 #include "platform/file_layer.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/safe_text.h"

@@ -52,11 +52,8 @@ void Unlocked(ProgramContext& context) {
 void CreateUnlockedMarker(FileLayer& files) { files.CreateEmpty(kUnlockedMarkerName); }
 
 void TakeConfiguration(ProgramContext& context, UserEditorState& state) {
+  // The three paths come with their trailing "\" (WithTrailingBackslash).
   state.config = LoadConfig(context.files);
-  for (std::string* path :
-       {&state.config.UsersPath, &state.config.MainPath, &state.config.ConfigPath}) {
-    if (path->empty() || path->back() != '\\') *path += '\\';
-  }
   for (size_t i = 0; i < kConfigLockedEntries; ++i) {
     state.locked_users[i] = Cut(state.config.LockedUsers[i], kNameWidth);
   }

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "platform/decimal.h"
 #include "platform/text.h"
 
 namespace kav {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/local_console.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/decimal.h"
 #include "platform/keyboard.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/ending.h"
 #include "platform/text.h"
 #include "records/config.h"
@@ -40,22 +41,6 @@ constexpr int64_t kHeadingLines = 2;
 std::string Choice(char key, const char* rest) {
   return std::string(kBrightCyan) + "[" + kBrightWhite + key + kBrightCyan + "]" + kBrightYellow +
          rest;
-}
-
-// A goto entry's decimal value; anything that is not a number is 0.
-int64_t DecimalValue(const std::string& entry) {
-  const std::string text = Trim(entry);
-  size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  if (at == text.size()) return 0;
-  int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') return 0;
-    if (value > (INT64_MAX - 9) / 10) return negative ? 0 : INT64_MAX;
-    value = value * 10 + (text[at] - '0');
-  }
-  return negative ? -value : value;
 }
 
 // Counts the lines of a listing down to a pause; the first page of a
@@ -230,7 +215,7 @@ class LogViewer {
     WriteTitle();
     terminal_.WriteBoth(std::string(kBrightWhite) + "Go to what line? : ");
     const size_t length = static_cast<size_t>(std::max(kGotoDigits, DigitsOf(total_)));
-    const int64_t line = DecimalValue(editors_.InputLine(length, "", ""));
+    const int64_t line = DecimalOrZero(editors_.InputLine(length, "", ""));
     if (line < 1 || line > total_) {
       terminal_.WriteLineBoth("");
       terminal_.WriteLineBoth("Invalid Number! Numbers range from 1 - " + std::to_string(total_));

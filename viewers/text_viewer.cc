@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/text.h"
 #include "records/marker_files.h"
 #include "terminal/ansi.h"
@@ -33,18 +34,6 @@ constexpr int kCountDigits = 5;
 
 // The bright colour of a digit of the colour choice, "1" red to "7" white.
 std::string ChoiceColour(int digit) { return ansi::Sgr({30 + digit, 1}); }
-
-// The digits of an entry as a count; more than a count can hold is as
-// much as it can.
-int64_t CountOf(const std::string& digits) {
-  int64_t value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') continue;
-    if (value > (INT64_MAX - 9) / 10) return INT64_MAX;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
 
 class TextViewer {
  public:
@@ -191,7 +180,7 @@ class TextViewer {
                         "Advance How Many Lines? (Max = " + std::to_string(most) + ") ->");
     const std::string entry = editors_.InputLine(CountEntryLength(), "", "1234567890");
     if (entry.empty()) return;
-    const int64_t count = CountOf(entry);
+    const int64_t count = CountOfDigits(entry);
     if (count <= 0) return Refuse("Invalid Number Entered");
     if (count > most) return Refuse("That would take file past end of file");
     reader_->SkipLines(count);
@@ -204,7 +193,7 @@ class TextViewer {
                         "Go To What Line? (Max = " + std::to_string(total_) + ") ->");
     const std::string entry = editors_.InputLine(CountEntryLength(), "", "1234567890");
     if (entry.empty()) return;
-    const int64_t line = CountOf(entry);
+    const int64_t line = CountOfDigits(entry);
     if (line <= 0) return Refuse("Invalid Number Entered");
     if (line > total_) return Refuse("That would take file past end of file");
     reader_->Rewind();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/file_layer.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
@@ -56,7 +57,9 @@ class Accedit {
          })},
         {'B', Changes::kNothing, redraw_after([&](char) {
            console_.DirectWrite("\r\nNew Security ->");
-           buffer.Security = SecurityFrom(ReadConsoleLine(editors_, kLineLength));
+           // Outside 0 to 32767 the level is 0.
+           buffer.Security = static_cast<uint16_t>(
+               NumberWithinOrZero(ReadConsoleLine(editors_, kLineLength), 0, kHighestSecurity));
          })},
         {'C', Changes::kNothing, redraw_after([&](char) { EditFlags(buffer.FlagsA); })},
         {'D', Changes::kNothing, redraw_after([&](char) { EditFlags(buffer.FlagsB); })},
@@ -79,11 +82,6 @@ class Accedit {
   }
 
  private:
-  static uint16_t SecurityFrom(const std::string& line) {
-    const int32_t value = ParseNumber(line).value_or(0);
-    return value < 0 || value > kHighestSecurity ? 0 : static_cast<uint16_t>(value);
-  }
-
   void EditFlags(uint8_t& group) {
     const std::string entry = AskUntilWhole(8, [&] {
       console_.DirectWrite("\r\nOld Flags: " + FlagString(group) + "\r\nNew Flags: ");
