@@ -99,21 +99,25 @@ class TextViewer {
   // --- Paging ---
 
   void ShowFile() {
-    do {
-      ShowNextLine();
-      if (countdown_ == 0 && !non_stop_) {
-        WriteMorePrompt();
-        if (!WaitAtPrompt()) {
-          CloseFile();
-          return;
-        }
-      }
-    } while (!reader_->AtEnd());
-    terminal_.WriteLineBoth("");
-    terminal_.WriteLineBoth(std::string(kBrightCyan) + "End Of File ..." + kReset);
-    terminal_.PressEnter();
-    CloseFile();
-    reached_end_ = true;
+    ListScreenSpec screen_spec;
+    screen_spec.show_line = [this] { ShowNextLine(); };
+    screen_spec.page_full = [this] { return countdown_ == 0 && !non_stop_; };
+    screen_spec.page_end = [this] {
+      WriteMorePrompt();
+      if (WaitAtPrompt()) return After::kStay;
+      CloseFile();
+      return After::kLeave;
+    };
+    screen_spec.at_end = [this] { return reader_->AtEnd(); };
+    screen_spec.list_end = [this] {
+      terminal_.WriteLineBoth("");
+      terminal_.WriteLineBoth(std::string(kBrightCyan) + "End Of File ..." + kReset);
+      terminal_.PressEnter();
+      CloseFile();
+      reached_end_ = true;
+      return After::kLeave;
+    };
+    RunListScreen(screen_spec);
   }
 
   void ShowNextLine() {
