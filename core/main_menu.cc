@@ -11,12 +11,6 @@
 namespace kav {
 namespace {
 
-std::string Repeat(std::string_view text, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += text;
-  return result;
-}
-
 // An entry of the menu: blue brackets round the cyan key, the rest of its
 // name in bright white, from column 33.
 std::string MenuLine(char key, std::string_view text) {

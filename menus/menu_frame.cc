@@ -10,12 +10,6 @@ namespace {
 constexpr char kVertical[] = "\xB3";
 constexpr char kHorizontal[] = "\xC4";
 
-std::string Repeat(std::string_view text, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
-
 }  // namespace
 
 FramePiece FrameLabel(int column, char key, std::string_view name) {

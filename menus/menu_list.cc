@@ -21,12 +21,6 @@ namespace {
 constexpr char kDigits[] = "1234567890";
 constexpr int kPageLines = 20;
 
-std::string Repeat(std::string_view text, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
-
 std::string HotKeyInList(const FixedText<8>& hot_key) {
   if (hot_key.view() == std::string_view("\r", 1)) return "Ent\xB3";
   if (hot_key.view() == " ") return "Spc\xB3";

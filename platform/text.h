@@ -27,6 +27,9 @@ std::string TrimRight(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string Trim(std::string_view text);
 
+// `text` `count` times over (nothing for a count below one).
+std::string Repeat(std::string_view text, int count);
+
 // At most `width` characters of the text.
 inline std::string Cut(std::string_view text, size_t width) {
   return std::string(text.substr(0, width));

@@ -42,9 +42,7 @@ constexpr char kSavedLog[] = "Configuration file changed ...";
 // The validated, alternate and lockout columns, in the screen's order.
 constexpr std::array<int, 3> kAccessColumns = {16, 39, 63};
 
-std::string Repeat(char c, int count) { return std::string(static_cast<size_t>(count), c); }
-
-constexpr char kLine = '\xC4';
+constexpr char kLine[] = "\xC4";
 
 // "[K] Name" in the menu's colours.
 std::string ItemLabel(char key, std::string_view name) {
@@ -68,8 +66,8 @@ void DrawScreen(Terminal& terminal) {
       ItemLabel('F', "Config.RA Path:"),
       ansi::At(39, 10) + ItemLabel('R', "RA Log File Name: "),
       red + "               Validated Access       Alternate Access        Lockout Access",
-      white + Repeat(' ', 15) + Repeat(kLine, 16) + Repeat(' ', 7) + Repeat(kLine, 16) +
-          Repeat(' ', 8) + Repeat(kLine, 14),
+      white + Repeat(" ", 15) + Repeat(kLine, 16) + Repeat(" ", 7) + Repeat(kLine, 16) +
+          Repeat(" ", 8) + Repeat(kLine, 14),
       ItemLabel('G', "Security:"),
       ItemLabel('H', "Flags A :"),
       ItemLabel('I', "Flags B :"),
