@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ending.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/config.h"
 #include "records/marker_files.h"
@@ -104,7 +105,7 @@ class LogViewer {
       terminal_.ClearBoth();
       context_.log.LogLine("Log Viewer Error: " + log_name + " doesn't exist!");
       terminal_.WriteLineBoth("Log Viewer ERROR:");
-      terminal_.WriteLineBoth(log_name + " doesn't exist!");
+      terminal_.WriteLineBoth(SafeText(log_name) + " doesn't exist!");
       terminal_.PressEnter();
       terminal_.EraseUnlockedMarker();
       EndProgram(0);
