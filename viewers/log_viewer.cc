@@ -110,7 +110,7 @@ class LogViewer {
       terminal_.EraseUnlockedMarker();
       EndProgram(0);
     }
-    file_ = context_.files.OpenRecordFile(log_name, 1);
+    file_ = context_.files.OpenForReading(log_name, 1);
     reader_ = std::make_unique<DosTextReader>(*file_);
     terminal_.WriteBoth("Reading Log ...");
     total_ = CountViewerLines(*reader_);

@@ -4,7 +4,9 @@
 // any size and any bytes.
 #include "viewers/text_viewer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "testing/fault_hooks.h"
+#include "testing/open_descriptors.h"
 #include "testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
@@ -460,6 +463,24 @@ TEST_F(TextViewerTest, AFailedReadOfTheFileIsARunTimeError) {
     }
     EXPECT_EQ(report, "Runtime error 5 at read NOTES.TXT") << reads_before;
   }
+}
+
+// The file a caller names is only read: opened for reading alone, so a
+// file without write permission views as any other and stays as it was.
+TEST_F(TextViewerTest, TheNamedFileIsOpenedForReadingOnly) {
+  board_.Write("system/NOTES.TXT", NumberedText(30));
+  const std::string host_path = board_.Path("system/NOTES.TXT");
+  chmod(host_path.c_str(), 0444);
+  ScreenRig rig(board_, /*door=*/true);
+  Type(rig, {"NOTES.TXT\r"});
+  rig.session.script().Then([&] {
+    EXPECT_EQ(testing::OpenModesOf(host_path), std::vector<int>{O_RDONLY});
+    EXPECT_EQ(RowAt(rig.session.caller(), 1), "Line 1");
+  });
+  Type(rig, {"n", "\r", "\r"});
+  View(rig);
+  EXPECT_TRUE(testing::OpenModesOf(host_path).empty());
+  EXPECT_EQ(board_.Read("system/NOTES.TXT"), NumberedText(30));
 }
 
 TEST_F(TextViewerTest, LocalModeAtTheConsole) {
