@@ -103,7 +103,7 @@ class PipeLink : public SerialPort {
   bool Carrier() override { return true; }
   bool CharReady() override { return ready; }
   uint8_t ReadChar() override { return 0; }
-  void Send(std::string_view) override {}
+  size_t SendSome(std::string_view bytes) override { return bytes.size(); }
   void PurgeInput() override {}
   void PurgeOutput() override {}
   void SetDtr(bool) override {}
