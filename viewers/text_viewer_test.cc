@@ -483,6 +483,43 @@ TEST_F(TextViewerTest, TheNamedFileIsOpenedForReadingOnly) {
   EXPECT_EQ(board_.Read("system/NOTES.TXT"), NumberedText(30));
 }
 
+// The non-stop display to a caller whose terminal stopped reading: the
+// program waits for room with the keyboard watched, so the sysop's Alt-H is
+// taken at once, and a caller who takes nothing for the inactivity limit
+// ends the run as inactivity does.
+TEST_F(TextViewerTest, ANonStopDisplayToACallerWhoStopsReadingNeverFreezesTheSysop) {
+  board_.Write("system/NOTES.TXT", NumberedText(5000));
+  struct Case {
+    const char* ending;
+    bool alt_h;
+    int64_t least_ms, most_ms;  // from the "=" to the ending
+  } cases[] = {{"Alt-H", true, 0, 1000}, {"inactivity", false, 60'000, 120'100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    ScreenRig rig(board_, /*door=*/true);
+    testing::FakeLink& link = rig.session.link();
+    link.on_dtr = [&link](bool raised) {
+      if (!raised) link.set_carrier(false);
+    };
+    Type(rig, {"NOTES.TXT\r"});
+    int64_t started = 0;
+    size_t sent_before = 0;
+    rig.session.script().Then([&] {
+      link.set_room(4000);
+      started = rig.session.clock().MonotonicMs();
+      sent_before = link.sent().size();
+    });
+    Type(rig, {"="});
+    if (c.alt_h) rig.session.script().AltH();
+    EXPECT_EQ(EndingOf([&] { TextFileViewer(rig.context); }), 0);
+    const int64_t took = rig.session.clock().MonotonicMs() - started;
+    EXPECT_GE(took, c.least_ms);
+    EXPECT_LE(took, c.most_ms);
+    EXPECT_LE(link.sent().size(), sent_before + 4000 + (c.alt_h ? 20 : 0)) << "the hang-up's own";
+    EXPECT_EQ(RowAt(rig.session.local(), 1), "") << "the local screen is cleared";
+  }
+}
+
 TEST_F(TextViewerTest, LocalModeAtTheConsole) {
   board_.Write("system/NOTES.TXT", NumberedText(22));
   ScreenRig rig(board_, /*door=*/false);
