@@ -911,6 +911,7 @@ TEST_F(HostileScreensTest, ControlCodesInConfiguredNamesAreShownNotObeyed) {
        {"\r", "M"},
        "C:\\RA" + shown + "\\LANGUAGE.RA doesnt exist!"},
       {"start-up, the users' folder", 3, "C:\\RA" + hostile, {}, "Path: C:\\RA" + shown + "\\"},
+      {"configuration menu", 1, "Board" + hostile, {"\r", "C"}, "BBS Name  : Board" + shown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
