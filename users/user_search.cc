@@ -117,25 +117,32 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
   const int64_t before = state.current_number;
   const UserRecordMatcher matcher(mode, text);
   NameFlasher flasher(terminal);
+  // The records are examined one by one from blocks read ahead; a match
+  // ends the "page" and asks Goto / Continue / Abort.
+  std::string block;
+  int64_t block_start = 0;
+  int64_t block_count = 0;
   int64_t next = 0;
-  while (next <= state.last_number) {
-    const int64_t count = std::min(kRecordsPerRead, state.last_number - next + 1);
-    const std::string images = state.users->ReadRecords(next, count);
-    int64_t found = -1;
-    for (int64_t i = 0; i < count; ++i) {
-      const std::string_view image =
-          std::string_view(images).substr(static_cast<size_t>(i) * kUserRecordSize);
-      flasher.Flash(NameInImage(image));
-      if (matcher.Matches(image)) {
-        found = next + i;
-        state.current = DecodeUserRecord(image);
-        break;
-      }
+  int64_t found = -1;
+  ListScreenSpec screen_spec;
+  screen_spec.show_line = [&] {
+    if (next >= block_start + block_count) {
+      block_start = next;
+      block_count = std::min(kRecordsPerRead, state.last_number - next + 1);
+      block = state.users->ReadRecords(next, block_count);
     }
-    if (found < 0) {
-      next += count;
-      continue;
+    const std::string_view image =
+        std::string_view(block).substr(static_cast<size_t>(next - block_start) * kUserRecordSize);
+    flasher.Flash(NameInImage(image));
+    found = -1;
+    if (matcher.Matches(image)) {
+      found = next;
+      state.current = DecodeUserRecord(image);
     }
+    ++next;
+  };
+  screen_spec.page_full = [&] { return found >= 0; };
+  screen_spec.page_end = [&] {
     terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Found Match: ") +
                        ansi::kBrightWhite + SafeText(state.current.Name.view()) + " " +
                        ansi::kBrightWhite + "G" + ansi::kBrightRed + "oto Record" + " " +
@@ -150,21 +157,27 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       screen.ShowRecordLine();
       screen.CheckLocked();
       screen.DrawUserFields();
-      return;
+      return After::kLeave;
     }
     if (key == 'A') {
       ShowSelectPrompt(terminal, SelectAfter::kAnswer);
       screen.LoadAndShow(before);
-      return;
+      return After::kLeave;
     }
     // Continue: the records after the match are read afresh (the board may
     // have changed them while the question stood).
-    next = found + 1;
-  }
-  terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Not Found ..."));
-  terminal.Pause(2000);
-  ShowSelectPrompt(terminal, SelectAfter::kAnswer);
-  screen.LoadAndShow(before);
+    block_count = 0;
+    return After::kStay;
+  };
+  screen_spec.at_end = [&] { return next > state.last_number; };
+  screen_spec.list_end = [&] {
+    terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Not Found ..."));
+    terminal.Pause(2000);
+    ShowSelectPrompt(terminal, SelectAfter::kAnswer);
+    screen.LoadAndShow(before);
+    return After::kLeave;
+  };
+  RunListScreen(screen_spec);
 }
 
 void Search(UserEditScreen& screen) {
