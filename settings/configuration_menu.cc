@@ -209,12 +209,10 @@ class ConfigurationScreen {
       const std::string upper = UpperString(entry);
       const bool blank = Trim(upper).empty();
       config_.ConfigPassword = blank ? NoPasswordLine() : StorePassword(upper);
-      terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                         "Password Changed ...");
+      terminal.WriteBoth(RefusalText("Password Changed ..."));
       terminal.Pause(kPasswordMessageMs);
       if (blank) {
-        terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                           "Password Deleted ...");
+        terminal.WriteBoth(RefusalText("Password Deleted ..."));
         terminal.Pause(kPasswordMessageMs);
       }
     }

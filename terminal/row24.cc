@@ -60,6 +60,10 @@ void ShowFor(Terminal& terminal, std::string_view text, int milliseconds) {
   terminal.Pause(milliseconds);
 }
 
+std::string RefusalText(std::string_view text) {
+  return std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + std::string(text);
+}
+
 void ShowRefusal(Terminal& terminal, std::string_view text) {
   ShowFor(terminal, text, 2000);
   ShowSelectPrompt(terminal, SelectAfter::kRefusal);

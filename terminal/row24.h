@@ -74,6 +74,9 @@ void EraseKeyEcho(Terminal& terminal, int column = 8, int row = 24);
 // A message on row 24 for `milliseconds`: the cursor to row 24, column 1,
 // then `text` (which carries its own colour and clearing); then the pause.
 void ShowFor(Terminal& terminal, std::string_view text, int milliseconds);
+// The text of a refusal (or a short notice) as the screens show it: the row
+// cleared from the cursor on, then `text` in bright white.
+std::string RefusalText(std::string_view text);
 // A refusal: ShowFor two seconds, then "Select:" (SelectAfter::kRefusal).
 void ShowRefusal(Terminal& terminal, std::string_view text);
 

@@ -24,8 +24,6 @@ namespace {
 
 constexpr char kSign[] = "\xFE";  // the CP437 square "■"
 
-constexpr char kLockedRefusal[] = "User is locked, only Sysop can edit this user";
-constexpr char kOnLineRefusal[] = "User is online, you can not edit this user right now";
 constexpr char kPartialRecordRefusal[] =
     "USERS.BBS ends in a partial record (the board may be writing it): no user added";
 constexpr char kBusyRefusal[] = "User files locked by another program - no user added";
@@ -71,8 +69,8 @@ void DrawEditScreen(UserEditScreen& screen) {
 
 // The edit screen's refusal for a user who may not be changed, or nothing.
 const char* RefusalFor(UserEditScreen& screen) {
-  if (screen.state().locked) return kLockedRefusal;
-  if (screen.CurrentUserOnLine()) return kOnLineRefusal;
+  if (screen.state().locked) return kLockedUserRefusal;
+  if (screen.CurrentUserOnLine()) return kOnLineUserRefusal;
   return nullptr;
 }
 
@@ -120,8 +118,7 @@ void AddUser(UserEditScreen& screen) {
       log.LogLine(partial ? "User not added: USERS.BBS ends in a partial record"
                           : "User not added: user files locked by another program");
       screen.DrawUserFields();
-      ShowRefusal(terminal, std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                                (partial ? kPartialRecordRefusal : kBusyRefusal));
+      ShowRefusal(terminal, RefusalText(partial ? kPartialRecordRefusal : kBusyRefusal));
       return;
     }
     case AddOutcome::kAdded:
@@ -176,8 +173,7 @@ void ExtraCommands(UserEditScreen& screen) {
          if (refusal == nullptr) ApplyTemplate(screen);
          DrawEditScreen(screen);
          if (refusal != nullptr) {
-           ShowRefusal(terminal,
-                       std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + refusal);
+           ShowRefusal(terminal, RefusalText(refusal));
          }
          return After::kLeave;
        }},

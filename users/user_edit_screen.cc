@@ -25,12 +25,7 @@
 namespace kav {
 namespace {
 
-const std::string kLockedRefusal = std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                                   "User is locked, only Sysop can edit this user";
-const std::string kOnLineRefusal = std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                                   "User is online, you can not edit this user right now";
-const std::string kBlankNameRefusal =
-    std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + "Name field can not be blank";
+const std::string kBlankNameRefusal = RefusalText("Name field can not be blank");
 
 // The commands of the right-hand block below its fields.
 struct CommandPlace {
@@ -272,8 +267,8 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
   screen_spec.refusal = [this]() -> std::optional<std::string> {
     // The board may have logged the user on since the last key.
     const bool on_line = CurrentUserOnLine();
-    if (state_.locked) return kLockedRefusal;
-    if (on_line) return kOnLineRefusal;
+    if (state_.locked) return RefusalText(kLockedUserRefusal);
+    if (on_line) return RefusalText(kOnLineUserRefusal);
     return std::nullopt;
   };
   screen_spec.other_key_changes = Changes::kRecord;

@@ -23,6 +23,10 @@
 
 namespace kav {
 
+// Why a key that changes the record is refused.
+inline constexpr char kLockedUserRefusal[] = "User is locked, only Sysop can edit this user";
+inline constexpr char kOnLineUserRefusal[] = "User is online, you can not edit this user right now";
+
 class UserEditScreen {
  public:
   UserEditScreen(ProgramContext& context, UserEditorState& state);
