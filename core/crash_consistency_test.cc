@@ -37,7 +37,7 @@
 #include "records/password.h"
 #include "records/password_file.h"
 #include "records/user_record.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 

@@ -1,10 +1,10 @@
-// Whole-screen goldens of kav-edit: both screens (text and colours) at every
+// Whole-screen goldens: both screens (text and colours) at every kav-edit
 // screen of the table of stops (testing/screen_stops.cc), each reached from
 // the banner on a fresh demo board in door mode, with every byte the caller
-// was sent on the way; and two scripted walks (door and local) through the
-// banner, the main menu, the user edit screen and the yes/no screen with
-// chats and the exit. They pin down what each side sees, so a change of
-// structure that changes a byte shows here.
+// was sent on the way; the console at every companion screen of the table; and two scripted walks
+// (door and local) through the banner, the main menu, the user edit screen and the yes/no screen
+// with chats and the exit. They pin down what each side sees, so a change of structure that changes
+// a byte shows here.
 //
 // To write the goldens anew after an intended change of a screen:
 //   KAVEDIT_UPDATE_GOLDENS=1 ctest -R ScreenGoldens
@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "companions/accedit/accedit.h"
+#include "companions/flagedit/flagedit.h"
+#include "companions/kavsetup/kavsetup.h"
+#include "companions/pwdedit/pwdedit.h"
 #include "demo/demo_board.h"
 #include "testing/golden.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/screen_stops.h"
 #include "testing/session.h"
 
@@ -114,6 +118,39 @@ std::vector<ScreenStop> KavEditStops() {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenGoldens, KavEditStop, ::testing::ValuesIn(KavEditStops()),
+                         [](const auto& info) { return testing::TestNameOf(info.param); });
+
+int RunCompanion(const std::string& program, Session& session) {
+  if (program == "pwdedit") return RunPwdedit(session.platform());
+  if (program == "accedit") return RunAccedit(session.platform());
+  if (program == "flagedit") return RunFlagedit(session.platform());
+  if (program == "kavsetup") return RunKavsetup(session.platform());
+  ADD_FAILURE() << "no companion " << program;
+  return -1;
+}
+
+class CompanionStop : public ::testing::TestWithParam<ScreenStop> {};
+
+TEST_P(CompanionStop, TheConsoleMatchesTheGolden) {
+  const ScreenStop& stop = GetParam();
+  TestBoard board;
+  WriteDemoBoard(board.Path(""));
+  Session session(board);
+  Golden golden(KAV_GOLDEN_DIR, stop.name);
+  testing::RecordStop(
+      stop, session, false, [&] { return RunCompanion(stop.program, session); }, golden);
+  golden.Check();
+}
+
+std::vector<ScreenStop> CompanionStops() {
+  std::vector<ScreenStop> stops;
+  for (const ScreenStop& stop : testing::ScreenStops()) {
+    if (stop.program != "kav-edit") stops.push_back(stop);
+  }
+  return stops;
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenGoldens, CompanionStop, ::testing::ValuesIn(CompanionStops()),
                          [](const auto& info) { return testing::TestNameOf(info.param); });
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "menus/menu_rebuild.h"
 #include "records/board_records.h"
 #include "records/menu_record.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 

@@ -15,7 +15,7 @@
 #include "platform/text.h"
 #include "records/config.h"
 #include "records/password.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {

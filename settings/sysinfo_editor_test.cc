@@ -15,7 +15,7 @@
 #include "platform/screen.h"
 #include "records/board_records.h"
 #include "records/marker_files.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "records/flag_file.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"

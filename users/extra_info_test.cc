@@ -9,7 +9,7 @@
 
 #include "platform/text.h"
 #include "records/extra_info_file.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"

@@ -12,7 +12,7 @@
 #include "platform/text.h"
 #include "records/record_bytes.h"
 #include "terminal/terminal.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 #include "testing/user_board.h"

@@ -21,7 +21,7 @@
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
 #include "testing/memory_probe.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
 

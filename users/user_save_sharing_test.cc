@@ -16,7 +16,7 @@
 #include "platform/file_layer.h"
 #include "records/user_record.h"
 #include "testing/other_process.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "records/user_record.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"

@@ -14,7 +14,7 @@
 #include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "testing/fault_hooks.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
 #include "testing/transcript.h"
