@@ -33,7 +33,7 @@ TEST_F(MenuEditorWalkTest, BlanksOrNothingLeaveTheMenuEditor) {
   EXPECT_EQ(RunLocal(session), 0);
   EXPECT_TRUE(ScreenHas(session.local(),
                         "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
-  EXPECT_EQ(Log().find("Editing menu"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Editing menu"), std::string::npos);
 }
 
 TEST_F(MenuEditorWalkTest, ALanguageFileWithoutALanguageSaysSoAndReturns) {

@@ -167,7 +167,7 @@ TEST_F(MenuDirectoryTest, ANameThatIsNoPlainDosFileNameIsRefused) {
     session.script().Local("\r");
     EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_FALSE(Logged("Created new menu: C:\\RA\\MENUS\\" + std::string(name) + ".MNU"));
-    EXPECT_EQ(Log().find("Editing menu"), std::string::npos);
+    EXPECT_EQ(board_.Log().find("Editing menu"), std::string::npos);
   }
   for (const char* name : {"MAIN", "A", "NEW_1", "12345678", "X-Y", "$$$", "\x8E"}) {
     EXPECT_TRUE(IsPlainMenuName(name)) << name;

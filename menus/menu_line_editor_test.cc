@@ -16,6 +16,7 @@
 namespace kav {
 namespace {
 
+using testing::Backspaces;
 using testing::BoardLine;
 using testing::kReturned;
 using testing::RowAt;
@@ -24,7 +25,6 @@ using testing::ScreenRig;
 using testing::Session;
 using testing::TextAt;
 
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 std::string Blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
 class MenuLineEditorTest : public testing::MenuEditorTest {
@@ -465,7 +465,7 @@ TEST_F(MenuLineEditorTest, SavingWritesTheWholeRecordAtItsLineAndNothingElse) {
     EXPECT_EQ(RunLocal(rig), kReturned);
   }
   EXPECT_EQ(MenuBytes("MAIN.MNU"), before);
-  EXPECT_FALSE(Log().find("changed & saved") != std::string::npos);
+  EXPECT_FALSE(board_.Log().find("changed & saved") != std::string::npos);
 
   ScreenRig rig(board_);
   Session& session = rig.session;
@@ -503,7 +503,7 @@ TEST_F(MenuLineEditorTest, ASaveAfterTheMenuFileWentWritesNothing) {
   session.script().Caller("X").Caller("Y");
   EXPECT_EQ(RunDoor(rig), kReturned);
   EXPECT_FALSE(board_.Has("drive_c/RA/MENUS/MAIN.MNU"));
-  EXPECT_EQ(Log().find("changed & saved"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("changed & saved"), std::string::npos);
   EXPECT_NE(session.link().sent().find("Error opening: C:\\RA\\MENUS\\MAIN.MNU\r\n"),
             std::string::npos)
       << "the list ends when it finds the file gone";

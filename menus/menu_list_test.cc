@@ -286,9 +286,9 @@ TEST_F(MenuListTest, QuitAsksForAnotherMenuOfTheSameLanguage) {
       [&] { EXPECT_EQ(RowAt(session.local(), 2), "Filename: C:\\RA\\MENUS\\FILE.MNU"); });
   session.script().Local("q\r").Local("y").Local("\r");
   EXPECT_EQ(RunLocal(rig), kReturned);
-  EXPECT_NE(Log().find(" : Editing menu: C:\\RA\\MENUS\\MAIN.MNU\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : Loading another menu\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : Editing menu: C:\\RA\\MENUS\\FILE.MNU\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Editing menu: C:\\RA\\MENUS\\MAIN.MNU\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Loading another menu\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Editing menu: C:\\RA\\MENUS\\FILE.MNU\r\n"), std::string::npos);
 }
 
 TEST_F(MenuListTest, PromptEditorFromTheList) {

@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "core/testing/program_run.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "records/config.h"
 #include "records/password.h"
-#include "core/testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Backspaces;
 using testing::RowAt;
 using testing::RunKavEdit;
 using testing::ScreenHas;
@@ -33,8 +34,6 @@ const std::string kTitle = "The Kavorite User/Menu/Limits Editor For RA 2.XX Con
 constexpr char kLongSysop[] = "Maximilian Theodore Worthington III";  // 35 characters
 
 std::string Fill(int count) { return std::string(static_cast<size_t>(count), '\xB0'); }
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
-
 // A configuration with something in every line.
 std::vector<std::string> RichConfig() {
   return {kLongSysop,
@@ -113,7 +112,6 @@ class ConfigurationMenuTest : public ::testing::Test {
   void WriteConfig(const std::vector<std::string>& lines) {
     board_.Write(kConfig, JoinDosLines(lines));
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
 
   TestBoard board_;
 };
@@ -272,7 +270,7 @@ TEST_F(ConfigurationMenuTest, TheGateOpensOnlyForThePassword) {
     run.Leave(session);
     EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
     EXPECT_EQ(board_.Read(kConfig), before) << "nothing is saved";
-    const std::string log = Log();
+    const std::string log = board_.Log();
     EXPECT_EQ(message_during_pause, !c.opens);
     EXPECT_EQ(log.find(" : Configuration password failed") != std::string::npos, !c.opens);
     for (const std::string& secret :
@@ -368,7 +366,7 @@ TEST_F(ConfigurationMenuTest, EveryItemIsEditedAndSavedAsTyped) {
     EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
     EXPECT_EQ(board_.Read(kConfig), JoinDosLines(saved));
     const bool logged = board_.Has("system/KAVED.LOG") &&
-                        Log().find(" : Configuration file changed ...") != std::string::npos;
+                        board_.Log().find(" : Configuration file changed ...") != std::string::npos;
     EXPECT_EQ(logged, c.logged);
   }
 }
@@ -425,7 +423,7 @@ TEST_F(ConfigurationMenuTest, XDropsTheEditsAndTheNextEntryShowsTheFile) {
   run.Leave(session);
   EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
   EXPECT_EQ(board_.Read(kConfig), before);
-  EXPECT_EQ(Log().find("Configuration file changed"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Configuration file changed"), std::string::npos);
 }
 
 TEST_F(ConfigurationMenuTest, PasswordIsChangedKeptOrRemovedAndNeverShown) {

@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "core/testing/program_run.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "records/board_records.h"
 #include "records/marker_files.h"
-#include "core/testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Backspaces;
 using testing::RowAt;
 using testing::RunKavEdit;
 using testing::ScreenHas;
@@ -30,8 +31,6 @@ using testing::TextAt;
 
 const std::string kSysInfo = "drive_c/RA/SYSINFO.BBS";
 constexpr char kEntered[] = " : System information editor entered";
-
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
 // A record as a board leaves one: random bytes behind the last caller's
 // name and in the 128 bytes nobody here reads.
@@ -58,7 +57,6 @@ int Count(const std::string& text, const std::string& part) {
 class SysinfoEditorTest : public ::testing::Test {
  protected:
   SysinfoEditorTest() { board_.WriteMinimalBoard(); }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
   TestBoard board_;
 };
 
@@ -120,7 +118,7 @@ TEST_F(SysinfoEditorTest, BothScreensShowTheBoxAndTheValues) {
   });
   session.script().Caller("n").Caller("Q");
   EXPECT_EQ(RunKavEdit(session, {}), 0);
-  EXPECT_EQ(Count(Log(), kEntered), 1);
+  EXPECT_EQ(Count(board_.Log(), kEntered), 1);
 }
 
 // The caller gets the box as seven lines, each its own text: every row but
@@ -208,7 +206,7 @@ TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
       const std::string saved = board_.Read(kSysInfo);
       if (c.answer == 'N') {
         EXPECT_EQ(saved, original + trailer) << "byte for byte";
-        EXPECT_EQ(Log().find("Sysinfo.BBS changed & saved"), std::string::npos);
+        EXPECT_EQ(board_.Log().find("Sysinfo.BBS changed & saved"), std::string::npos);
         continue;
       }
       ASSERT_EQ(saved.size(), kSysInfoSize) << "one record, the rest dropped";
@@ -219,8 +217,8 @@ TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
       if (c.keys.empty()) {
         EXPECT_EQ(saved, original);
       }
-      EXPECT_EQ(Count(Log(), " : Sysinfo.BBS changed & saved"), 1);
-      EXPECT_EQ(Count(Log(), kEntered), 1);
+      EXPECT_EQ(Count(board_.Log(), " : Sysinfo.BBS changed & saved"), 1);
+      EXPECT_EQ(Count(board_.Log(), kEntered), 1);
     }
   }
 }
@@ -259,7 +257,7 @@ TEST_F(SysinfoEditorTest, AMissingFileIsReportedAndNothingIsMade) {
       .Local("Q");
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_FALSE(board_.Has(kSysInfo));
-  EXPECT_EQ(Count(Log(), kEntered), 1);
+  EXPECT_EQ(Count(board_.Log(), kEntered), 1);
 }
 
 TEST_F(SysinfoEditorTest, AShortFileStopsWithTheReadError) {
@@ -334,7 +332,7 @@ TEST_F(SysinfoEditorTest, AChatStartsTheEditorOverFromTheFile) {
   const SysInfoRecord record = DecodeSysInfo(board_.Read(kSysInfo));
   EXPECT_EQ(record.TotalCalls, 200) << "the edit before the chat is dropped";
   EXPECT_EQ(record.LastCaller.text(), "After Chat");
-  EXPECT_EQ(Count(Log(), kEntered), 2);
+  EXPECT_EQ(Count(board_.Log(), kEntered), 2);
   EXPECT_FALSE(session.files().Exists(kRedrawMarkerName));
 }
 

@@ -59,9 +59,8 @@ class MenuBoardTest : public ::testing::Test {
   }
   std::string MenuBytes(const std::string& name) const { return board_.Read(kMenuFolder + name); }
   MenuFile StoredMenu(const std::string& name) const { return DecodeMenuFile(MenuBytes(name)); }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
   bool Logged(const std::string& event) const {
-    return Log().find(" : " + event + "\r\n") != std::string::npos;
+    return board_.Log().find(" : " + event + "\r\n") != std::string::npos;
   }
 
   // From the menu editor's start to the list of `name`: the first

@@ -9,6 +9,7 @@
 
 #include "platform/file_layer.h"
 #include "records/user_record.h"
+#include "testing/config_file.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 
@@ -20,15 +21,13 @@ inline const std::string kIndexFile = "drive_c/RA/USERSIDX.BBS";
 // `locked`: the configuration's locked users (at most six).
 inline void WriteEditorConfig(const TestBoard& board, const std::string& sysop = "Sysop Sam",
                               const std::vector<std::string>& locked = {}) {
-  std::string sentinel = "40417300281074290618352";
-  for (char& c : sentinel) c = static_cast<char>(c + KAVEDIT_SCRAMBLE_ADDEND);
-  std::vector<std::string> lines = {
-      sysop, "Test Board", sentinel, "C:\\RA\\", "C:\\RA\\", "C:\\RA\\", "20", "30", "1",
-      // validated, alternate, lockout flags A to D
-      "1", "2", "3", "4", "16", "32", "64", "128", "0", "0", "0", "255"};
-  lines.resize(29);
-  for (size_t i = 0; i < locked.size() && i < 6; ++i) lines[21 + i] = locked[i];
-  board.Write("system/KAV-EDIT.CFG", JoinDosLines(lines));
+  ConfigRecord config = TestConfig(sysop);
+  config.BbsName = "Test Board";
+  config.Validated = {20, {1, 2, 3, 4}};
+  config.Alternate = {30, {16, 32, 64, 128}};
+  config.Lockout = {1, {0, 0, 0, 255}};
+  for (size_t i = 0; i < locked.size() && i < 6; ++i) config.LockedUsers[i] = locked[i];
+  WriteConfig(board, config);
 }
 
 // A user named `name` with everything else plain: empty texts but the

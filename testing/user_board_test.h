@@ -26,8 +26,6 @@ class UserBoardTest : public ::testing::Test {
   // `users_` as USERS.BBS, with an index of as many empty entries.
   void WriteUsers() { testing::WriteUsers(board_, users_); }
 
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
-
   // Into the editor in local mode, at record `record`: the banner's Enter,
   // U, then ">" once per record.
   static void Enter(Session& session, int record) {

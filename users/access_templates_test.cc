@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "records/access_file.h"
 #include "core/testing/program_run.h"
+#include "records/access_file.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
@@ -104,7 +104,7 @@ TEST_F(AccessTemplatesTest, TemplateSevenIsShownAndAppliedOnYesWithoutSettingThe
       .Local("Q");
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
-  EXPECT_NE(Log().find("Used access template: 7"), std::string::npos);
+  EXPECT_NE(board_.Log().find("Used access template: 7"), std::string::npos);
 }
 
 TEST_F(AccessTemplatesTest, AppliedTemplateReachesTheFileOnlyThroughASave) {
@@ -143,7 +143,7 @@ TEST_F(AccessTemplatesTest, NoOrAnEntryOutsideTheRangeChangesNothing) {
         .Local("Q");
     EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
     EXPECT_EQ(StoredUser(board_, 0), users_[0]);
-    EXPECT_EQ(Log().find("Used access template") != std::string::npos, c.logged);
+    EXPECT_EQ(board_.Log().find("Used access template") != std::string::npos, c.logged);
     board_.Remove("system/KAVED.LOG");
   }
 }
@@ -174,7 +174,7 @@ TEST_F(AccessTemplatesTest, EntryLListsTheNamedTemplatesAndAsksAgain) {
       .Local("\x1B")
       .Local("Q");
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Access levels listed"), std::string::npos);
+  EXPECT_NE(board_.Log().find("Access levels listed"), std::string::npos);
 }
 
 TEST_F(AccessTemplatesTest, ListPausesAfterEvery22Templates) {
@@ -240,7 +240,7 @@ TEST_F(AccessTemplatesTest, AUserWhoMayNotBeChangedIsRefusedTheTemplate) {
   EXPECT_NE(std::find(during_pause.begin(), during_pause.end(),
                       "User is locked, only Sysop can edit this user"),
             during_pause.end());
-  EXPECT_EQ(Log().find("Used access template"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Used access template"), std::string::npos);
 }
 
 }  // namespace

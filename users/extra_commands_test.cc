@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "records/flag_file.h"
 #include "core/testing/program_run.h"
+#include "records/flag_file.h"
+#include "testing/config_file.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
@@ -128,7 +129,7 @@ TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
   EXPECT_EQ(index.substr(0, 42 * kIndexRecordSize), std::string(42 * kIndexRecordSize, '\0'));
   EXPECT_EQ(index.substr(42 * kIndexRecordSize), EncodeIndexRecord(IndexRecordFor(expected)));
   EXPECT_EQ(DecodeIndexRecord(index.substr(42 * kIndexRecordSize)).HandleCrc, 0xFFFFFFFFu);
-  const std::string log = Log();
+  const std::string log = board_.Log();
   const size_t added = log.find("User added");
   ASSERT_NE(added, std::string::npos);
   EXPECT_NE(log.find("User saved: New User", added), std::string::npos);
@@ -197,8 +198,9 @@ TEST_F(ExtraCommandsTest, AddRefusesAFileEndingInAPartialRecordAndWritesNothing)
             "USERS.BBS ends in a partial record (the board may be writing it): no user added");
   EXPECT_EQ(board_.Read(testing::kUsersFile), before);
   EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
-  EXPECT_EQ(Log().find("User added"), std::string::npos);
-  EXPECT_NE(Log().find("User not added: USERS.BBS ends in a partial record"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("User added"), std::string::npos);
+  EXPECT_NE(board_.Log().find("User not added: USERS.BBS ends in a partial record"),
+            std::string::npos);
 }
 
 TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) {
@@ -209,15 +211,15 @@ TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) 
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
-  EXPECT_NE(Log().find("User added"), std::string::npos);
-  EXPECT_EQ(Log().find("User saved"), std::string::npos);
+  EXPECT_NE(board_.Log().find("User added"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("User saved"), std::string::npos);
 }
 
 TEST_F(ExtraCommandsTest, AddWithoutTheIndexShowsAControlCodeOfTheUsersPathAsAStandIn) {
   // A users path whose name carries a screen-clearing sequence.
-  std::vector<std::string> stored = SplitDosLines(board_.Read("system/KAV-EDIT.CFG"));
-  stored[3] = "C:\\R\x1B[2JX\\";
-  board_.Write("system/KAV-EDIT.CFG", JoinDosLines(stored));
+  ConfigRecord config = ParseConfig(SplitDosLines(board_.Read(testing::kConfigFile)));
+  config.UsersPath = "C:\\R\x1B[2JX\\";
+  testing::WriteConfig(board_, config);
   // The host folder holds the control code as its CP437 glyph in UTF-8.
   board_.Write("drive_c/R\u2190[2JX/USERS.BBS", testing::EncodeUsers(users_));
   Session session(board_);

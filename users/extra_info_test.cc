@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/testing/program_run.h"
 #include "platform/text.h"
 #include "records/extra_info_file.h"
-#include "core/testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
@@ -66,7 +66,7 @@ TEST_F(ExtraInfoTest, FirstSaveMakesTheEntryAndClosingTheNotesLaterChangesOnlyCo
   EXPECT_EQ(time, "14:05");
   const ExtraInfoRecord saved = Notes("John Smith", "02-01-94", time, "Sysop Sam");
   EXPECT_EQ(board_.Read(kNotesFile), EncodeExtraInfo(saved));
-  EXPECT_EQ(Log().find("Editing KAV-EDITS own comments"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Editing KAV-EDITS own comments"), std::string::npos);
 
   // Three hours later the caller John Smith, in a door, writes a comment.
   Session door(board_);
@@ -143,7 +143,7 @@ TEST_F(ExtraInfoTest, NotesScreenShowsTheEntryAtItsRowsAndColumns) {
   expected.Comment2.Set("second comment");
   expected.UpdatedBy.Set("Sysop Sam");
   EXPECT_EQ(board_.Read(kNotesFile), EncodeExtraInfo(expected));
-  EXPECT_EQ(Log().find("Editing KAV-EDITS own comments"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Editing KAV-EDITS own comments"), std::string::npos);
 }
 
 TEST_F(ExtraInfoTest, UpperCaseNameFindsTheNotesAndANewNameGetsItsOwnRecord) {
@@ -194,7 +194,7 @@ TEST_F(ExtraInfoTest, MissingFileIsMadeAndLoggedWhenTheNotesAreOpened) {
       .Local("\x1B")
       .Local("Q");
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Editing KAV-EDITS own comments"), std::string::npos);
+  EXPECT_NE(board_.Log().find("Editing KAV-EDITS own comments"), std::string::npos);
   EXPECT_EQ(board_.Read(kNotesFile),
             EncodeExtraInfo(Notes("Cy Cole", "02-01-94", "14:05", "Sysop Sam")));
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/testing/program_run.h"
 #include "platform/text.h"
 #include "records/record_bytes.h"
 #include "terminal/terminal.h"
-#include "core/testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
@@ -20,6 +20,7 @@
 namespace kav {
 namespace {
 
+using testing::Backspaces;
 using testing::RowAt;
 using testing::RunKavEdit;
 using testing::ScreenHas;
@@ -30,8 +31,6 @@ using testing::TextAt;
 const std::string kShade = "\xB0";
 
 std::string Shades(int count) { return std::string(static_cast<size_t>(count), '\xB0'); }
-
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
 // A user as the board leaves one: random bytes behind every text and in
 // every field the system does not interpret.
@@ -103,7 +102,6 @@ class UserEditScreenTest : public ::testing::Test {
     return DecodeUserRecord(
         board_.Read("drive_c/RA/USERS.BBS").substr(static_cast<size_t>(number) * kUserRecordSize));
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
 
   TestBoard board_;
   std::vector<UserRecord> users_;
@@ -224,8 +222,8 @@ TEST_F(UserEditScreenTest, EveryLabelAndValueStandsAtItsPlace) {
   });
   session.script().Local("\x1B").Local("Q");
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find(" : User editor loaded ...\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : User editor entered\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : User editor loaded ...\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : User editor entered\r\n"), std::string::npos);
 }
 
 TEST_F(UserEditScreenTest, EmptyValuesShowTheirPlaceholdersAndOtherSexValuesNothing) {
@@ -345,7 +343,8 @@ TEST_F(UserEditScreenTest, EveryFieldKeyStoresItsEditInTheFile) {
     const std::string after = board_.Read("drive_c/RA/USERS.BBS");
     EXPECT_EQ(after.substr(0, kUserRecordSize), EncodeUserRecord(expected)) << c.keys;
     EXPECT_EQ(after.substr(kUserRecordSize), before.substr(kUserRecordSize)) << c.keys;
-    EXPECT_NE(Log().find(" : Saved user: " + expected.Name.text() + "\r\n"), std::string::npos);
+    EXPECT_NE(board_.Log().find(" : Saved user: " + expected.Name.text() + "\r\n"),
+              std::string::npos);
     // The index entry follows the name and handle.
     EXPECT_EQ(DecodeIndexRecord(board_.Read("drive_c/RA/USERSIDX.BBS")), IndexRecordFor(expected))
         << c.keys;
@@ -470,8 +469,8 @@ TEST_F(UserEditScreenTest, PasswordKeepsOnlyTheChecksumOfTheUpperCasedEntry) {
       .Local("Q");
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   EXPECT_EQ(Stored(0).PasswordCrc, NameChecksum("SECRET7"));
-  EXPECT_NE(Log().find("Password changed for user: John Smith"), std::string::npos);
-  EXPECT_EQ(UpperString(Log()).find("SECRET"), std::string::npos) << "never logged";
+  EXPECT_NE(board_.Log().find("Password changed for user: John Smith"), std::string::npos);
+  EXPECT_EQ(UpperString(board_.Log()).find("SECRET"), std::string::npos) << "never logged";
 }
 
 TEST_F(UserEditScreenTest, EmptyPasswordEntryStoresTheEmptyChecksum) {
@@ -614,7 +613,7 @@ TEST_F(UserEditScreenTest, YesNoSettingsFlipTheirBitsAndStepTheDateFormat) {
   expected.DateFormat = 1;
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
             EncodeUserRecord(expected));
-  EXPECT_NE(Log().find(" : Users flags (Yes/No Questions) changed\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Users flags (Yes/No Questions) changed\r\n"), std::string::npos);
 }
 
 TEST_F(UserEditScreenTest, DateFormatRisesByOneAsAByte) {
@@ -789,8 +788,9 @@ TEST_F(UserEditScreenTest, ControlCodesOfARecordNeverReachEitherSideOrTheLog) {
       .Caller("\x1B")
       .Caller("Q");
   EXPECT_EQ(RunKavEdit(session, {}), 0);
-  EXPECT_NE(Log().find(" : Saved user: Evil?]52;c;cm0gLXJmIH4=?\r\n"), std::string::npos) << Log();
-  EXPECT_EQ(Log().find('\x1B'), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Saved user: Evil?]52;c;cm0gLXJmIH4=?\r\n"), std::string::npos)
+      << board_.Log();
+  EXPECT_EQ(board_.Log().find('\x1B'), std::string::npos);
   EXPECT_EQ(Stored(0).Name.text(), name) << "the record keeps its bytes";
   EXPECT_EQ(Stored(0).Location.text(), "Oslo\x1B[6n");
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 
+#include "core/testing/program_run.h"
 #include "platform/ending.h"
 #include "platform/text.h"
 #include "records/config.h"
@@ -20,8 +21,8 @@
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
+#include "testing/config_file.h"
 #include "testing/memory_probe.h"
-#include "core/testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
 
@@ -42,16 +43,10 @@ constexpr char kOnLineRefusal[] = "User is online, you can not edit this user ri
 // KAV-EDIT.CFG for C:\RA\ with the given locked users (entries 1 to 6).
 void WriteConfig(const TestBoard& board, const std::string& sysop,
                  const std::vector<std::string>& locked = {}) {
-  std::vector<std::string> lines(29);
-  lines[0] = sysop;
-  lines[2] = NoPasswordLine();
-  lines[3] = lines[4] = lines[5] = "C:\\RA\\";
-  for (int i = 6; i < 21; ++i) lines[static_cast<size_t>(i)] = "0";
-  lines[6] = "20";
-  for (size_t i = 0; i < locked.size(); ++i) lines[21 + i] = locked[i];
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  board.Write("system/KAV-EDIT.CFG", text);
+  ConfigRecord config = testing::TestConfig(sysop);
+  config.Validated.security = 20;
+  for (size_t i = 0; i < locked.size(); ++i) config.LockedUsers[i] = locked[i];
+  testing::WriteConfig(board, config);
 }
 
 UserRecord User(const std::string& name, uint16_t security = 10) {
@@ -102,7 +97,6 @@ class UserEditorTest : public ::testing::Test {
     return DecodeUserRecord(
         board_.Read("drive_c/RA/USERS.BBS").substr(static_cast<size_t>(number) * kUserRecordSize));
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
 
   TestBoard board_;
   std::vector<UserRecord> users_;
@@ -230,7 +224,7 @@ TEST_F(UserEditorTest, LockedUserIsShownButNotChangedByACaller) {
   EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(refusals, std::vector<std::string>(6, kLockedRefusal));
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS"), Users(users_)) << "nothing changed";
-  EXPECT_EQ(Log().find("Saved user"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Saved user"), std::string::npos);
 }
 
 TEST_F(UserEditorTest, SysopSeesLockedAndMayChangeTheUser) {
@@ -390,7 +384,7 @@ TEST_F(UserEditorTest, MissingBoardFileAtEntryEndsTheRun) {
       EXPECT_TRUE(ScreenHas(session.local(), line)) << c.file << ": " << line;
     }
     if (c.log != nullptr) {
-      EXPECT_NE(Log().find(c.log), std::string::npos) << c.file;
+      EXPECT_NE(board_.Log().find(c.log), std::string::npos) << c.file;
     }
     EXPECT_FALSE(board_.Has(kMarker)) << c.file;
   }
@@ -487,7 +481,7 @@ TEST_F(UserEditorTest, ResetWithoutPasswordFileUnlocksAndCreatesIt) {
   EXPECT_EQ(Stored(1).Security, 55);
   EXPECT_EQ(board_.Read("system/PASSWORD.KAV"), NoPasswordLine() + "\r\n");
   EXPECT_FALSE(board_.Has(kMarker)) << "gone with the run";
-  const std::string log = Log();
+  const std::string log = board_.Log();
   EXPECT_NE(log.find(" : Attempting to reset users\r\n"), std::string::npos);
   EXPECT_NE(log.find(" : Users unlocked\r\n"), std::string::npos);
   EXPECT_NE(log.find(" : Users already unlocked\r\n"), std::string::npos);
@@ -548,7 +542,7 @@ TEST_F(UserEditorTest, ResetAsksForThePasswordAndComparesItCaseIgnored) {
         .Local("Q");
     EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
     EXPECT_EQ(board_.Read("system/PASSWORD.KAV"), c.stored + "\r\n") << "never rewritten";
-    const std::string log = Log();
+    const std::string log = board_.Log();
     EXPECT_EQ(log.find(c.typed.empty() ? "\x01" : UpperString(c.typed)), std::string::npos);
     if (!c.unlocks) {
       EXPECT_TRUE(refused_in_pause) << "two seconds with the message";

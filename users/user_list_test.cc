@@ -103,7 +103,7 @@ TEST_F(UserListTest, FirstPageHoldsRecordsZeroToTwentyAtTheirColumnsAndColours) 
   });
   session.script().Local("A").Local("\x1B").Local("Q");
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Users listed"), std::string::npos);
+  EXPECT_NE(board_.Log().find("Users listed"), std::string::npos);
 }
 
 TEST_F(UserListTest, NextPagesPreviousGoesBackFortyAndNextAtTheEndLeaves) {

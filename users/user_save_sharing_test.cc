@@ -13,15 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "core/testing/program_run.h"
 #include "platform/file_layer.h"
 #include "records/user_record.h"
 #include "testing/other_process.h"
-#include "core/testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Backspaces;
 using testing::LockHolder;
 using testing::RowAt;
 using testing::RunKavEdit;
@@ -32,8 +33,6 @@ using testing::TextAt;
 
 const std::string kQuestion = "User changed on disk since it was loaded! Overwrite it? Yes or No?";
 const std::string kLockedNotice = "User files locked by another program - user not saved!";
-
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
 UserRecord User(const std::string& name, int calls) {
   UserRecord user;
@@ -64,7 +63,6 @@ class UserSaveSharingTest : public ::testing::Test {
                   EncodeUserRecord(user));
     board_.Write("drive_c/RA/USERS.BBS", bytes);
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
 
   TestBoard board_;
   std::vector<UserRecord> users_;
@@ -86,7 +84,7 @@ TEST_F(UserSaveSharingTest, ARecordTheBoardChangedIsOverwrittenOnlyWhenTheSysopS
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BoardWrites(1, users_[1]);
-    const size_t log_before = Log().size();
+    const size_t log_before = board_.Log().size();
     Session session(board_);
     bool asked = false;
     session.script()
@@ -125,7 +123,7 @@ TEST_F(UserSaveSharingTest, ARecordTheBoardChangedIsOverwrittenOnlyWhenTheSysopS
     EXPECT_EQ(Stored(1).NumberOfCalls, c.calls);
     EXPECT_TRUE(Stored(0) == users_[0]);
     EXPECT_TRUE(Stored(2) == users_[2]);
-    EXPECT_EQ(Log().find("Saved user: Bob Baker", log_before) != std::string::npos,
+    EXPECT_EQ(board_.Log().find("Saved user: Bob Baker", log_before) != std::string::npos,
               c.security == 77);
   }
 }
@@ -134,7 +132,7 @@ TEST_F(UserSaveSharingTest, ARecordTheBoardWritesDuringTheSavePauseIsNotLostEith
   for (const char* answer : {"Y", "N"}) {
     SCOPED_TRACE(answer);
     BoardWrites(1, users_[1]);
-    const size_t log_before = Log().size();
+    const size_t log_before = board_.Log().size();
     Session session(board_);
     bool board_wrote = false;
     // The board writes Bob while "Saved ..." stands on row 24.
@@ -159,9 +157,9 @@ TEST_F(UserSaveSharingTest, ARecordTheBoardWritesDuringTheSavePauseIsNotLostEith
     const bool overwrite = *answer == 'Y';
     EXPECT_EQ(Stored(1).Security, overwrite ? 77 : 10);
     EXPECT_EQ(Stored(1).NumberOfCalls, overwrite ? 2 : 9);
-    EXPECT_EQ(
-        Log().find("User not saved, changed on disk: Bob Baker", log_before) != std::string::npos,
-        !overwrite);
+    EXPECT_EQ(board_.Log().find("User not saved, changed on disk: Bob Baker", log_before) !=
+                  std::string::npos,
+              !overwrite);
   }
 }
 
@@ -220,7 +218,7 @@ TEST_F(UserSaveSharingTest, ALockHeldByTheBoardLeavesEveryFileUnwrittenAndSaysSo
     EXPECT_EQ(rows_while_pausing[0], "Saved ...");
     EXPECT_EQ(rows_while_pausing[1], kLockedNotice);
     EXPECT_EQ(rows_while_pausing[2], "Saved ...");
-    EXPECT_NE(Log().find("User not saved, locked by another program: Bob Baker"),
+    EXPECT_NE(board_.Log().find("User not saved, locked by another program: Bob Baker"),
               std::string::npos);
     EXPECT_EQ(Stored(1).Security, 77);
   }

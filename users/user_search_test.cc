@@ -158,8 +158,8 @@ TEST_F(UserSearchTest, MenuOnRowTwentyFourAndEscapeGivesSelectBack) {
       });
   Leave(session);
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Searching for a user"), std::string::npos);
-  EXPECT_EQ(Log().find("Skipping"), std::string::npos);
+  EXPECT_NE(board_.Log().find("Searching for a user"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Skipping"), std::string::npos);
 }
 
 TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
@@ -213,7 +213,7 @@ TEST_F(UserSearchTest, EmptyGotoEntryChangesNothingAndLogsNothing) {
   });
   Leave(session);
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_EQ(Log().find("Skipping"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Skipping"), std::string::npos);
 }
 
 TEST_F(UserSearchTest, NameSearchFindsJohnSmithAndGotoMakesHimCurrent) {
@@ -254,7 +254,7 @@ TEST_F(UserSearchTest, NameSearchFindsJohnSmithAndGotoMakesHimCurrent) {
       .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); })
       .Local("Q");
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Searching for a user"), std::string::npos);
+  EXPECT_NE(board_.Log().find("Searching for a user"), std::string::npos);
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
 }
 
