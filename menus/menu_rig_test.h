@@ -17,18 +17,26 @@ class MenuEditorTest : public MenuBoardTest {
  protected:
   // The menu editor as a local run (/L /MENU) hands it over: the sysop of
   // KAV-EDIT.CFG at the console. The exit code the editor ended the run
-  // with, or kReturned.
+  // with, or kReturned; when it returned, the script is finished
+  // (ScreenRig::FinishScript).
   static int RunLocal(ScreenRig& rig) {
     rig.arguments = {"/L", "/MENU"};
     rig.run.UserName = "Sysop Sam";
-    return EndingOf([&] { MenuEditor(rig.context); });
+    return Run(rig);
   }
   // As a door run (/MENU) hands it over: the caller of the minimal board's
   // DORINFO1.DEF on COM1 (a rig made with `door`).
   static int RunDoor(ScreenRig& rig) {
     rig.arguments = {"/MENU"};
     rig.run.UserName = "John Smith";
-    return EndingOf([&] { MenuEditor(rig.context); });
+    return Run(rig);
+  }
+
+ private:
+  static int Run(ScreenRig& rig) {
+    const int code = EndingOf([&] { MenuEditor(rig.context); });
+    if (code == kReturned) rig.FinishScript();
+    return code;
   }
 };
 

@@ -1,5 +1,7 @@
 #include "testing/screen_rig.h"
 
+#include <gtest/gtest.h>
+
 namespace kav::testing {
 
 ScreenRig::ScreenRig(TestBoard& board, bool door)
@@ -13,6 +15,17 @@ ScreenRig::ScreenRig(TestBoard& board, bool door)
   if (door) {
     terminal.link().LinkInit(1);
     terminal.SetTerminal(1, true, false);
+  }
+}
+
+void ScreenRig::FinishScript() {
+  while (!session.script().done()) {
+    Script::Step step = session.script().Take();
+    if (step.kind != Script::Step::kAction) {
+      ADD_FAILURE() << "the screen returned before its script's keys were all taken";
+      return;
+    }
+    step.action();
   }
 }
 

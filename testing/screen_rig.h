@@ -21,6 +21,11 @@ struct ScreenRig {
   // Local mode (no caller) unless `door` opens COM1 on the session's link.
   explicit ScreenRig(TestBoard& board, bool door = false);
 
+  // After the screen returned: runs the checks the script still holds
+  // (where a whole run would run them at its next wait, back in the menu
+  // that opened the screen) and fails the test on keys left over.
+  void FinishScript();
+
   Session session;
   Terminal terminal;
   FieldEditors editors;

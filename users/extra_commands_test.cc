@@ -1,4 +1,4 @@
-// The extra commands of the "." key, run inside whole kav-edit sessions: the
+// The extra commands of the "." key, the user editor on the one-screen rig: the
 // menu, adding a user (and the files it leaves), and the flag descriptions.
 #include "users/extra_commands.h"
 
@@ -7,19 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "core/testing/program_run.h"
 #include "records/flag_file.h"
 #include "testing/config_file.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::StoredUser;
 using testing::TestBoard;
@@ -28,7 +29,7 @@ using testing::TextAt;
 
 const std::string kFlagFile = "system/FLAGSTAT.KAV";
 
-class ExtraCommandsTest : public testing::UserBoardTest {
+class ExtraCommandsTest : public testing::UserEditorTest {
  protected:
   ExtraCommandsTest() {
     for (int i = 0; i < 42; ++i) {
@@ -44,7 +45,8 @@ class ExtraCommandsTest : public testing::UserBoardTest {
 };
 
 TEST_F(ExtraCommandsTest, MenuListsTheCommandsAndQuitDrawsTheEditScreenAgain) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -94,13 +96,13 @@ TEST_F(ExtraCommandsTest, MenuListsTheCommandsAndQuitDrawsTheEditScreenAgain) {
         EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 0");
         EXPECT_EQ(RowAt(screen, 24), "Select:");
       })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 5);
   session.script()
@@ -115,9 +117,8 @@ TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
       })
       // The mark was clear and stays so: leaving asks nothing.
       .Local("\x1B")
-      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); })
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); });
+  EXPECT_EQ(RunLocal(rig), kReturned);
 
   UserRecord expected = users_[5];
   SetNewUserValues(expected);
@@ -136,7 +137,8 @@ TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
 }
 
 TEST_F(ExtraCommandsTest, AddLeavesTheModifiedMarkAsItWas) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 1);
   session.script()
@@ -146,15 +148,15 @@ TEST_F(ExtraCommandsTest, AddLeavesTheModifiedMarkAsItWas) {
       .Local("A")
       .Local("\x1B")
       .Then([&] { EXPECT_TRUE(ScreenHas(screen, "Save this line? Yes or No?")); })
-      .Local("N")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("N");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(StoredUser(board_, 42).Name.text(), "New User");
   EXPECT_EQ(StoredUser(board_, 1), users_[1]);
 }
 
 TEST_F(ExtraCommandsTest, AddGoesAfterUsersTheBoardAddedSinceTheEditorCounted) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   std::vector<UserRecord> grown = users_;
@@ -165,9 +167,8 @@ TEST_F(ExtraCommandsTest, AddGoesAfterUsersTheBoardAddedSinceTheEditorCounted) {
       .Local(".")
       .Local("A")
       .Then([&] { EXPECT_EQ(RowAt(screen, 23), " Record 44 of 44"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   const std::string bytes = board_.Read(testing::kUsersFile);
   EXPECT_EQ(bytes.size(), 45 * kUserRecordSize);
   EXPECT_EQ(bytes.substr(0, 44 * kUserRecordSize), testing::EncodeUsers(grown));
@@ -177,7 +178,8 @@ TEST_F(ExtraCommandsTest, AddGoesAfterUsersTheBoardAddedSinceTheEditorCounted) {
 TEST_F(ExtraCommandsTest, AddRefusesAFileEndingInAPartialRecordAndWritesNothing) {
   const std::string before = testing::EncodeUsers(users_) + std::string(500, '\x5A');
   board_.Write(testing::kUsersFile, before);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   std::vector<std::string> during_pause;
   session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
@@ -190,9 +192,8 @@ TEST_F(ExtraCommandsTest, AddRefusesAFileEndingInAPartialRecordAndWritesNothing)
         EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
         EXPECT_EQ(RowAt(screen, 24), "Select:");
       })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   ASSERT_FALSE(during_pause.empty());
   EXPECT_EQ(during_pause.front(),
             "USERS.BBS ends in a partial record (the board may be writing it): no user added");
@@ -205,10 +206,11 @@ TEST_F(ExtraCommandsTest, AddRefusesAFileEndingInAPartialRecordAndWritesNothing)
 
 TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) {
   board_.Remove(testing::kIndexFile);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 0);
   session.script().Local(".").Local("A");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
   EXPECT_NE(board_.Log().find("User added"), std::string::npos);
@@ -222,10 +224,11 @@ TEST_F(ExtraCommandsTest, AddWithoutTheIndexShowsAControlCodeOfTheUsersPathAsASt
   testing::WriteConfig(board_, config);
   // The host folder holds the control code as its CP437 glyph in UTF-8.
   board_.Write("drive_c/R\u2190[2JX/USERS.BBS", testing::EncodeUsers(users_));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 0);
   session.script().Local(".").Local("A");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\R?[2JX\\USERSIDX.BBS is missing!"));
 }
 
@@ -234,7 +237,8 @@ TEST_F(ExtraCommandsTest, UserFlagsShowExactlyTheFlagsTheUserHas) {
   users_[2].FlagsD = 0x80;
   testing::WriteUsers(board_, users_);
   WriteFlagTexts(32);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 2);
   session.script()
@@ -252,14 +256,14 @@ TEST_F(ExtraCommandsTest, UserFlagsShowExactlyTheFlagsTheUserHas) {
       })
       .Local("\r")
       .Then([&] { EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 2"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(ExtraCommandsTest, AllFlagsPauseWhenTheListReachesRow23AndAtTheEnd) {
   WriteFlagTexts(32);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -281,9 +285,8 @@ TEST_F(ExtraCommandsTest, AllFlagsPauseWhenTheListReachesRow23AndAtTheEnd) {
       })
       .Local("\r")
       .Then([&] { EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 0"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(ExtraCommandsTest, FlagTextsAreCutTo75AndEmptyOrMissingOnesHaveTheDefault) {
@@ -307,7 +310,8 @@ TEST_F(ExtraCommandsTest, FlagTextsAreCutTo75AndEmptyOrMissingOnesHaveTheDefault
     testing::WriteEditorConfig(board);
     testing::WriteUsers(board, users_);
     if (c.file) board.Write(kFlagFile, *c.file);
-    Session session(board);
+    ScreenRig rig(board);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     Enter(session, 0);
     session.script()
@@ -320,23 +324,23 @@ TEST_F(ExtraCommandsTest, FlagTextsAreCutTo75AndEmptyOrMissingOnesHaveTheDefault
         .Local("\r")
         .Then([&] { EXPECT_EQ(RowAt(screen, 12), "D8: " + c.d8); })
         .Local("\r")
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
   }
 }
 
 TEST_F(ExtraCommandsTest, DoorCallerSeesTheFlagListAndItsPause) {
   WriteFlagTexts(32);
-  Session session(board_);
-  session.script().Caller("\r").Caller("U").Caller(".").Caller("F").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller(".").Caller("F").Then([&] {
     for (int row = 1; row <= 24; ++row) {
       EXPECT_EQ(RowAt(session.caller(), row), RowAt(session.local(), row)) << "row " << row;
     }
     EXPECT_EQ(RowAt(session.caller(), 24), "Press Enter To Continue ...");
   });
-  session.script().Caller("\r").Caller("\r").Caller("\x1B").Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  session.script().Caller("\r").Caller("\r").Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 }  // namespace
