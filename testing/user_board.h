@@ -55,6 +55,59 @@ inline UserRecord TestUser(unsigned seed, const std::string& name) {
   return r;
 }
 
+// A user as the board leaves one: random bytes behind every text and in
+// every field the system does not interpret.
+inline UserRecord BoardUser(unsigned seed, const std::string& name) {
+  UserRecord r = DecodeUserRecord(RandomImage(kUserRecordSize, seed));
+  r.Name.Set(name);
+  r.Handle.Set("Jonny");
+  r.Location.Set("Oslo");
+  r.Org.Set("Acme");
+  r.Address1.Set("1 Road");
+  r.Address2.Set("");
+  r.Address3.Set("Norway");
+  r.Comment.Set("Nice");
+  r.DataPhone.Set("555-0001");
+  r.HomePhone.Set("555");
+  r.LastTime.Set("14:30");
+  r.LastDate.Set("12-31-93");
+  r.FirstDate.Set("01-01-90");
+  r.SubDate.Set("");
+  r.Birthdate.Set("07-04-60");
+  r.ForwardTo.Set("");
+  r.Options1 = 0x01;
+  r.Options2 = 0x80;
+  r.FlagsA = 5;
+  r.FlagsB = 0;
+  r.FlagsC = 0x80;
+  r.FlagsD = 0xFF;
+  r.Credit = 250;
+  r.Pending = 12;
+  r.Msgs = 17;
+  r.Security = 100;
+  r.Read = 33;
+  r.NumberOfCalls = 42;
+  r.Uploads = 3;
+  r.Downloads = 1234567;
+  r.UploadK = 44;
+  r.DownloadK = 55;
+  r.TodayK = 6;
+  r.TimeUsedToday = 12;
+  r.ScreenLength = 24;
+  r.LastPwdChange = 9;
+  r.Group = 2;
+  r.Language = 1;
+  r.DateFormat = 0;
+  r.MsgArea = 11;
+  r.FileArea = 22;
+  r.Protocol = 'Z';
+  r.FileGroup = 8;
+  r.LastDobCheck = 4;
+  r.Sex = 1;
+  r.MsgGroup = 9999;
+  return r;
+}
+
 inline std::string EncodeUsers(const std::vector<UserRecord>& users) {
   std::string bytes;
   for (const UserRecord& user : users) bytes += EncodeUserRecord(user);
