@@ -4,10 +4,14 @@
 // interpret).
 #pragma once
 
+#include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/file_layer.h"
+#include "records/record_bytes.h"
 #include "records/user_record.h"
 #include "testing/config_file.h"
 #include "testing/record_images.h"
@@ -106,6 +110,37 @@ inline UserRecord BoardUser(unsigned seed, const std::string& name) {
   r.Sex = 1;
   r.MsgGroup = 9999;
   return r;
+}
+
+// A user of zeros but the name, the security and the protocol.
+inline UserRecord PlainUser(const std::string& name, uint16_t security = 10) {
+  UserRecord record;
+  record.Name.Set(name);
+  record.Security = security;
+  record.Protocol = 'Z';
+  return record;
+}
+
+// Every file of drive C: by host path, with its bytes (the system's own
+// folder, with the marker and the log, aside).
+inline std::map<std::string, std::string> DriveFiles(const TestBoard& board) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(board.Path("drive_c"))) {
+    if (entry.is_regular_file())
+      files[entry.path().string()] =
+          board.Read(fs::relative(entry.path(), board.Path("")).string());
+  }
+  return files;
+}
+
+// EXITINFO.BBS of random bytes naming record `caller` as the caller's own.
+inline std::string ExitInfo(int16_t caller, unsigned seed = 7) {
+  std::mt19937 engine(seed);
+  std::string bytes(kExitInfoSize, '\0');
+  for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
+  PutU16(bytes, kExitInfoCallerRecordOffset, static_cast<uint16_t>(caller));
+  return bytes;
 }
 
 inline std::string EncodeUsers(const std::vector<UserRecord>& users) {

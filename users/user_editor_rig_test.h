@@ -19,6 +19,42 @@ namespace kav::testing {
 // The run went on after the user editor returned (no ending).
 inline constexpr int kReturned = -1;
 
+namespace user_editor_rig {
+
+inline int Run(ScreenRig& rig) {
+  UserEditorState state;
+  const int code = EndingOf([&] {
+    LoadUserEditor(rig.context, state);
+    // The main menu takes its keys unseen and hands the flag on.
+    const TerminalState terminal = rig.terminal.state();
+    rig.terminal.SetTerminal(terminal.port, terminal.ansi, true);
+    UserEditorEntry(rig.context, state);
+  });
+  if (code == kReturned) rig.FinishScript();
+  return code;
+}
+
+}  // namespace user_editor_rig
+
+// The user editor as a local run (/L) hands it over from its main menu: the
+// loading pass of the start-up, then the editor. The exit code the editor
+// ended the run with, or kReturned; when it returned, the script is
+// finished (ScreenRig::FinishScript).
+inline int RunUserEditorLocal(ScreenRig& rig) {
+  rig.arguments = {"/L"};
+  return user_editor_rig::Run(rig);
+}
+
+// As a door run hands it over: the caller of the minimal board's
+// DORINFO1.DEF on COM1 and the board's EXITINFO.BBS (a rig made with
+// `door`).
+inline int RunUserEditorDoor(ScreenRig& rig) {
+  rig.arguments = {};
+  rig.run.UserName = "John Smith";
+  rig.exchange_record = rig.session.files().ReadAt("C:\\RA\\EXITINFO.BBS", 0, kExitInfoSize);
+  return user_editor_rig::Run(rig);
+}
+
 class UserEditorTest : public UserBoardTest {
  protected:
   using UserBoardTest::UserBoardTest;
@@ -27,37 +63,8 @@ class UserEditorTest : public UserBoardTest {
   static void Enter(Session& session, int record) {
     for (int i = 0; i < record; ++i) session.script().Local(">");
   }
-
-  // The user editor as a local run (/L) hands it over from its main menu:
-  // the loading pass of the start-up, then the editor. The exit code the
-  // editor ended the run with, or kReturned; every scripted key is taken.
-  static int RunLocal(ScreenRig& rig) {
-    rig.arguments = {"/L"};
-    return Run(rig);
-  }
-  // As a door run hands it over: the caller of the minimal board's
-  // DORINFO1.DEF on COM1 and the board's EXITINFO.BBS (a rig made with
-  // `door`).
-  static int RunDoor(ScreenRig& rig) {
-    rig.arguments = {};
-    rig.run.UserName = "John Smith";
-    rig.exchange_record = rig.session.files().ReadAt("C:\\RA\\EXITINFO.BBS", 0, kExitInfoSize);
-    return Run(rig);
-  }
-
- private:
-  static int Run(ScreenRig& rig) {
-    UserEditorState state;
-    const int code = EndingOf([&] {
-      LoadUserEditor(rig.context, state);
-      // The main menu takes its keys unseen and hands the flag on.
-      const TerminalState terminal = rig.terminal.state();
-      rig.terminal.SetTerminal(terminal.port, terminal.ansi, true);
-      UserEditorEntry(rig.context, state);
-    });
-    if (code == kReturned) rig.FinishScript();
-    return code;
-  }
+  static int RunLocal(ScreenRig& rig) { return RunUserEditorLocal(rig); }
+  static int RunDoor(ScreenRig& rig) { return RunUserEditorDoor(rig); }
 };
 
 }  // namespace kav::testing
