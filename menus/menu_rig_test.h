@@ -10,15 +10,11 @@
 
 namespace kav::testing {
 
-// The run went on after the menu editor returned (no ending).
-inline constexpr int kReturned = -1;
-
 class MenuEditorTest : public MenuBoardTest {
  protected:
   // The menu editor as a local run (/L /MENU) hands it over: the sysop of
   // KAV-EDIT.CFG at the console. The exit code the editor ended the run
-  // with, or kReturned; when it returned, the script is finished
-  // (ScreenRig::FinishScript).
+  // with, or kReturned (ScreenRig::Run).
   static int RunLocal(ScreenRig& rig) {
     rig.arguments = {"/L", "/MENU"};
     rig.run.UserName = "Sysop Sam";
@@ -34,9 +30,7 @@ class MenuEditorTest : public MenuBoardTest {
 
  private:
   static int Run(ScreenRig& rig) {
-    const int code = EndingOf([&] { MenuEditor(rig.context); });
-    if (code == kReturned) rig.FinishScript();
-    return code;
+    return rig.Run([&] { MenuEditor(rig.context); });
   }
 };
 

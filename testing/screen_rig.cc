@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/program_runner.h"
+
 namespace kav::testing {
 
 ScreenRig::ScreenRig(TestBoard& board, bool door)
@@ -16,6 +18,17 @@ ScreenRig::ScreenRig(TestBoard& board, bool door)
     terminal.link().LinkInit(1);
     terminal.SetTerminal(1, true, false);
   }
+}
+
+int ScreenRig::Run(const std::function<void()>& screen) {
+  bool returned = false;
+  const int code = RunProgram(session.platform(), [&] {
+    screen();
+    returned = true;
+  });
+  if (!returned) return code;
+  FinishScript();
+  return kReturned;
 }
 
 void ScreenRig::FinishScript() {

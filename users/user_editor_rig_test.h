@@ -16,30 +16,24 @@
 
 namespace kav::testing {
 
-// The run went on after the user editor returned (no ending).
-inline constexpr int kReturned = -1;
-
 namespace user_editor_rig {
 
 inline int Run(ScreenRig& rig) {
   UserEditorState state;
-  const int code = EndingOf([&] {
+  return rig.Run([&] {
     LoadUserEditor(rig.context, state);
     // The main menu takes its keys unseen and hands the flag on.
     const TerminalState terminal = rig.terminal.state();
     rig.terminal.SetTerminal(terminal.port, terminal.ansi, true);
     UserEditorEntry(rig.context, state);
   });
-  if (code == kReturned) rig.FinishScript();
-  return code;
 }
 
 }  // namespace user_editor_rig
 
 // The user editor as a local run (/L) hands it over from its main menu: the
 // loading pass of the start-up, then the editor. The exit code the editor
-// ended the run with, or kReturned; when it returned, the script is
-// finished (ScreenRig::FinishScript).
+// ended the run with, or kReturned (ScreenRig::Run).
 inline int RunUserEditorLocal(ScreenRig& rig) {
   rig.arguments = {"/L"};
   return user_editor_rig::Run(rig);
