@@ -62,6 +62,14 @@ while IFS= read -r file; do
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(git ls-files '*.h' '*.cc')
+# Nor may a lower layer's targets link the program's core, its whole runs
+# or the demo board.
+for folder in platform records terminal users menus viewers settings testing; do
+  if grep -nE '\b(kav_core|kav_program_testing|kav_demo)\b' "$folder/CMakeLists.txt"; then
+    echo "$folder/CMakeLists.txt: links a layer above"
+    status=1
+  fi
+done
 if [[ $status -ne 0 ]]; then
   echo "check_layers: includes that point up a layer (see HACKING.md)" >&2
 else
