@@ -132,7 +132,7 @@ struct Door {
     if (charset == CallerCharset::kUtf8) session.CallerSpeaksUtf8();
     terminal = std::make_unique<Terminal>(session.platform());
     editors = std::make_unique<FieldEditors>(*terminal);
-    EXPECT_TRUE(terminal->link().LinkInit(1));
+    EXPECT_TRUE(terminal->link().Open(1));
     terminal->SetTerminal(1, true, false);
     terminal->StartIdleWatch();
   }

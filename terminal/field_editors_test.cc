@@ -54,7 +54,7 @@ struct Rig {
   explicit Rig(Form form, bool ansi = true)
       : session(board), terminal(session.platform()), editors(terminal), form(form) {
     if (form == Form::kDoor) {
-      EXPECT_TRUE(terminal.link().LinkInit(1));
+      EXPECT_TRUE(terminal.link().Open(1));
     }
     terminal.SetTerminal(form == Form::kDoor ? 1 : 0, ansi, false);
     terminal.StartIdleWatch();

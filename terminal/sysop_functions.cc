@@ -15,7 +15,7 @@ void Terminal::SysopChat() {
   WriteLineBoth("");
   WriteLineBoth(std::string(ansi::kReset) + ansi::kBrightWhite + "Sysop Has Broken Into Chat!");
   LocalWriteLine(std::string(ansi::kBrightWhite) + "SYSOP! Press Escape To Terminate Chat Mode!!");
-  if (!link_.LinkCarrier(port)) {
+  if (!link_.Carrier(port)) {
     platform_.console.DirectWrite("\r\n");
     LocalWriteLine(std::string(ansi::kBrightWhite) + "No User On-Line!!");
     Pause(1000);
@@ -68,7 +68,7 @@ void Terminal::SysopShell() {
 }
 
 void Terminal::HangUpAndExit() {
-  link_.LinkHangUp(state_.port);
+  link_.HangUp(state_.port);
   platform_.console.ClearScreen();
   EraseUnlockedMarker();
   EndProgram(0);

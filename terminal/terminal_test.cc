@@ -21,7 +21,7 @@ class TerminalTest : public ::testing::Test {
   TerminalTest() : session_(board_), terminal_(session_.platform()) { terminal_.StartIdleWatch(); }
   // A caller on COM1.
   void Door(uint16_t rate = 0) {
-    ASSERT_TRUE(terminal_.link().LinkInit(1));
+    ASSERT_TRUE(terminal_.link().Open(1));
     terminal_.SetTerminal(1, true, false);
     terminal_.set_line_rate(rate);
   }

@@ -15,7 +15,7 @@ ScreenRig::ScreenRig(TestBoard& board, bool door)
   terminal.StartIdleWatch();
   run.LocalMode = !door;
   if (door) {
-    terminal.link().LinkInit(1);
+    terminal.link().Open(1);
     terminal.SetTerminal(1, true, false);
   }
 }
