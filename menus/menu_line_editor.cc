@@ -360,7 +360,7 @@ class LineEditor {
       std::string text = TimeText(*times[which]);
       do {
         terminal_.GotoBoth(column + static_cast<int>(text.size()), place.row);
-        text = session_.editors.InputTime(state.port, state.ansi, text, 'N');
+        text = session_.editors.InputTime(state.port, state.ansi, text, ErasedCells::kBlank);
       } while (text.size() != 5);
       *times[which] = TimeValue(text);
     }

@@ -104,10 +104,10 @@ std::string FieldEditors::InputDate(uint16_t port, bool ansi, std::string initia
   return DateOrTime(port, ansi, std::move(initial), true, std::string(kShadeFill));
 }
 
-std::string FieldEditors::InputTime(uint16_t port, bool ansi, std::string initial, char fill_mode) {
-  const bool shade = fill_mode == 'Y' || fill_mode == 'y';
+std::string FieldEditors::InputTime(uint16_t port, bool ansi, std::string initial,
+                                    ErasedCells erased) {
   return DateOrTime(port, ansi, std::move(initial), false,
-                    std::string(shade ? kShadeFill : kBlankFill));
+                    std::string(erased == ErasedCells::kFill ? kShadeFill : kBlankFill));
 }
 
 std::string FieldEditors::DateOrTime(uint16_t port, bool ansi, std::string initial, bool date,
