@@ -17,9 +17,9 @@
 #include "companions/flagedit/flagedit.h"
 #include "companions/kavsetup/kavsetup.h"
 #include "companions/pwdedit/pwdedit.h"
+#include "core/testing/program_run.h"
 #include "demo/demo_board.h"
 #include "testing/golden.h"
-#include "core/testing/program_run.h"
 #include "testing/screen_stops.h"
 #include "testing/session.h"
 
@@ -96,61 +96,35 @@ TEST(ScreenGoldens, LocalWalkThroughTheMainScreens) {
   golden.Check();
 }
 
-class KavEditStop : public ::testing::TestWithParam<ScreenStop> {};
-
-TEST_P(KavEditStop, BothScreensAndTheCallersBytesMatchTheGolden) {
-  const ScreenStop& stop = GetParam();
-  TestBoard board;
-  WriteDemoBoard(board.Path(""));
-  Session session(board);
-  Golden golden(KAV_GOLDEN_DIR, stop.name);
-  testing::RecordStop(
-      stop, session, true, [&] { return RunKavEdit(session, {}); }, golden);
-  golden.Check();
-}
-
-std::vector<ScreenStop> KavEditStops() {
-  std::vector<ScreenStop> stops;
-  for (const ScreenStop& stop : testing::ScreenStops()) {
-    if (stop.program == "kav-edit") stops.push_back(stop);
-  }
-  return stops;
-}
-
-INSTANTIATE_TEST_SUITE_P(ScreenGoldens, KavEditStop, ::testing::ValuesIn(KavEditStops()),
-                         [](const auto& info) { return testing::TestNameOf(info.param); });
-
-int RunCompanion(const std::string& program, Session& session) {
-  if (program == "pwdedit") return RunPwdedit(session.platform());
-  if (program == "accedit") return RunAccedit(session.platform());
-  if (program == "flagedit") return RunFlagedit(session.platform());
-  if (program == "kavsetup") return RunKavsetup(session.platform());
-  ADD_FAILURE() << "no companion " << program;
+// The stop's program run in-process to its exit code: kav-edit in door mode,
+// or a companion at the console.
+int RunProgramOf(const ScreenStop& stop, Session& session) {
+  if (stop.program == "kav-edit") return RunKavEdit(session, {});
+  if (stop.program == "pwdedit") return RunPwdedit(session.platform());
+  if (stop.program == "accedit") return RunAccedit(session.platform());
+  if (stop.program == "flagedit") return RunFlagedit(session.platform());
+  if (stop.program == "kavsetup") return RunKavsetup(session.platform());
+  ADD_FAILURE() << "no program " << stop.program;
   return -1;
 }
 
-class CompanionStop : public ::testing::TestWithParam<ScreenStop> {};
+class StopGolden : public ::testing::TestWithParam<ScreenStop> {};
 
-TEST_P(CompanionStop, TheConsoleMatchesTheGolden) {
+// kav-edit's stops hold both screens and the caller's bytes; the
+// companions, local programs, the console alone.
+TEST_P(StopGolden, TheScreensAndTheCallersBytesMatchTheGolden) {
   const ScreenStop& stop = GetParam();
   TestBoard board;
   WriteDemoBoard(board.Path(""));
   Session session(board);
   Golden golden(KAV_GOLDEN_DIR, stop.name);
   testing::RecordStop(
-      stop, session, false, [&] { return RunCompanion(stop.program, session); }, golden);
+      stop, session, stop.program == "kav-edit", [&] { return RunProgramOf(stop, session); },
+      golden);
   golden.Check();
 }
 
-std::vector<ScreenStop> CompanionStops() {
-  std::vector<ScreenStop> stops;
-  for (const ScreenStop& stop : testing::ScreenStops()) {
-    if (stop.program != "kav-edit") stops.push_back(stop);
-  }
-  return stops;
-}
-
-INSTANTIATE_TEST_SUITE_P(ScreenGoldens, CompanionStop, ::testing::ValuesIn(CompanionStops()),
+INSTANTIATE_TEST_SUITE_P(ScreenGoldens, StopGolden, ::testing::ValuesIn(testing::ScreenStops()),
                          [](const auto& info) { return testing::TestNameOf(info.param); });
 
 }  // namespace

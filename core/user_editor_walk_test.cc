@@ -26,18 +26,7 @@ using testing::TextAt;
 const std::string kMarker = testing::UnlockedMarkerPath();
 constexpr char kLockedRefusal[] = "User is locked, only Sysop can edit this user";
 
-// The board of the user editor's frame tests: two locked users (one by the
-// configuration, one by KAV-LOCK.DAT) among four.
-class UserEditorWalkTest : public testing::UserBoardTest {
- protected:
-  UserEditorWalkTest() : UserBoardTest("Sysop Sam", {"ANNE ABLE"}) {
-    board_.Write("system/KAV-LOCK.DAT", "; locked by the board's rules\r\ncy cole\r\n");
-    users_ = {testing::PlainUser("John Smith"), testing::PlainUser("Anne Able"),
-              testing::PlainUser("Cy Cole"), testing::PlainUser("Dee Dunn")};
-    WriteUsers();
-  }
-  UserRecord Stored(int number) const { return testing::StoredUser(board_, number); }
-};
+class UserEditorWalkTest : public testing::LockedUsersBoardTest {};
 
 TEST(UserEditorFromTheMainMenuTest, TheMainMenuLogsTheEditorItOpensAndTakesItsKeysAgain) {
   testing::TestBoard board;

@@ -52,16 +52,7 @@ std::string Users(const std::vector<UserRecord>& users) {
   return bytes;
 }
 
-class UserEditorTest : public testing::UserBoardTest {
- protected:
-  UserEditorTest() : UserBoardTest("Sysop Sam", {"ANNE ABLE"}) {
-    board_.Write("system/KAV-LOCK.DAT", "; locked by the board's rules\r\ncy cole\r\n");
-    users_ = {testing::PlainUser("John Smith"), testing::PlainUser("Anne Able"),
-              testing::PlainUser("Cy Cole"), testing::PlainUser("Dee Dunn")};
-    WriteUsers();
-  }
-  UserRecord Stored(int number) const { return testing::StoredUser(board_, number); }
-};
+class UserEditorTest : public testing::LockedUsersBoardTest {};
 
 // --- The locked-user list ---
 
