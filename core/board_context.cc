@@ -50,8 +50,8 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
                                        kConfigPathSetting));
   }
   DoorInfo info = ParseDoorFile(files.ReadTextLines(config_path + "DORINFO1.DEF", 12));
-  if (!terminal.link().LinkInit(info.port)) MissingDriver(terminal, info.port);
-  terminal.link().LinkSetParams(info.port, 0, 8, 'N', 1);
+  if (!terminal.link().Open(info.port)) MissingDriver(terminal, info.port);
+  terminal.link().SetParams(info.port, 0, 8, 'N', 1);
   run.UserName = info.user_name;
   run.line_rate = info.line_rate;
   terminal.set_line_rate(info.line_rate);

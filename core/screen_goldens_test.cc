@@ -1,10 +1,10 @@
-// Whole-screen goldens of kav-edit: both screens (text and colours) at every
+// Whole-screen goldens: both screens (text and colours) at every kav-edit
 // screen of the table of stops (testing/screen_stops.cc), each reached from
 // the banner on a fresh demo board in door mode, with every byte the caller
-// was sent on the way; and two scripted walks (door and local) through the
-// banner, the main menu, the user edit screen and the yes/no screen with
-// chats and the exit. They pin down what each side sees, so a change of
-// structure that changes a byte shows here.
+// was sent on the way; the console at every companion screen of the table; and two scripted walks
+// (door and local) through the banner, the main menu, the user edit screen and the yes/no screen
+// with chats and the exit. They pin down what each side sees, so a change of structure that changes
+// a byte shows here.
 //
 // To write the goldens anew after an intended change of a screen:
 //   KAVEDIT_UPDATE_GOLDENS=1 ctest -R ScreenGoldens
@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "companions/accedit/accedit.h"
+#include "companions/flagedit/flagedit.h"
+#include "companions/kavsetup/kavsetup.h"
+#include "companions/pwdedit/pwdedit.h"
+#include "core/testing/program_run.h"
 #include "demo/demo_board.h"
 #include "testing/golden.h"
-#include "testing/program_run.h"
 #include "testing/screen_stops.h"
 #include "testing/session.h"
 
@@ -92,28 +96,35 @@ TEST(ScreenGoldens, LocalWalkThroughTheMainScreens) {
   golden.Check();
 }
 
-class KavEditStop : public ::testing::TestWithParam<ScreenStop> {};
+// The stop's program run in-process to its exit code: kav-edit in door mode,
+// or a companion at the console.
+int RunProgramOf(const ScreenStop& stop, Session& session) {
+  if (stop.program == "kav-edit") return RunKavEdit(session, {});
+  if (stop.program == "pwdedit") return RunPwdedit(session.platform());
+  if (stop.program == "accedit") return RunAccedit(session.platform());
+  if (stop.program == "flagedit") return RunFlagedit(session.platform());
+  if (stop.program == "kavsetup") return RunKavsetup(session.platform());
+  ADD_FAILURE() << "no program " << stop.program;
+  return -1;
+}
 
-TEST_P(KavEditStop, BothScreensAndTheCallersBytesMatchTheGolden) {
+class StopGolden : public ::testing::TestWithParam<ScreenStop> {};
+
+// kav-edit's stops hold both screens and the caller's bytes; the
+// companions, local programs, the console alone.
+TEST_P(StopGolden, TheScreensAndTheCallersBytesMatchTheGolden) {
   const ScreenStop& stop = GetParam();
   TestBoard board;
   WriteDemoBoard(board.Path(""));
   Session session(board);
   Golden golden(KAV_GOLDEN_DIR, stop.name);
   testing::RecordStop(
-      stop, session, true, [&] { return RunKavEdit(session, {}); }, golden);
+      stop, session, stop.program == "kav-edit", [&] { return RunProgramOf(stop, session); },
+      golden);
   golden.Check();
 }
 
-std::vector<ScreenStop> KavEditStops() {
-  std::vector<ScreenStop> stops;
-  for (const ScreenStop& stop : testing::ScreenStops()) {
-    if (stop.program == "kav-edit") stops.push_back(stop);
-  }
-  return stops;
-}
-
-INSTANTIATE_TEST_SUITE_P(ScreenGoldens, KavEditStop, ::testing::ValuesIn(KavEditStops()),
+INSTANTIATE_TEST_SUITE_P(ScreenGoldens, StopGolden, ::testing::ValuesIn(testing::ScreenStops()),
                          [](const auto& info) { return testing::TestNameOf(info.param); });
 
 }  // namespace

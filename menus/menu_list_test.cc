@@ -1,4 +1,4 @@
-// The menu list in whole kav-edit runs: the listing and its pauses, the
+// The menu list on the one-screen rig: the listing and its pauses, the
 // line operations as the sysop gives them, the simulation.
 #include "menus/menu_list.h"
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menu_rig_test.h"
 #include "platform/screen.h"
 #include "testing/menu_board.h"
 
@@ -14,8 +15,10 @@ namespace kav {
 namespace {
 
 using testing::BoardLine;
+using testing::kReturned;
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TextAt;
 
@@ -29,7 +32,7 @@ const std::string kHeading = "#   Display" + Blanks(28) +
 const std::string kRule = std::string(39, '\xC4') + "\xC5" + std::string(3, '\xC4') + "\xC5" +
                           std::string(4, '\xC4') + "\xC5" + std::string(30, '\xC4');
 
-class MenuListTest : public testing::MenuBoardTest {
+class MenuListTest : public testing::MenuEditorTest {
  protected:
   // A menu of `count` lines, line k showing "Line k".
   static MenuFile Numbered(int count) {
@@ -56,7 +59,8 @@ TEST_F(MenuListTest, EachLineShowsItsNumberTextKeyTypeAndData) {
   WriteMenu("MAIN.MNU", menu);
   for (bool door : {false, true}) {
     SCOPED_TRACE(door ? "door" : "local");
-    Session session(board_);
+    ScreenRig rig(board_, /*door=*/true);
+    Session& session = rig.session;
     auto check = [&](const Screen& screen) {
       const std::vector<std::pair<int, std::string>> rows = {
           {1, "Prompt: ^Main^ Menu: pick one of the l Language: English"},
@@ -96,17 +100,17 @@ TEST_F(MenuListTest, EachLineShowsItsNumberTextKeyTypeAndData) {
       EXPECT_EQ(Foreground(screen.At(10, 1).attr), kWhite);
     };
     if (door) {
-      session.script().Caller("\r").Caller("\r").Caller("main\r").Then([&] {
+      session.script().Caller("\r").Caller("main\r").Then([&] {
         check(session.local());
         check(session.caller());
       });
       session.script().Caller("q\r").Caller("n");
-      EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+      EXPECT_EQ(RunDoor(rig), kReturned);
     } else {
       OpenMenu(session.script(), "main");
       session.script().Then([&] { check(session.local()); });
       LeaveList(session.script());
-      EXPECT_EQ(RunLocal(session), 0);
+      EXPECT_EQ(RunLocal(rig), kReturned);
     }
   }
 }
@@ -125,7 +129,8 @@ TEST_F(MenuListTest, TheListPausesEveryTwentyLinesButNeverAfterTheLast) {
   for (const Case& c : std::vector<Case>{{19, 0}, {20, 1}, {39, 1}, {40, 2}}) {
     SCOPED_TRACE(c.lines);
     WriteMenu("MAIN.MNU", Numbered(c.lines));
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenMenu(session.script(), "main");
     int pauses = 0;
     for (int pause = 1; pause <= c.pauses; ++pause) {
@@ -159,14 +164,15 @@ TEST_F(MenuListTest, TheListPausesEveryTwentyLinesButNeverAfterTheLast) {
       }
     });
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(pauses, c.pauses);
   }
 }
 
 TEST_F(MenuListTest, OpeningTheListOfALongMenuReadsOnlyTheLinesItShows) {
   WriteMenu("MAIN.MNU", Numbered(1000));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   int reads = 0;
   session.script().Then([&] {
@@ -182,7 +188,7 @@ TEST_F(MenuListTest, OpeningTheListOfALongMenuReadsOnlyTheLinesItShows) {
   });
   for (int pause = 2; pause <= 50; ++pause) session.script().Local("x");
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(MenuListTest, LineOperationsRebuildTheMenuAsAsked) {
@@ -218,11 +224,12 @@ TEST_F(MenuListTest, LineOperationsRebuildTheMenuAsAsked) {
     const MenuFile menu = Numbered(c.lines);
     WriteMenu("MAIN.MNU", menu);
     board_.Remove("system/KAVED.LOG");
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenMenu(session.script(), "main");
     for (const std::string& answer : c.answers) session.script().Local(answer + "\r");
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     MenuFile expected = menu;
     expected.lines.clear();
     for (int line : c.order) {
@@ -241,8 +248,9 @@ TEST_F(MenuListTest, LineOperationsRebuildTheMenuAsAsked) {
 
 TEST_F(MenuListTest, CopyAsksAtTheStartOfTheRowAndTheListComesBackNew) {
   WriteMenu("MAIN.MNU", Numbered(3));
-  Session session(board_);
-  session.script().Caller("\r").Caller("\r").Caller("main\r").Caller("c\r").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller("\r").Caller("main\r").Caller("c\r").Then([&] {
     for (const Screen* screen : {&session.local(), &session.caller()}) {
       EXPECT_EQ(RowAt(*screen, 8), "Copy What Line?" + Blanks(27) + "->");
       EXPECT_EQ(screen->cursor_column(), 45);
@@ -259,13 +267,14 @@ TEST_F(MenuListTest, CopyAsksAtTheStartOfTheRowAndTheListComesBackNew) {
     EXPECT_EQ(RowAt(session.local(), 9), kCommandPrompt);
   });
   session.script().Caller("q\r").Caller("n");
-  EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 TEST_F(MenuListTest, QuitAsksForAnotherMenuOfTheSameLanguage) {
   WriteMenu("MAIN.MNU", Numbered(1));
   WriteMenu("FILE.MNU", Numbered(2));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Local("Q\r").Then([&] {
     EXPECT_EQ(RowAt(session.local(), 1), "Load another menu? (Y/N) ->");
@@ -276,22 +285,23 @@ TEST_F(MenuListTest, QuitAsksForAnotherMenuOfTheSameLanguage) {
   session.script().Local("file\r").Then(
       [&] { EXPECT_EQ(RowAt(session.local(), 2), "Filename: C:\\RA\\MENUS\\FILE.MNU"); });
   session.script().Local("q\r").Local("y").Local("\r");
-  EXPECT_EQ(RunLocal(session), 0);
-  EXPECT_NE(Log().find(" : Editing menu: C:\\RA\\MENUS\\MAIN.MNU\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : Loading another menu\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : Editing menu: C:\\RA\\MENUS\\FILE.MNU\r\n"), std::string::npos);
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find(" : Editing menu: C:\\RA\\MENUS\\MAIN.MNU\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Loading another menu\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Editing menu: C:\\RA\\MENUS\\FILE.MNU\r\n"), std::string::npos);
 }
 
 TEST_F(MenuListTest, PromptEditorFromTheList) {
   WriteMenu("MAIN.MNU", Numbered(1));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Local("p\r").Then(
       [&] { EXPECT_EQ(TextAt(session.local(), 6, 2, 14), "[C] Highlight:"); });
   session.script().Local("X").Local("N").Then(
       [&] { EXPECT_EQ(RowAt(session.local(), 3), kHeading) << "the list again"; });
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) {
@@ -300,8 +310,9 @@ TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) 
   menu.lines[0].HotKey.Set("\x1B");
   menu.lines[0].Data.Set("\x1B[6n");
   WriteMenu("MAIN.MNU", menu);
-  Session session(board_);
-  session.script().Caller("\r").Caller("\r").Caller("main\r").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller("\r").Caller("main\r").Then([&] {
     for (const Screen* screen : {&session.local(), &session.caller()}) {
       EXPECT_EQ(RowAt(*screen, 5), "1   Bad?]52;c;AAAA? text" + Blanks(15) +
                                        "\xB3?  \xB3"
@@ -316,7 +327,7 @@ TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) 
     EXPECT_EQ(TextAt(session.caller(), 9, 17, 5), "?    ");
   });
   session.script().Caller("X").Caller("N").Caller("q\r").Caller("n");
-  EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+  EXPECT_EQ(RunDoor(rig), kReturned);
   EXPECT_EQ(session.link().sent().find("\x1B]"), std::string::npos);
   EXPECT_EQ(session.link().sent().find("\x1B[6n"), std::string::npos);
 }
@@ -325,12 +336,13 @@ TEST_F(MenuListTest, APartialLastRecordIsNotListedAndStaysBehindEveryRebuild) {
   const MenuFile menu = Numbered(2);
   const std::string tail = "half a record";
   board_.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu) + tail);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 7), kCommandPrompt); });
   session.script().Local("C\r").Local("2\r").Local("1\r");
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   MenuFile expected = menu;
   expected.lines.insert(expected.lines.begin(), menu.lines[1]);
   EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected) + tail);
@@ -339,7 +351,8 @@ TEST_F(MenuListTest, APartialLastRecordIsNotListedAndStaysBehindEveryRebuild) {
 TEST_F(MenuListTest, AMenuOfOnlyThePromptRecord) {
   MenuFile menu = Numbered(0);
   WriteMenu("MAIN.MNU", menu);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 5), kCommandPrompt); });
   session.script().Local("S\r").Then(
@@ -348,13 +361,13 @@ TEST_F(MenuListTest, AMenuOfOnlyThePromptRecord) {
       [&] { EXPECT_EQ(RowAt(session.local(), 5), kCommandPrompt) << "nothing to erase"; });
   session.script().Local("I\r").Local("1\r");
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   menu.lines = {NewBlankLine()};
   EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(menu));
   EXPECT_FALSE(Logged("Simulated the screen"));
 }
 
-class MenuSimulationTest : public testing::MenuBoardTest {
+class MenuSimulationTest : public testing::MenuEditorTest {
  protected:
   MenuSimulationTest() {
     menu_.prompt = BoardLine(60, "Your ^choice^: ", "", 0x4E);  // yellow on red
@@ -379,7 +392,8 @@ class MenuSimulationTest : public testing::MenuBoardTest {
 
 TEST_F(MenuSimulationTest, TextsInTheirColoursThenThePrompt) {
   WriteMenu("MAIN.MNU", menu_);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Local("s\r").Then([&] {
     const Screen& screen = session.local();
@@ -397,7 +411,7 @@ TEST_F(MenuSimulationTest, TextsInTheirColoursThenThePrompt) {
   });
   session.script().Local("\r");
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_TRUE(Logged("Simulated the screen"));
 }
 
@@ -431,7 +445,8 @@ TEST_F(MenuSimulationTest, AutoExecDisplayLinesShowTheirFiles) {
     MenuFile menu = menu_;
     menu.lines.insert(menu.lines.begin() + 1, BoardLine(64, "News:", "\x01", c.type, c.data));
     WriteMenu("MAIN.MNU", menu);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenMenu(session.script(), "main");
     session.script().Local("S\r").Then([&] {
       const Screen& screen = session.local();
@@ -455,7 +470,7 @@ TEST_F(MenuSimulationTest, AutoExecDisplayLinesShowTheirFiles) {
     if (c.pause) session.script().Local("\r");
     session.script().Local("\r");
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
   }
 }
 

@@ -76,9 +76,9 @@ std::string FieldForm::Input(const FormField& field, const std::string& start) {
     case FieldInput::kDate:
       return editors_.InputDate(state.port, state.ansi, start);
     case FieldInput::kTime:
-      return editors_.InputTime(state.port, state.ansi, start, 'Y');
+      return editors_.InputTime(state.port, state.ansi, start, ErasedCells::kFill);
     case FieldInput::kTimeBlanks:
-      return editors_.InputTime(state.port, state.ansi, start, 'N');
+      return editors_.InputTime(state.port, state.ansi, start, ErasedCells::kBlank);
   }
   return start;
 }

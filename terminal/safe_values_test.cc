@@ -29,7 +29,7 @@ class SafeValuesTest : public ::testing::Test {
  protected:
   SafeValuesTest() : session_(board_), terminal_(session_.platform()), editors_(terminal_) {
     terminal_.StartIdleWatch();
-    EXPECT_TRUE(terminal_.link().LinkInit(1));
+    EXPECT_TRUE(terminal_.link().Open(1));
     terminal_.SetTerminal(1, true, false);
   }
   TestBoard board_;

@@ -161,7 +161,7 @@ class Terminal : private RoomWait {
   // What every key wait does first: the caller's type-ahead is dropped. The
   // screen still on its way to the caller is not: dropping it would cut the
   // end of every screen (its prompt included) on a slow line.
-  void DiscardTypeAhead(uint16_t port) { link_.LinkPurgeInput(port); }
+  void DiscardTypeAhead(uint16_t port) { link_.PurgeInput(port); }
   // Erases the users-unlocked marker if it is there.
   void EraseUnlockedMarker();
   // True (and the marker erased) when a chat or shell asked the screen to redraw.

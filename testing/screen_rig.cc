@@ -1,5 +1,9 @@
 #include "testing/screen_rig.h"
 
+#include <gtest/gtest.h>
+
+#include "platform/program_runner.h"
+
 namespace kav::testing {
 
 ScreenRig::ScreenRig(TestBoard& board, bool door)
@@ -11,8 +15,30 @@ ScreenRig::ScreenRig(TestBoard& board, bool door)
   terminal.StartIdleWatch();
   run.LocalMode = !door;
   if (door) {
-    terminal.link().LinkInit(1);
+    terminal.link().Open(1);
     terminal.SetTerminal(1, true, false);
+  }
+}
+
+int ScreenRig::Run(const std::function<void()>& screen) {
+  bool returned = false;
+  const int code = RunProgram(session.platform(), [&] {
+    screen();
+    returned = true;
+  });
+  if (!returned) return code;
+  FinishScript();
+  return kReturned;
+}
+
+void ScreenRig::FinishScript() {
+  while (!session.script().done()) {
+    Script::Step step = session.script().Take();
+    if (step.kind != Script::Step::kAction) {
+      ADD_FAILURE() << "the screen returned before its script's keys were all taken";
+      return;
+    }
+    step.action();
   }
 }
 

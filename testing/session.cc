@@ -46,6 +46,8 @@ std::string TestBoard::Read(const std::string& relative) const {
   return contents.str();
 }
 
+std::string TestBoard::Log() const { return Read("system/KAVED.LOG"); }
+
 bool TestBoard::Has(const std::string& relative) const { return fs::exists(Path(relative)); }
 
 void TestBoard::Remove(const std::string& relative) const { fs::remove(Path(relative)); }
@@ -107,6 +109,8 @@ void Session::CallerSpeaksUtf8() {
 }
 
 std::string UnlockedMarkerPath() { return "system/" + Cp437ToUtf8(kUnlockedMarkerName); }
+
+std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
 std::string TextAt(const Screen& screen, int row, int column, int length) {
   return screen.Text(row, column, length);

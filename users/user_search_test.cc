@@ -1,5 +1,5 @@
-// Finding users: the goto and the search of the "?" key, run inside whole
-// kav-edit sessions.
+// Finding users: the goto and the search of the "?" key, the user editor on
+// the one-screen rig.
 #include "users/user_search.h"
 
 #include <gtest/gtest.h>
@@ -9,37 +9,39 @@
 #include <string>
 #include <vector>
 
-#include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::StoredUser;
 using testing::TestBoard;
 using testing::TestUser;
 using testing::TextAt;
 
-// --- Whole sessions ---
+// --- The editor on the rig ---
 
-class UserSearchTest : public testing::UserBoardTest {
+class UserSearchTest : public testing::UserEditorTest {
  protected:
   UserSearchTest() {
     users_ = {TestUser(1, "Anne Able"), TestUser(2, "Bob Baker"), TestUser(3, "John Smith"),
               TestUser(4, "Dora Dean")};
     WriteUsers();
   }
-  void Leave(Session& session) { session.script().Local("\x1B").Local("Q"); }
+  void Leave(Session& session) { session.script().Local("\x1B"); }
 };
 
 TEST_F(UserSearchTest, MenuOnRowTwentyFourAndEscapeGivesSelectBack) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -72,9 +74,9 @@ TEST_F(UserSearchTest, MenuOnRowTwentyFourAndEscapeGivesSelectBack) {
         EXPECT_EQ(RowAt(screen, 23), " Record 0 of 3");
       });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Searching for a user"), std::string::npos);
-  EXPECT_EQ(Log().find("Skipping"), std::string::npos);
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find("Searching for a user"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Skipping"), std::string::npos);
 }
 
 TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
@@ -93,11 +95,12 @@ TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
     board.WriteMinimalBoard();
     testing::WriteEditorConfig(board);
     testing::WriteUsers(board, users_);
-    Session session(board);
+    ScreenRig rig(board);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     std::vector<std::string> during_pause;
     session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
-    session.script().Local("\r").Local("U").Local(">").Local("?").Local("G");
+    session.script().Local(">").Local("?").Local("G");
     session.script()
         .Then([&] { EXPECT_EQ(RowAt(screen, 24), "Enter Record Number ->"); })
         .Local(c.entry + "\r")
@@ -108,9 +111,8 @@ TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
                         std::string(10 - users_[static_cast<size_t>(c.shown)].Name.size(), '\xB0'));
           EXPECT_EQ(RowAt(screen, 24), "Select:");
         })
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     const bool shown_invalid = std::find(during_pause.begin(), during_pause.end(),
                                          "Invalid Record Number!!!") != during_pause.end();
     EXPECT_EQ(shown_invalid, c.invalid);
@@ -120,19 +122,21 @@ TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
 }
 
 TEST_F(UserSearchTest, EmptyGotoEntryChangesNothingAndLogsNothing) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 2);
   session.script().Local("?").Local("G").Local("\r").Then([&] {
     EXPECT_EQ(RowAt(session.local(), 24), "Select:");
     EXPECT_EQ(RowAt(session.local(), 23), " Record 2 of 3");
   });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_EQ(Log().find("Skipping"), std::string::npos);
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_EQ(board_.Log().find("Skipping"), std::string::npos);
 }
 
 TEST_F(UserSearchTest, NameSearchFindsJohnSmithAndGotoMakesHimCurrent) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -166,10 +170,9 @@ TEST_F(UserSearchTest, NameSearchFindsJohnSmithAndGotoMakesHimCurrent) {
       })
       // The mark was never set: leaving asks nothing.
       .Local("\x1B")
-      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); })
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Searching for a user"), std::string::npos);
+      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); });
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find("Searching for a user"), std::string::npos);
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
 }
 
@@ -180,11 +183,12 @@ TEST_F(UserSearchTest, AbortOrNoMoreMatchesShowsTheStartingRecordAsStoredAndKeep
     board.WriteMinimalBoard();
     testing::WriteEditorConfig(board);
     testing::WriteUsers(board, users_);
-    Session session(board);
+    ScreenRig rig(board);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     std::vector<std::string> during_pause;
     session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
-    session.script().Local("\r").Local("U").Local(">");
+    session.script().Local(">");
     // An edit of record 1 that is never saved.
     session.script()
         .Local("C")
@@ -203,9 +207,8 @@ TEST_F(UserSearchTest, AbortOrNoMoreMatchesShowsTheStartingRecordAsStoredAndKeep
         })
         .Local("\x1B")
         .Then([&] { EXPECT_TRUE(ScreenHas(screen, "Save this line? Yes or No?")); })
-        .Local("N")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("N");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     const bool not_found =
         std::find(during_pause.begin(), during_pause.end(), "Not Found ...") != during_pause.end();
     EXPECT_EQ(not_found, std::string(after_match) == "C");
@@ -214,7 +217,8 @@ TEST_F(UserSearchTest, AbortOrNoMoreMatchesShowsTheStartingRecordAsStoredAndKeep
 }
 
 TEST_F(UserSearchTest, ContinueGoesOnToTheNextMatchAndEmptyTextSearchesNothing) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -239,13 +243,14 @@ TEST_F(UserSearchTest, ContinueGoesOnToTheNextMatchAndEmptyTextSearchesNothing) 
         EXPECT_EQ(RowAt(screen, 23), " Record 3 of 3");
       });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserSearchTest, DoorCallerSeesEveryExaminedNameAndTheSameRowTwentyFour) {
-  Session session(board_);
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
   const Screen& caller = session.caller();
-  session.script().Caller("\r").Caller("U").Caller("?").Caller("S").Caller("P");
+  session.script().Caller("?").Caller("S").Caller("P");
   for (char c : std::string("5-1234\r")) session.script().Caller(std::string(1, c));
   users_[2].HomePhone.Set("555-1234");
   testing::WriteUsers(board_, users_);
@@ -267,16 +272,16 @@ TEST_F(UserSearchTest, DoorCallerSeesEveryExaminedNameAndTheSameRowTwentyFour) {
         EXPECT_EQ(RowAt(caller, 23), " Record 2 of 3");
         EXPECT_EQ(TextAt(caller, 2, 18, 10), "John Smith");
       })
-      .Caller("\x1B")
-      .Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+      .Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 TEST_F(UserSearchTest, ControlCodesInAFlashedOrFoundNameAreShownAsStandIns) {
   users_[2].Name.Set("John\x1B[6nSmith");
   testing::WriteUsers(board_, users_);
-  Session session(board_);
-  session.script().Caller("\r").Caller("U").Caller("?").Caller("S").Caller("N");
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller("?").Caller("S").Caller("N");
   for (char c : std::string("smith\r")) session.script().Caller(std::string(1, c));
   session.script()
       .Then([&] {
@@ -288,9 +293,8 @@ TEST_F(UserSearchTest, ControlCodesInAFlashedOrFoundNameAreShownAsStandIns) {
             << "flashed";
       })
       .Caller("A")
-      .Caller("\x1B")
-      .Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+      .Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 // Record numbers are not limited to 16 bits: a board of 40 001 users is
@@ -300,7 +304,8 @@ TEST_F(UserSearchTest, RecordsPast32767AreReachedByGotoAndSearch) {
   for (size_t i = 0; i < many.size(); ++i) many[i].Name.Set("User " + std::to_string(i));
   many.back().Name.Set("The Last One");
   testing::WriteUsers(board_, many);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -319,7 +324,7 @@ TEST_F(UserSearchTest, RecordsPast32767AreReachedByGotoAndSearch) {
       .Local("G")
       .Then([&] { EXPECT_EQ(RowAt(screen, 23), " Record 40000 of 40000"); });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 // A board of more than 99 999 users: the goto entry takes as many digits as
@@ -334,7 +339,8 @@ TEST_F(UserSearchTest, GotoEntryTakesTheDigitsOfTheLastRecordNumber) {
     file.seekp(static_cast<std::streamoff>((kUsers - 1) * kUserRecordSize));
     file << EncodeUserRecord(TestUser(7, "Far Away"));
   }
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -346,7 +352,7 @@ TEST_F(UserSearchTest, GotoEntryTakesTheDigitsOfTheLastRecordNumber) {
         EXPECT_EQ(TextAt(screen, 2, 18, 8), "Far Away");
       });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_NE(board_.Read("system/KAVED.LOG").find("Skipping to user: 100000\r\n"),
             std::string::npos);
 }

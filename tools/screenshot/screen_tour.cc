@@ -5,7 +5,7 @@
 
 #include "demo/demo_board.h"
 #include "platform/ending.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/screen_stops.h"
 #include "testing/session.h"
 
