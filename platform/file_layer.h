@@ -44,7 +44,7 @@
 // ReplaceThrough kCreate, kWrite, kFlush, kClose, kRename, then kFlush once
 // more with the folder's host path; CreateEmpty kCreate, kClose; Erase
 // kErase; OpenRecordFile kOpen (once more when it falls back to reading
-// only); RecordFile Read/ReadBytes/ReadBytesInto kRead, Write kLock, kWrite;
+// only); RecordFile Read/ReadBytes/ReadBytesInto/ReadBytesTo kRead, Write kLock, kWrite;
 // TryLockRange kOpen, kLock; TryLock kLock. kLock is asked once per try: EAGAIN or
 // EACCES from the hook stands for another process's lock. Lookups (Resolve,
 // Exists, SizeOf, FindFiles) and size queries (RecordCount, SizeInBytes) do
@@ -53,6 +53,7 @@
 // unmapped drive fails its first step with error 2.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,6 +106,13 @@ class RecordFile {
   // going through a file block by block keeps one buffer for all of them.
   virtual void ReadBytesInto(int64_t offset, size_t size, std::string& buffer) {
     buffer = ReadBytes(offset, size);
+  }
+  // The same into `size` bytes at `destination`, which the caller owns and
+  // may align as it likes; returns how many bytes were read.
+  virtual size_t ReadBytesTo(int64_t offset, size_t size, char* destination) {
+    const std::string bytes = ReadBytes(offset, size);
+    std::copy(bytes.begin(), bytes.end(), destination);
+    return bytes.size();
   }
   virtual int64_t SizeInBytes() = 0;
 };
