@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,9 +69,22 @@ ProcessFigures ViewerRun(const Fixtures& f, const Settings& s, std::vector<std::
 }
 
 // A tool's run; its output goes to a file, since GNU grep stops at its
-// first match when it writes to /dev/null.
+// first match when it writes to /dev/null. The tools run in the C locale,
+// their fastest (grep -i takes twice as long in a UTF-8 one), whatever the
+// locale of the run.
 ProcessFigures ToolRun(const Fixtures& f, const Settings& s, std::vector<std::string> argv) {
-  return Median(s.runs, [&] { return TimeCommand(argv, f.root + "/tool-output"); });
+  return Median(s.runs, [&] {
+    return TimeCommand(argv, f.root + "/tool-output", {{"LC_ALL", "C"}});
+  });
+}
+
+// Reads a file through once, untimed, so that both sides of a figure find
+// it in the page cache (a fixture made long ago may have left it).
+void ReadThrough(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string block(1 << 20, '\0');
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+  }
 }
 
 const char kLogPrompt[] = "[Q]uit ->";
@@ -81,6 +95,7 @@ const char kLogPrompt[] = "[Q]uit ->";
 // follows the count of the file's lines; beside wc -l of the same file.
 Measure ViewerLineCount() {
   return [](const Fixtures& f, const Settings& s) {
+    ReadThrough(f.text_file);
     const ProcessFigures ours = ViewerRun(f, s, {"/L", "/TEXT"},
                                           {{"", "Press Enter To Continue ..."},
                                            {"\r", "Enter Filename <Enter To Exit> ->"},
@@ -96,6 +111,7 @@ Measure ViewerLineCount() {
 // beside one grep -ciF of a single keyword.
 Measure LogStatistics() {
   return [](const Fixtures& f, const Settings& s) {
+    ReadThrough(f.board_log);
     const ProcessFigures ours = ViewerRun(f, s, {"/L", "/LOG"},
                                           {{"", "Press Enter To Continue ..."},
                                            {"\r", kLogPrompt},
@@ -110,6 +126,7 @@ Measure LogStatistics() {
 // the search text's Enter to "End Of File ..."; beside grep -ciF of it.
 Measure LogGlobalSearch() {
   return [](const Fixtures& f, const Settings& s) {
+    ReadThrough(f.board_log);
     const ProcessFigures ours = ViewerRun(f, s, {"/L", "/LOG"},
                                           {{"", "Press Enter To Continue ..."},
                                            {"\r", kLogPrompt},

@@ -1,5 +1,6 @@
 // The large inputs of the benchmark run, made once per size under a folder
-// and reused: a text file and a board log of about `bytes` each, a board of
+// and reused: a text file of a nodelist's lines and a board log of about
+// `bytes` each (their shapes: testing/generated_lines.h), a board of
 // 100 000 users whose last one is the only "Zachary Last", a menu of 1000
 // lines. The board folder has the layout the programs expect: system/ (the
 // working directory, KAV-EDIT.CFG naming C:\RA\ for every directory and the
