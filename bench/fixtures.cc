@@ -97,6 +97,12 @@ void MakeBoard(const Fixtures& f) {
 
 }  // namespace
 
+void WriteDoorFile(const Fixtures& f) {
+  WriteFile(f.board + "/drive_c/RA/DORINFO1.DEF",
+            "Bench Board\r\nSysop\r\nSam\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
+            "Town\r\n1\r\n60\r\n100\r\n");
+}
+
 int64_t ParseSize(const std::string& text) {
   if (text.empty()) throw std::invalid_argument("empty size");
   int64_t scale = 1;

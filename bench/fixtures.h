@@ -28,6 +28,10 @@ struct Fixtures {
 // Makes what is missing under `root` (created when missing).
 Fixtures MakeFixtures(const std::string& root, int64_t bytes);
 
+// The board's door file for a run on COM1 (a caller, John Smith, at 38400
+// baud), written afresh.
+void WriteDoorFile(const Fixtures& f);
+
 // "100M" -> 100 * 2^20, "1G" -> 2^30, a plain number of bytes.
 int64_t ParseSize(const std::string& text);
 
