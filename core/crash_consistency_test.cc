@@ -82,10 +82,12 @@ Expected OldOrAnyOf(const std::string& file, std::optional<std::string> old_byte
           "one of the states written", states.back()};
 }
 
-// The temporaries of a whole-file replace: "<name>.kav-tmp-<pid>", and the
-// menu rebuild's KAVEDIT$.$$$ in any case.
+// The temporaries of a whole-file replace: "<name>.kav-tmp-<pid>[-<n>]",
+// and the menu rebuild's "KAVEDIT$.<pid>[-<n>]" (and the older editor's
+// KAVEDIT$.$$$) in any case.
 bool IsTemporary(const std::string& name) {
-  return name.find(".kav-tmp-") != std::string::npos || UpperString(name) == "KAVEDIT$.$$$";
+  return name.find(".kav-tmp-") != std::string::npos ||
+         UpperString(name).rfind("KAVEDIT$.", 0) == 0;
 }
 
 struct Walk {

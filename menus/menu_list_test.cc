@@ -321,19 +321,40 @@ TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) 
   EXPECT_EQ(session.link().sent().find("\x1B[6n"), std::string::npos);
 }
 
-TEST_F(MenuListTest, APartialLastRecordIsNotListedAndStaysBehindEveryRebuild) {
+// A damaged menu ends in part of a record: it is not listed, and whichever
+// command rewrites the file leaves only whole records.
+TEST_F(MenuListTest, APartialLastRecordIsNotListedAndNoCommandCarriesIt) {
   const MenuFile menu = Numbered(2);
   const std::string tail = "half a record";
-  board_.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu) + tail);
-  Session session(board_);
-  OpenMenu(session.script(), "main");
-  session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 7), kCommandPrompt); });
-  session.script().Local("C\r").Local("2\r").Local("1\r");
-  LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
-  MenuFile expected = menu;
-  expected.lines.insert(expected.lines.begin(), menu.lines[1]);
-  EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected) + tail);
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    std::vector<int> order;  // old line numbers, 0 a new blank line
+  };
+  const Case cases[] = {
+      {"copy 2 in front of 1", {"C\r", "2\r", "1\r"}, {2, 1, 2}},
+      {"move 2 in front of 1", {"M\r", "2\r", "1\r"}, {2, 1}},
+      {"erase 1", {"E\r", "1\r"}, {2}},
+      {"insert before 2", {"I\r", "2\r"}, {1, 0, 2}},
+      {"append", {"I\r", "A\r"}, {1, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    board_.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu) + tail);
+    Session session(board_);
+    OpenMenu(session.script(), "main");
+    session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 7), kCommandPrompt); });
+    for (const std::string& keys : c.keys) session.script().Local(keys);
+    LeaveList(session.script());
+    EXPECT_EQ(RunLocal(session), 0);
+    MenuFile expected = menu;
+    expected.lines.clear();
+    for (int line : c.order) {
+      expected.lines.push_back(line == 0 ? NewBlankLine()
+                                         : menu.lines[static_cast<size_t>(line - 1)]);
+    }
+    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected));
+  }
 }
 
 TEST_F(MenuListTest, AMenuOfOnlyThePromptRecord) {

@@ -94,7 +94,7 @@ void Terminal::EraseUnlockedMarker() { platform_.files.EraseIfExists(kUnlockedMa
 
 bool Terminal::TakeRedrawMarker() { return platform_.files.EraseIfExists(kRedrawMarkerName); }
 
-void Terminal::CreateRedrawMarker() { platform_.files.CreateEmpty(kRedrawMarkerName); }
+void Terminal::CreateRedrawMarker() { platform_.files.CreateIfMissing(kRedrawMarkerName); }
 
 void Terminal::EndOnCarrierLoss(CarrierLoss how) {
   LocalConsole& console = platform_.console;

@@ -7,7 +7,8 @@
 // is written: kav-edit makes the file.
 //
 // The file is replaced whole (a finished temporary file renamed over it), so
-// a failure leaves the old file as it was.
+// a failure leaves the old file as it was; it is read and written a block at
+// a time, so a file of any size takes little memory.
 #pragma once
 
 #include <string>
