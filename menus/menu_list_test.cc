@@ -3,10 +3,13 @@
 #include "menus/menu_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/ending.h"
 #include "platform/screen.h"
 #include "testing/menu_board.h"
 
@@ -355,6 +358,44 @@ TEST_F(MenuListTest, APartialLastRecordIsNotListedAndNoCommandCarriesIt) {
     }
     EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected));
   }
+}
+
+// A board that runs as a user of its own: its menu keeps that owner and its
+// mode through a rebuild; a menu the sysop made read-only is not rebuilt.
+TEST_F(MenuListTest, ARebuildKeepsTheMenusOwnerAndModeAndLeavesAReadOnlyMenu) {
+  const MenuFile menu = Numbered(2);
+  const std::string path = board_.Path("drive_c/RA/MENUS/MAIN.MNU");
+  const bool root = geteuid() == 0;
+  WriteMenu("MAIN.MNU", menu);
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 1234, 1234), 0);
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  {
+    Session session(board_);
+    OpenMenu(session.script(), "main");
+    session.script().Local("E\r").Local("1\r");
+    LeaveList(session.script());
+    EXPECT_EQ(RunLocal(session), 0);
+  }
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 1234u);
+  }
+  MenuFile erased = menu;
+  erased.lines.erase(erased.lines.begin());
+  EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(erased));
+
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  Session session(board_);
+  OpenMenu(session.script(), "main");
+  session.script().Local("I\r").Local("1\r");
+  EXPECT_EQ(RunLocal(session), kErrorAccessDenied);
+  EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 5 at open C:\\RA\\MENUS\\MAIN.MNU"));
+  EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(erased));
 }
 
 TEST_F(MenuListTest, AMenuOfOnlyThePromptRecord) {

@@ -137,12 +137,14 @@ void Dialogue(Platform& platform) {
       editors.LocalFieldInput("", kMaxEntry, EntryCharacters(), ' ', kEditColour, Echo::kPlain);
   console.DirectWrite("\r\n");
   files.ReplaceStreamed(kConfigFileName, [&](ReplaceSink& sink) {
-    LogNameLineWriter writer(entry, sink);
-    files.ReadBlocks(kConfigFileName, kReadBlock, [&](std::string_view block) {
-      writer.Feed(block);
-      return true;
-    });
-    writer.Finish();
+    WriteWithLogNameLine(
+        [&](const std::function<void(std::string_view)>& take) {
+          files.ReadBlocks(kConfigFileName, kReadBlock, [&](std::string_view block) {
+            take(block);
+            return true;
+          });
+        },
+        entry, sink);
   });
   console.DirectWrite("Done...\r\n");
 }
@@ -151,10 +153,16 @@ void Dialogue(Platform& platform) {
 
 std::string WithLogNameLine(std::string_view config_text, std::string_view log_name) {
   TextSink sink;
-  LogNameLineWriter writer(log_name, sink);
-  writer.Feed(config_text);
-  writer.Finish();
+  WriteWithLogNameLine(
+      [&](const std::function<void(std::string_view)>& take) { take(config_text); }, log_name,
+      sink);
   return std::move(sink.text);
+}
+
+void WriteWithLogNameLine(const TextPieces& read, std::string_view log_name, ReplaceSink& sink) {
+  LogNameLineWriter writer(log_name, sink);
+  read([&](std::string_view piece) { writer.Feed(piece); });
+  writer.Finish();
 }
 
 int RunKavsetup(Platform& platform, std::string* report) {
