@@ -40,7 +40,8 @@ class LogNameLineWriter {
   void Feed(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
-      if (after_text_) {
+      // Past the name's line, and past a Ctrl-Z, the rest stays as it stands.
+      if (after_text_ || (line_index_ > kNameIndex && !after_cr_)) {
         sink_.Write(bytes.substr(i));
         return;
       }
