@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include "platform/ending.h"
 #include "records/menu_record.h"
@@ -137,15 +136,15 @@ void AppendBlankLine(FileLayer& files, std::string_view menu_name) {
 
 LineSave SaveMenuLine(FileLayer& files, std::string_view menu_name, int line,
                       std::string_view loaded, std::string_view record, std::string* on_disk) {
-  std::unique_ptr<RecordFile> menu = files.OpenRecordFile(menu_name, kMenuRecordSize);
-  const std::unique_ptr<RangeLock> lock = menu->TryLock(line);
-  if (!lock) FailRuntime(EAGAIN, "write " + std::string(menu_name));
-  const int64_t records = menu->RecordCount();
-  *on_disk = line < records ? menu->Read(line) : std::string();
-  if (*on_disk != loaded) return LineSave::kChangedOnDisk;
-  if (line > records) return LineSave::kGone;
-  menu->Write(line, record);
-  return LineSave::kSaved;
+  const int64_t offset = static_cast<int64_t>(line) * static_cast<int64_t>(kMenuRecordSize);
+  // Overwriting a line that is gone: only where it is the next record.
+  on_disk->clear();
+  if (loaded.empty() && files.SizeOf(menu_name).value_or(0) < offset) return LineSave::kGone;
+  std::string found;
+  const bool written = files.WriteAtIfUnchanged(menu_name, offset, loaded, record, &found);
+  // A part of a record at the end of a damaged file is no line.
+  *on_disk = found.size() == kMenuRecordSize ? found : std::string();
+  return written ? LineSave::kSaved : LineSave::kChangedOnDisk;
 }
 
 }  // namespace kav

@@ -79,13 +79,14 @@ enum class LineSave {
   kGone,           // the file ends before the line's place: nothing written
 };
 
-// Writes `record` as line `line` in place, under the lock on its bytes,
-// when the line on disk is still `loaded` (its bytes as they were read;
-// empty: the line was not there). Otherwise writes nothing and gives the
-// line's bytes on disk in `on_disk` (empty when the file ends before it),
-// which the sysop may let the save overwrite by saving again with them as
-// `loaded`. A line that is gone is written only where it would be the next
-// record, never leaving a gap.
+// Writes `record` as line `line` in place, under the lock on its bytes
+// (FileLayer::WriteAtIfUnchanged), when the line on disk is still `loaded`
+// (its bytes as they were read; empty: overwrite whatever is there).
+// Otherwise writes nothing and gives the line's bytes on disk in `on_disk`
+// (empty when the file ends before the line's end), which the sysop may let
+// the save overwrite by saving again with them as `loaded`. A line that is
+// gone is written only where it would be the next record, never leaving a
+// gap.
 LineSave SaveMenuLine(FileLayer& files, std::string_view menu_name, int line,
                       std::string_view loaded, std::string_view record, std::string* on_disk);
 

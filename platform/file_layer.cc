@@ -551,6 +551,27 @@ void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_v
   CloseOrFail(fd.Release(), dos_name, host);
 }
 
+bool FileLayer::WriteAtIfUnchanged(std::string_view dos_name, int64_t offset,
+                                   std::string_view expected, std::string_view bytes,
+                                   std::string* found) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_RDWR));
+  std::string what = What("write", dos_name);
+  if (offset < 0) FailRuntime(EINVAL, what);
+  const size_t locked = std::max(expected.size(), bytes.size());
+  if (int error = LockBytes(fd.get(), host, offset, locked)) FailRuntime(error, what);
+  const std::string what_read = What("read", dos_name);
+  if (int error = Fault(FileOp::kRead, host)) FailRuntime(error, what_read);
+  *found = ReadUpTo(fd.get(), offset, expected.size(), what_read);
+  const bool unchanged = *found == expected;
+  if (unchanged) {
+    if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
+    WriteOnce(fd.get(), bytes, offset, what);
+  }
+  CloseOrFail(fd.Release(), dos_name, host);
+  return unchanged;
+}
+
 std::unique_ptr<RangeLock> FileLayer::TryLockRange(std::string_view dos_name, int64_t offset,
                                                    size_t size) {
   std::string host = ResolveOrFail(dos_name, "open");

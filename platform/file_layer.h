@@ -49,7 +49,8 @@
 // whole-file replace the target's path, not that of its temporary file):
 // ReadAll/ReadAt/ReadTextLines/ForEachTextLine/ReadBlocks kOpen, kRead,
 // kClose (kRead once, however many blocks); WriteAt kOpen, kLock,
-// kWrite, kClose; Append kOpen, kWrite, kClose; ReplaceWhole and
+// kWrite, kClose; WriteAtIfUnchanged kOpen, kLock, kRead, kWrite (when it
+// writes), kClose; Append kOpen, kWrite, kClose; ReplaceWhole and
 // ReplaceStreamed kCreate, kWrite (once, however many blocks), kFlush,
 // kClose, kRename, then kFlush once more with the folder's host path;
 // RewriteUnderLock kOpen, kLock (once per try), kRead, then the steps of
@@ -180,6 +181,13 @@ class FileLayer {
   // Writes `bytes` at `offset` of an existing file, in place, under a lock
   // on those bytes.
   void WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes);
+  // The same only while the bytes there are still `expected` (the bytes up
+  // to the end of the file, when it ends within them): read and compared
+  // under the lock, so nothing can change them between the look and the
+  // write. Otherwise nothing is written; true when written. `found` gets
+  // the bytes that were there.
+  bool WriteAtIfUnchanged(std::string_view dos_name, int64_t offset, std::string_view expected,
+                          std::string_view bytes, std::string* found);
   // A write lock on `size` bytes at `offset` of an existing file, after
   // waiting as a write does; nullptr when another process still holds a
   // lock on them. Held through a descriptor of its own until destroyed (or

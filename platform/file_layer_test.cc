@@ -423,6 +423,50 @@ TEST_F(FileLayerTest, AppendAndWriteAtNeedAnExistingFile) {
   EXPECT_EQ(Get("work/kaved.log"), std::string("oNE\r\ntwo\r\n\0\0end", 15));
 }
 
+TEST_F(FileLayerTest, WriteAtIfUnchangedWritesOnlyOverTheBytesExpected) {
+  struct Case {
+    const char* what;
+    int64_t offset;
+    std::string expected;
+    bool written;
+    std::string found;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"the bytes expected", 4, "4567", true, "4567", "0123ABCD89"},
+      {"other bytes", 4, "3456", false, "4567", "0123456789"},
+      {"the file ends within them", 8, "89xx", false, "89", "0123456789"},
+      {"the end, expected", 8, "89", true, "89", "01234567ABCD"},
+      {"past the end, nothing expected", 10, "", true, "", "0123456789ABCD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("work/MAIN.MNU", "0123456789");
+    std::vector<FileOp> steps;
+    files_->set_fault_hook([&](FileOp op, const std::string&) {
+      steps.push_back(op);
+      return 0;
+    });
+    std::string found = "unset";
+    EXPECT_EQ(files_->WriteAtIfUnchanged("main.mnu", c.offset, c.expected, "ABCD", &found),
+              c.written);
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(Get("work/MAIN.MNU"), c.after);
+    if (c.written) {
+      EXPECT_THAT(steps, ElementsAre(FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kWrite,
+                                     FileOp::kClose));
+    } else {
+      EXPECT_THAT(steps, ElementsAre(FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kClose));
+    }
+  }
+  files_->set_fault_hook(nullptr);
+  EXPECT_EQ(EndingOf([&] {
+              std::string found;
+              files_->WriteAtIfUnchanged("NONE.MNU", 0, "", "x", &found);
+            }),
+            "Runtime error 2 at open NONE.MNU");
+}
+
 TEST_F(FileLayerTest, ReadAtWantsEveryByte) {
   Put("work/EXITINFO.BBS", "0123456789");
   EXPECT_EQ(files_->ReadAt("EXITINFO.BBS", 6, 4), "6789");
