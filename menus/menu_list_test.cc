@@ -11,6 +11,7 @@
 
 #include "platform/ending.h"
 #include "platform/screen.h"
+#include "testing/board_user.h"
 #include "testing/menu_board.h"
 
 namespace kav {
@@ -42,6 +43,16 @@ class MenuListTest : public testing::MenuBoardTest {
       menu.lines.push_back(BoardLine(50 + k, "Line " + std::to_string(k), "", 0));
     }
     return menu;
+  }
+  // `menu` with its lines in an order of old line numbers (0: a new blank line).
+  static MenuFile InOrder(const MenuFile& menu, const std::vector<int>& order) {
+    MenuFile ordered = menu;
+    ordered.lines.clear();
+    for (int line : order) {
+      ordered.lines.push_back(line == 0 ? NewBlankLine()
+                                        : menu.lines[static_cast<size_t>(line - 1)]);
+    }
+    return ordered;
   }
 };
 
@@ -226,13 +237,7 @@ TEST_F(MenuListTest, LineOperationsRebuildTheMenuAsAsked) {
     for (const std::string& answer : c.answers) session.script().Local(answer + "\r");
     LeaveList(session.script());
     EXPECT_EQ(RunLocal(session), 0);
-    MenuFile expected = menu;
-    expected.lines.clear();
-    for (int line : c.order) {
-      expected.lines.push_back(line == 0 ? NewBlankLine()
-                                         : menu.lines[static_cast<size_t>(line - 1)]);
-    }
-    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected));
+    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(InOrder(menu, c.order)));
     for (const char* event :
          {"Copied menu line", "Move menu line", "Deleted a line", "Inserted a line"}) {
       EXPECT_EQ(Logged(event), c.logged != nullptr && std::string(event) == c.logged) << event;
@@ -350,13 +355,7 @@ TEST_F(MenuListTest, APartialLastRecordIsNotListedAndNoCommandCarriesIt) {
     for (const std::string& keys : c.keys) session.script().Local(keys);
     LeaveList(session.script());
     EXPECT_EQ(RunLocal(session), 0);
-    MenuFile expected = menu;
-    expected.lines.clear();
-    for (int line : c.order) {
-      expected.lines.push_back(line == 0 ? NewBlankLine()
-                                         : menu.lines[static_cast<size_t>(line - 1)]);
-    }
-    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected));
+    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(InOrder(menu, c.order)));
   }
 }
 
@@ -365,12 +364,8 @@ TEST_F(MenuListTest, APartialLastRecordIsNotListedAndNoCommandCarriesIt) {
 TEST_F(MenuListTest, ARebuildKeepsTheMenusOwnerAndModeAndLeavesAReadOnlyMenu) {
   const MenuFile menu = Numbered(2);
   const std::string path = board_.Path("drive_c/RA/MENUS/MAIN.MNU");
-  const bool root = geteuid() == 0;
   WriteMenu("MAIN.MNU", menu);
-  if (root) {
-    ASSERT_EQ(chown(path.c_str(), 1234, 1234), 0);
-  }
-  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  testing::GiveToBoardUser(path, 0640);
   {
     Session session(board_);
     OpenMenu(session.script(), "main");
@@ -378,13 +373,7 @@ TEST_F(MenuListTest, ARebuildKeepsTheMenusOwnerAndModeAndLeavesAReadOnlyMenu) {
     LeaveList(session.script());
     EXPECT_EQ(RunLocal(session), 0);
   }
-  struct stat info;
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  if (root) {
-    EXPECT_EQ(info.st_uid, 1234u);
-    EXPECT_EQ(info.st_gid, 1234u);
-  }
+  testing::ExpectStillTheBoardUsers(path, 0640);
   MenuFile erased = menu;
   erased.lines.erase(erased.lines.begin());
   EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(erased));

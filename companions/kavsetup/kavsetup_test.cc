@@ -16,6 +16,7 @@
 #include "platform/file_layer.h"
 #include "records/config.h"
 #include "records/password.h"
+#include "testing/board_user.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 
@@ -188,22 +189,12 @@ TEST_F(KavsetupTest, AReadOnlyFileIsNotRewrittenAndAReplacedOneKeepsItsOwnerAndM
     EXPECT_TRUE(ScreenHas(session.local(), report));
     EXPECT_EQ(board_.Read(kFile), Numbered(29));
   }
-  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(path.c_str(), 1234, 1234), 0);
-  }
+  testing::GiveToBoardUser(path, 0640);
   Session session(board_);
   session.script().Local("RA.LOG\r");
   EXPECT_EQ(RunKavsetup(session.platform()), 0);
   EXPECT_EQ(board_.Read(kFile), Numbered(28) + "RA.LOG\r\n");
-  struct stat info;
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  if (root) {
-    EXPECT_EQ(info.st_uid, 1234u);
-    EXPECT_EQ(info.st_gid, 1234u);
-  }
+  testing::ExpectStillTheBoardUsers(path, 0640);
 }
 
 // --- The real program ---
