@@ -80,11 +80,7 @@ Measured IdleCpu(const Fixtures& f, const Settings& s, bool door) {
   testing::PtyRunOptions options =
       KavEditOptions(f, s, door ? std::vector<std::string>{} : std::vector<std::string>{"/L"});
   options.with_com1 = door;
-  if (door) {
-    std::ofstream(f.board + "/drive_c/RA/DORINFO1.DEF", std::ios::binary)
-        << "Bench Board\r\nSysop\r\nSam\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
-           "Town\r\n1\r\n60\r\n100\r\n";
-  }
+  if (door) WriteDoorFile(f);
   testing::PtyRunner run(options);
   ReachMainMenu(run);
   const int64_t before = run.CpuMilliseconds();
@@ -109,7 +105,11 @@ std::vector<Figure> AllFigures() {
       {"user search to the last of 100 000 users", "cat USERS.BBS > /dev/null", "ms",
        Goal::kRatioAtMost, 3.0, UserSearch()},
       {"menu rebuild of 1000 lines (copy one line)", "cp of the menu", "ms", Goal::kRatioAtMost,
-       3.0, MenuRebuild()},
+       3.0, MenuRebuild(false)},
+      {"menu rebuild of 100 000 lines (copy one line)", "cp of the menu", "ms", Goal::kReport, 0,
+       MenuRebuild(true)},
+      {"kavsetup on a 100 MB KAV-EDIT.CFG (Enter to exit)", "cp of the file", "ms", Goal::kReport,
+       0, KavsetupBigConfig()},
       {"start-up to the drawn main menu (pty)", "true in a pty", "ms", Goal::kReport, 0, StartUp},
       {"CPU while idle at the main menu, local", "", "ms", Goal::kAtMost, 10,
        [](const Fixtures& f, const Settings& s) { return IdleCpu(f, s, false); }},
@@ -117,6 +117,10 @@ std::vector<Figure> AllFigures() {
        [](const Fixtures& f, const Settings& s) { return IdleCpu(f, s, true); }},
       {"write() calls drawing the user edit screen to the caller", "", "calls", Goal::kAtMost, 25,
        UserScreenWrites()},
+      {"key to its echo in a field, at the console (pty)", "", "ms", Goal::kAtMost, 2,
+       KeyEchoAtTheConsole()},
+      {"key to its echo in a field, from the caller (pty as COM1)", "", "ms", Goal::kAtMost, 2,
+       KeyEchoFromTheCaller()},
   };
   return figures;
 }

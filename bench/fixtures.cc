@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -19,8 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Made(const std::string& path) { return fs::exists(path + ".done"); }
-void MarkMade(const std::string& path) { std::ofstream(path + ".done") << "made\n"; }
+// A fixture is made once; its marker names the shape it was made in, so
+// that a fixture of an older shape is made again.
+constexpr char kMadeMark[] = "made: nodelist and board-log lines of 40 to 60 characters\n";
+
+bool Made(const std::string& path) {
+  std::ifstream marker(path + ".done", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(marker)),
+                         std::istreambuf_iterator<char>());
+  return text == kMadeMark;
+}
+void MarkMade(const std::string& path) { std::ofstream(path + ".done") << kMadeMark; }
 
 // Writes `bytes` of lines produced by `line(n)` (each ended by CR LF).
 template <typename Line>
@@ -30,51 +40,33 @@ void WriteLines(const std::string& path, int64_t bytes, Line line) {
   MarkMade(path);
 }
 
-const char* const kWords[] = {"board", "caller", "modem", "echo",  "file", "area", "node",
-                              "sysop", "door",   "mail",  "night", "ring", "baud", "upload"};
-
-std::string TextLine(int64_t n) {
-  std::string line = "Line " + std::to_string(n) + ":";
-  const int words = 4 + static_cast<int>(n % 9);
-  for (int i = 0; i < words; ++i) {
-    line += ' ';
-    line += kWords[(n * 7 + i * 3) % 14];
-  }
-  return line;
-}
-
-// A call of about ten lines; now and then one of the statistics' events.
-std::string LogLine(int64_t n) {
-  const int64_t call = n / 10;
-  const int64_t in_call = n % 10;
-  const std::string stamp = "+ " + std::to_string(10 + call % 18) +
-                            " Feb 14:" + std::to_string(10 + in_call) + ":00 ORVL  ";
-  switch (in_call) {
-    case 0:
-      return stamp + "Caller " + std::to_string(call % 997) + " on-line at 2400 bps";
-    case 3:
-      return call % 5 == 0 ? stamp + "Upload: FILE" + std::to_string(call) + ".ZIP"
-                           : stamp + "Reading messages";
-    case 4:
-      return call % 7 == 0 ? stamp + "Download: GAME.ZIP" : stamp + "File area 3";
-    case 5:
-      return call % 31 == 0 ? stamp + "DOS shell by sysop" : stamp + "Message area 2";
-    case 6:
-      return call % 53 == 0 ? stamp + "Questionnaire NEWUSER executed" : stamp + "Bulletins";
-    case 7:
-      return call % 11 == 0 ? stamp + "EMSI session with 2:200/1" : stamp + "Time left 42";
-    case 8:
-      return call % 13 == 0 ? stamp + "Lost carrier" : stamp + "User off-line";
-    case 9:
-      return "";
-    default:
-      return stamp + "Menu MAIN";
-  }
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A menu of `lines` lines, written record by record.
+void WriteMenu(const std::string& path, int lines) {
+  if (Made(path)) return;
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  auto put = [&](const MenuRecord& record) {
+    const std::string image = EncodeMenuRecord(record);
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
+  };
+  put(NewMenuFile().prompt);
+  for (int i = 0; i < lines; ++i) {
+    MenuRecord line;
+    BlankMenuLine(line);
+    line.ActionType = static_cast<uint8_t>(i % 75);
+    line.Display.Set("^" + std::string(1, static_cast<char>('A' + i % 26)) + "^ Line " +
+                     std::to_string(i));
+    line.HotKey.Set(std::string(1, static_cast<char>('A' + i % 26)));
+    line.Foreground = static_cast<uint8_t>(i % 16);
+    put(line);
+  }
+  out.close();
+  MarkMade(path);
 }
 
 void MakeBoard(const Fixtures& f) {
@@ -108,26 +100,34 @@ void MakeBoard(const Fixtures& f) {
     users.close();
     MarkMade(f.users_file);
   }
-  if (!Made(f.menu_file)) {
-    MenuFile menu = NewMenuFile();
-    menu.lines.clear();
-    for (int i = 0; i < kBenchMenuLines; ++i) {
-      MenuRecord line;
-      BlankMenuLine(line);
-      line.ActionType = static_cast<uint8_t>(i % 75);
-      line.Display.Set("^" + std::string(1, static_cast<char>('A' + i % 26)) + "^ Line " +
-                       std::to_string(i));
-      line.HotKey.Set(std::string(1, static_cast<char>('A' + i % 26)));
-      line.Foreground = static_cast<uint8_t>(i % 16);
-      menu.lines.push_back(line);
-    }
-    fs::create_directories(ra + "MENUS");
-    WriteFile(f.menu_file, EncodeMenuFile(menu));
-    MarkMade(f.menu_file);
-  }
+  WriteMenu(f.menu_file, kBenchMenuLines);
+  WriteMenu(f.big_menu_file, kBenchBigMenuLines);
+}
+
+// Lines 1-28 as a board's, line 29 the log's name, then remarks up to the size.
+void MakeBigConfig(const std::string& folder) {
+  fs::create_directories(folder);
+  const std::string path = folder + "/KAV-EDIT.CFG";
+  if (Made(path)) return;
+  testing::WriteGeneratedLines(path, kBenchConfigBytes, [](int64_t n) {
+    if (n == 0) return std::string("Sysop Sam");
+    if (n == 2) return ScramblePassword(kNoPasswordSentinel);
+    if (n >= 3 && n < 6) return std::string("C:\\RA\\");
+    if (n >= 6 && n < 21) return std::string("0");
+    if (n == 28) return std::string("RA.LOG");
+    if (n < 28) return std::string();
+    return "; remark " + std::to_string(n) + " of a configuration grown far too long";
+  });
+  MarkMade(path);
 }
 
 }  // namespace
+
+void WriteDoorFile(const Fixtures& f) {
+  WriteFile(f.board + "/drive_c/RA/DORINFO1.DEF",
+            "Bench Board\r\nSysop\r\nSam\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
+            "Town\r\n1\r\n60\r\n100\r\n");
+}
 
 int64_t ParseSize(const std::string& text) {
   if (text.empty()) throw std::invalid_argument("empty size");
@@ -161,15 +161,13 @@ Fixtures MakeFixtures(const std::string& root, int64_t bytes) {
   f.board_log = f.board + "/drive_c/RA/RA.LOG";
   f.users_file = f.board + "/drive_c/RA/USERS.BBS";
   f.menu_file = f.board + "/drive_c/RA/MENUS/BENCH.MNU";
+  f.big_menu_file = f.board + "/drive_c/RA/MENUS/BIG.MNU";
+  f.kavsetup_folder = root + "/kavsetup";
   fs::create_directories(root);
   MakeBoard(f);
-  WriteLines(f.text_file, bytes, TextLine);
-  WriteLines(f.board_log, bytes, [](int64_t n) {
-    // The board's log starts with two header lines.
-    if (n == 0) return std::string("---------- Log started ----------");
-    if (n == 1) return std::string("");
-    return LogLine(n - 2);
-  });
+  MakeBigConfig(f.kavsetup_folder);
+  WriteLines(f.text_file, bytes, testing::NodelistLine);
+  WriteLines(f.board_log, bytes, testing::BoardLogLine);
   return f;
 }
 

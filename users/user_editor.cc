@@ -49,7 +49,7 @@ void Unlocked(ProgramContext& context) {
 
 }  // namespace
 
-void CreateUnlockedMarker(FileLayer& files) { files.CreateEmpty(kUnlockedMarkerName); }
+void CreateUnlockedMarker(FileLayer& files) { files.CreateIfMissing(kUnlockedMarkerName); }
 
 void TakeConfiguration(ProgramContext& context, UserEditorState& state) {
   // The three paths come with their trailing "\" (WithTrailingBackslash).
