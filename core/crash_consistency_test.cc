@@ -37,6 +37,7 @@
 #include "records/menu_record.h"
 #include "records/password.h"
 #include "records/password_file.h"
+#include "records/user_addition.h"
 #include "records/user_record.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
@@ -83,10 +84,61 @@ Expected OldOrAnyOf(const std::string& file, std::optional<std::string> old_byte
           "one of the states written", states.back()};
 }
 
-// The temporaries of a whole-file replace: "<name>.kav-tmp-<pid>", and the
-// menu rebuild's KAVEDIT$.$$$ in any case.
+// The temporaries of a whole-file replace: "<name>.kav-tmp-<pid>[-<n>]",
+// and the menu rebuild's "KAVEDIT$.<pid>[-<n>]" (and the older editor's
+// KAVEDIT$.$$$) in any case.
 bool IsTemporary(const std::string& name) {
-  return name.find(".kav-tmp-") != std::string::npos || UpperString(name) == "KAVEDIT$.$$$";
+  return name.find(".kav-tmp-") != std::string::npos ||
+         UpperString(name).rfind("KAVEDIT$.", 0) == 0;
+}
+
+// A file or link laid at a temporary name before each run, as another
+// program or a hostile user might: every run must leave it as it was.
+struct Planted {
+  std::string file;         // below the board's folder
+  std::string bytes;        // of a file
+  std::string link_target;  // below the board's folder; empty: a file
+};
+
+// A stray file at the first temporary name of `target` (a host name beside
+// it, `stem` + pid) and a link at the second, to a file that must stay.
+std::vector<Planted> AtTemporaryNames(const std::string& folder, const std::string& stem) {
+  const std::string first = folder + stem + std::to_string(getpid());
+  return {{"system/VICTIM", "must stay", ""},
+          {first, "another program's", ""},
+          {first + "-1", "", "system/VICTIM"}};
+}
+
+void Plant(TestBoard& board, const std::vector<Planted>& planted) {
+  for (const Planted& p : planted) {
+    std::filesystem::remove(board.Path(p.file));
+    if (p.link_target.empty()) {
+      board.Write(p.file, p.bytes);
+    } else {
+      std::filesystem::create_symlink(board.Path(p.link_target), board.Path(p.file));
+    }
+  }
+}
+
+void ExpectPlantedUntouched(TestBoard& board, const std::vector<Planted>& planted,
+                            const std::string& after) {
+  for (const Planted& p : planted) {
+    if (p.link_target.empty()) {
+      EXPECT_FALSE(std::filesystem::is_symlink(board.Path(p.file))) << p.file << " " << after;
+      EXPECT_EQ(board.Has(p.file) ? board.Read(p.file) : "(gone)", p.bytes)
+          << p.file << " " << after;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_symlink(board.Path(p.file))) << p.file << " " << after;
+    }
+  }
+}
+
+bool IsPlanted(TestBoard& board, const std::vector<Planted>& planted,
+               const std::filesystem::path& path) {
+  for (const Planted& p : planted) {
+    if (path == std::filesystem::path(board.Path(p.file))) return true;
+  }
+  return false;
 }
 
 struct Walk {
@@ -99,11 +151,13 @@ struct Walk {
 Walk WalkEveryStep(TestBoard& board, const std::function<void()>& prepare,
                    const std::function<int(Session&, std::string*)>& run,
                    const std::vector<Expected>& files,
-                   const std::function<void(const std::map<std::string, bool>&)>& order = {}) {
+                   const std::function<void(const std::map<std::string, bool>&)>& order = {},
+                   const std::vector<Planted>& planted = {}) {
   Walk walk;
   for (int fail_at = 1;; ++fail_at) {
     SCOPED_TRACE(::testing::Message() << "failing step " << fail_at);
     prepare();
+    Plant(board, planted);
     Session session(board);
     int asked = 0;
     std::string failed_step;
@@ -131,7 +185,9 @@ Walk WalkEveryStep(TestBoard& board, const std::function<void()>& prepare,
       is_new[expected.file] = fresh && !old;
     }
     if (order) order(is_new);
+    ExpectPlantedUntouched(board, planted, "after failing " + failed_step);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(board.Path(""))) {
+      if (IsPlanted(board, planted, entry.path())) continue;
       EXPECT_FALSE(IsTemporary(entry.path().filename().string()))
           << "a temporary file left after failing " << failed_step << ": " << entry.path();
     }
@@ -213,7 +269,8 @@ TEST_F(CrashConsistencyTest, ConfigurationSavedOverTheOldOne) {
         return RunProgram(
             session.platform(), [&] { SaveConfig(session.files(), changed); }, report);
       },
-      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, fresh)});
+      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, fresh)}, {},
+      AtTemporaryNames("system/", "KAV-EDIT.CFG.kav-tmp-"));
   EXPECT_EQ(walk.runs, 7) << "create, write, flush, close, rename, flush of the folder, done";
 }
 
@@ -457,7 +514,8 @@ TEST_F(CrashConsistencyTest, KavsetupRewritesTheConfiguration) {
         TypeLocal(session, "RA-NODE1.LOG\r");
         return RunKavsetup(session.platform(), report);
       },
-      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, new_bytes)});
+      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, new_bytes)}, {},
+      AtTemporaryNames("system/", "KAV-EDIT.CFG.kav-tmp-"));
   EXPECT_EQ(ReplaceSteps(walk, "KAV-EDIT.CFG"), 1);
   RecordSteps("kavsetup", walk);
 }
@@ -615,13 +673,17 @@ TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
     std::string answers;     // after the menu's name
     std::vector<int> order;  // old line numbers, 0 a new blank line
     int rebuilds;
+    std::string tail;  // after the last whole record
   };
+  const std::string damaged = "part of a record";
   const Case cases[] = {
-      {"copy 3 in front of 1", "C\r3\r1\r", {3, 1, 2, 3}, 1},
-      {"move 1 in front of 3", "M\r1\r3\r", {2, 1, 3}, 1},
-      {"erase 2", "E\r2\r", {1, 3}, 1},
-      {"insert before 1", "I\r1\r", {0, 1, 2, 3}, 1},
-      {"append", "I\rA\r", {1, 2, 3, 0}, 0},  // one record written in place
+      {"copy 3 in front of 1", "C\r3\r1\r", {3, 1, 2, 3}, 1, ""},
+      {"move 1 in front of 3", "M\r1\r3\r", {2, 1, 3}, 1, ""},
+      {"erase 2", "E\r2\r", {1, 3}, 1, ""},
+      {"insert before 1", "I\r1\r", {0, 1, 2, 3}, 1, ""},
+      {"append", "I\rA\r", {1, 2, 3, 0}, 0, ""},  // one record written in place
+      {"copy on a damaged menu", "C\r3\r1\r", {3, 1, 2, 3}, 1, damaged},
+      {"append to a damaged menu", "I\rA\r", {1, 2, 3, 0}, 0, damaged},
   };
   const std::string kMenu = "drive_c/RA/MENUS/MAIN.MNU";
   for (const Case& c : cases) {
@@ -635,7 +697,7 @@ TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
     const Walk walk = WalkEveryStep(
         board_,
         [&] {
-          board_.Write(kMenu, old_bytes);
+          board_.Write(kMenu, old_bytes + c.tail);
           board_.Remove("system/KAVED.LOG");
         },
         [&](Session& session, std::string* report) {
@@ -650,26 +712,34 @@ TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
           session.script().Local("Q\r").Local("N");
           return RunKav(session, {"/L", "/MENU"}, report);
         },
-        {OldOrExactly(kMenu, old_bytes, EncodeMenuFile(rebuilt))});
+        {OldOrExactly(kMenu, old_bytes + c.tail, EncodeMenuFile(rebuilt))}, {},
+        AtTemporaryNames("drive_c/RA/MENUS/", "KAVEDIT$."));
     EXPECT_EQ(ReplaceSteps(walk, "MAIN.MNU"), c.rebuilds);
     RecordSteps(std::string("menu: ") + c.what, walk);
   }
 }
 
-TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsIndexEntry) {
+TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsCompanionsThenItsIndexEntry) {
   testing::WriteEditorConfig(board_);
   const std::vector<UserRecord> users = {testing::TestUser(1, "Anne Able"),
                                          testing::TestUser(2, "John Smith")};
   testing::WriteUsers(board_, users);
+  const std::string last_read = "drive_c/RA/LASTREAD.BBS";
+  const std::string users_xi = "drive_c/RA/USERSXI.BBS";
   const std::string old_users = board_.Read(testing::kUsersFile);
   const std::string old_index = board_.Read(testing::kIndexFile);
+  const std::string old_last_read(2 * kLastReadRecordSize, 'L');
+  const std::string old_users_xi(2 * kUsersXiRecordSize, 'X');
   UserRecord added = users[0];
   SetNewUserValues(added);
+  added.XiRecord = 2;
   const Walk walk = WalkEveryStep(
       board_,
       [&] {
         board_.Write(testing::kUsersFile, old_users);
         board_.Write(testing::kIndexFile, old_index);
+        board_.Write(last_read, old_last_read);
+        board_.Write(users_xi, old_users_xi);
         board_.Remove("system/KAVED.LOG");
       },
       [](Session& session, std::string* report) {
@@ -677,14 +747,21 @@ TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsIndexEntry) {
         return RunKav(session, {"/L"}, report);
       },
       {OldOrExactly(testing::kUsersFile, old_users, old_users + EncodeUserRecord(added)),
+       OldOrExactly(last_read, old_last_read,
+                    old_last_read + std::string(kLastReadRecordSize, '\0')),
+       OldOrExactly(users_xi, old_users_xi, old_users_xi + std::string(kUsersXiRecordSize, '\0')),
        OldOrExactly(testing::kIndexFile, old_index,
                     old_index + EncodeIndexRecord(IndexRecordFor(added)))},
-      [](const std::map<std::string, bool>& is_new) {
-        if (is_new.at(testing::kIndexFile)) {
-          EXPECT_TRUE(is_new.at(testing::kUsersFile));
+      // In the order of the add: each file only after the one before it.
+      [&](const std::map<std::string, bool>& is_new) {
+        const std::string order[] = {testing::kUsersFile, last_read, users_xi, testing::kIndexFile};
+        for (size_t k = 1; k < std::size(order); ++k) {
+          if (is_new.at(order[k])) {
+            EXPECT_TRUE(is_new.at(order[k - 1])) << order[k];
+          }
         }
       });
-  EXPECT_GT(walk.runs, 10);
+  EXPECT_GT(walk.runs, 16);
   RecordSteps("add_user", walk);
 }
 
