@@ -4,13 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/kav_edit.h"
 #include "menus/menu_rebuild.h"
@@ -69,9 +72,22 @@ ProcessFigures ViewerRun(const Fixtures& f, const Settings& s, std::vector<std::
 }
 
 // A tool's run; its output goes to a file, since GNU grep stops at its
-// first match when it writes to /dev/null.
+// first match when it writes to /dev/null. The tools run in the C locale,
+// their fastest (grep -i takes twice as long in a UTF-8 one), whatever the
+// locale of the run.
 ProcessFigures ToolRun(const Fixtures& f, const Settings& s, std::vector<std::string> argv) {
-  return Median(s.runs, [&] { return TimeCommand(argv, f.root + "/tool-output"); });
+  return Median(s.runs, [&] {
+    return TimeCommand(argv, f.root + "/tool-output", {{"LC_ALL", "C"}});
+  });
+}
+
+// Reads a file through once, untimed, so that both sides of a figure find
+// it in the page cache (a fixture made long ago may have left it).
+void ReadThrough(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string block(1 << 20, '\0');
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+  }
 }
 
 const char kLogPrompt[] = "[Q]uit ->";
@@ -82,6 +98,7 @@ const char kLogPrompt[] = "[Q]uit ->";
 // follows the count of the file's lines; beside wc -l of the same file.
 Measure ViewerLineCount() {
   return [](const Fixtures& f, const Settings& s) {
+    ReadThrough(f.text_file);
     const ProcessFigures ours = ViewerRun(f, s, {"/L", "/TEXT"},
                                           {{"", "Press Enter To Continue ..."},
                                            {"\r", "Enter Filename <Enter To Exit> ->"},
@@ -97,6 +114,7 @@ Measure ViewerLineCount() {
 // beside one grep -ciF of a single keyword.
 Measure LogStatistics() {
   return [](const Fixtures& f, const Settings& s) {
+    ReadThrough(f.board_log);
     const ProcessFigures ours = ViewerRun(f, s, {"/L", "/LOG"},
                                           {{"", "Press Enter To Continue ..."},
                                            {"\r", kLogPrompt},
@@ -111,6 +129,7 @@ Measure LogStatistics() {
 // the search text's Enter to "End Of File ..."; beside grep -ciF of it.
 Measure LogGlobalSearch() {
   return [](const Fixtures& f, const Settings& s) {
+    ReadThrough(f.board_log);
     const ProcessFigures ours = ViewerRun(f, s, {"/L", "/LOG"},
                                           {{"", "Press Enter To Continue ..."},
                                            {"\r", kLogPrompt},
@@ -286,5 +305,71 @@ Measure KavsetupBigConfig() {
     return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
   };
 }
+
+namespace {
+
+// The characters typed into the field, one at a time.
+constexpr char kTypedName[] = "NODELISTAB";
+constexpr char kNamePrompt[] = "Enter Filename <Enter To Exit> ->";
+
+// The text viewer's file name (a field editor) in the real program in a
+// pseudo-terminal: each character of kTypedName typed alone, timed from
+// its byte to its echo on the typing side's screen; the median of the ten,
+// then of the runs. The caller's side is a door run with a pty as COM1.
+Measure KeyEcho(bool from_caller) {
+  return [from_caller](const Fixtures& f, const Settings& s) {
+    const ProcessFigures figures = Median(s.runs, [&] {
+      testing::PtyRunOptions options;
+      options.binary = s.kav_edit;
+      options.arguments =
+          from_caller ? std::vector<std::string>{"/TEXT"} : std::vector<std::string>{"/L", "/TEXT"};
+      options.working_directory = f.board + "/system";
+      options.environment = {{"KAVEDIT_DRIVE_C", f.board + "/drive_c"}};
+      options.with_com1 = from_caller;
+      if (from_caller) WriteDoorFile(f);
+      testing::PtyRunner run(options);
+      if (!run.WaitForConsole("Press Enter To Continue ...")) {
+        throw std::runtime_error("key echo: no banner: " + run.console().Dump());
+      }
+      run.TypeLocal("\r");
+      if (!run.WaitForConsole(kNamePrompt)) {
+        throw std::runtime_error("key echo: no prompt: " + run.console().Dump());
+      }
+      run.Pump(100);  // the screen settled: nothing else on its way
+      std::vector<double> echoes;
+      std::string typed;
+      for (const char key : std::string(kTypedName)) {
+        typed += key;
+        const std::string shown = kNamePrompt + typed;
+        const auto start = std::chrono::steady_clock::now();
+        if (from_caller) {
+          run.TypeCaller(std::string(1, key));
+        } else {
+          run.TypeLocal(std::string(1, key));
+        }
+        const bool echoed = from_caller ? run.WaitForCaller(shown) : run.WaitForConsole(shown);
+        if (!echoed) throw std::runtime_error("key echo: no echo of " + typed);
+        echoes.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        run.Pump(20);
+      }
+      std::sort(echoes.begin(), echoes.end());
+      ProcessFigures run_figures;
+      run_figures.wall_ms = echoes[echoes.size() / 2];
+      // Away: the name's Enter opens nothing, its empty Enter leaves.
+      run.TypeLocal(std::string(std::size(kTypedName) - 1, '\b') + "\r");
+      run.WaitForExit();
+      run_figures.peak_kb = run.usage().ru_maxrss;
+      return run_figures;
+    });
+    return Measured{figures.wall_ms, std::nullopt, figures.peak_kb};
+  };
+}
+
+}  // namespace
+
+Measure KeyEchoAtTheConsole() { return KeyEcho(false); }
+Measure KeyEchoFromTheCaller() { return KeyEcho(true); }
 
 }  // namespace kav::bench

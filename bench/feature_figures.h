@@ -18,5 +18,7 @@ Measure UserSearch();
 Measure MenuRebuild(bool big);
 Measure KavsetupBigConfig();
 Measure UserScreenWrites();
+Measure KeyEchoAtTheConsole();
+Measure KeyEchoFromTheCaller();
 
 }  // namespace kav::bench

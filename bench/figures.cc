@@ -80,11 +80,7 @@ Measured IdleCpu(const Fixtures& f, const Settings& s, bool door) {
   testing::PtyRunOptions options =
       KavEditOptions(f, s, door ? std::vector<std::string>{} : std::vector<std::string>{"/L"});
   options.with_com1 = door;
-  if (door) {
-    std::ofstream(f.board + "/drive_c/RA/DORINFO1.DEF", std::ios::binary)
-        << "Bench Board\r\nSysop\r\nSam\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
-           "Town\r\n1\r\n60\r\n100\r\n";
-  }
+  if (door) WriteDoorFile(f);
   testing::PtyRunner run(options);
   ReachMainMenu(run);
   const int64_t before = run.CpuMilliseconds();
@@ -121,6 +117,10 @@ std::vector<Figure> AllFigures() {
        [](const Fixtures& f, const Settings& s) { return IdleCpu(f, s, true); }},
       {"write() calls drawing the user edit screen to the caller", "", "calls", Goal::kAtMost, 25,
        UserScreenWrites()},
+      {"key to its echo in a field, at the console (pty)", "", "ms", Goal::kAtMost, 2,
+       KeyEchoAtTheConsole()},
+      {"key to its echo in a field, from the caller (pty as COM1)", "", "ms", Goal::kAtMost, 2,
+       KeyEchoFromTheCaller()},
   };
   return figures;
 }

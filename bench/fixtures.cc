@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -19,8 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Made(const std::string& path) { return fs::exists(path + ".done"); }
-void MarkMade(const std::string& path) { std::ofstream(path + ".done") << "made\n"; }
+// A fixture is made once; its marker names the shape it was made in, so
+// that a fixture of an older shape is made again.
+constexpr char kMadeMark[] = "made: nodelist and board-log lines of 40 to 60 characters\n";
+
+bool Made(const std::string& path) {
+  std::ifstream marker(path + ".done", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(marker)),
+                         std::istreambuf_iterator<char>());
+  return text == kMadeMark;
+}
+void MarkMade(const std::string& path) { std::ofstream(path + ".done") << kMadeMark; }
 
 // Writes `bytes` of lines produced by `line(n)` (each ended by CR LF).
 template <typename Line>
@@ -28,48 +38,6 @@ void WriteLines(const std::string& path, int64_t bytes, Line line) {
   if (Made(path)) return;
   testing::WriteGeneratedLines(path, bytes, line);
   MarkMade(path);
-}
-
-const char* const kWords[] = {"board", "caller", "modem", "echo",  "file", "area", "node",
-                              "sysop", "door",   "mail",  "night", "ring", "baud", "upload"};
-
-std::string TextLine(int64_t n) {
-  std::string line = "Line " + std::to_string(n) + ":";
-  const int words = 4 + static_cast<int>(n % 9);
-  for (int i = 0; i < words; ++i) {
-    line += ' ';
-    line += kWords[(n * 7 + i * 3) % 14];
-  }
-  return line;
-}
-
-// A call of about ten lines; now and then one of the statistics' events.
-std::string LogLine(int64_t n) {
-  const int64_t call = n / 10;
-  const int64_t in_call = n % 10;
-  const std::string stamp = "+ " + std::to_string(10 + call % 18) +
-                            " Feb 14:" + std::to_string(10 + in_call) + ":00 ORVL  ";
-  switch (in_call) {
-    case 0:
-      return stamp + "Caller " + std::to_string(call % 997) + " on-line at 2400 bps";
-    case 3:
-      return call % 5 == 0 ? stamp + "Upload: FILE" + std::to_string(call) + ".ZIP"
-                           : stamp + "Reading messages";
-    case 4:
-      return call % 7 == 0 ? stamp + "Download: GAME.ZIP" : stamp + "File area 3";
-    case 5:
-      return call % 31 == 0 ? stamp + "DOS shell by sysop" : stamp + "Message area 2";
-    case 6:
-      return call % 53 == 0 ? stamp + "Questionnaire NEWUSER executed" : stamp + "Bulletins";
-    case 7:
-      return call % 11 == 0 ? stamp + "EMSI session with 2:200/1" : stamp + "Time left 42";
-    case 8:
-      return call % 13 == 0 ? stamp + "Lost carrier" : stamp + "User off-line";
-    case 9:
-      return "";
-    default:
-      return stamp + "Menu MAIN";
-  }
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -155,6 +123,12 @@ void MakeBigConfig(const std::string& folder) {
 
 }  // namespace
 
+void WriteDoorFile(const Fixtures& f) {
+  WriteFile(f.board + "/drive_c/RA/DORINFO1.DEF",
+            "Bench Board\r\nSysop\r\nSam\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
+            "Town\r\n1\r\n60\r\n100\r\n");
+}
+
 int64_t ParseSize(const std::string& text) {
   if (text.empty()) throw std::invalid_argument("empty size");
   int64_t scale = 1;
@@ -192,13 +166,8 @@ Fixtures MakeFixtures(const std::string& root, int64_t bytes) {
   fs::create_directories(root);
   MakeBoard(f);
   MakeBigConfig(f.kavsetup_folder);
-  WriteLines(f.text_file, bytes, TextLine);
-  WriteLines(f.board_log, bytes, [](int64_t n) {
-    // The board's log starts with two header lines.
-    if (n == 0) return std::string("---------- Log started ----------");
-    if (n == 1) return std::string("");
-    return LogLine(n - 2);
-  });
+  WriteLines(f.text_file, bytes, testing::NodelistLine);
+  WriteLines(f.board_log, bytes, testing::BoardLogLine);
   return f;
 }
 

@@ -1,5 +1,6 @@
 // The large inputs of the benchmark run, made once per size under a folder
-// and reused: a text file and a board log of about `bytes` each, a board of
+// and reused: a text file of a nodelist's lines and a board log of about
+// `bytes` each (their shapes: testing/generated_lines.h), a board of
 // 100 000 users whose last one is the only "Zachary Last", a menu of 1000
 // lines and one of 100 000, and a KAV-EDIT.CFG of 100 MB in a folder of its
 // own (kavsetup's working directory). The board folder has the layout the programs expect: system/
@@ -32,6 +33,10 @@ struct Fixtures {
 
 // Makes what is missing under `root` (created when missing).
 Fixtures MakeFixtures(const std::string& root, int64_t bytes);
+
+// The board's door file for a run on COM1 (a caller, John Smith, at 38400
+// baud), written afresh.
+void WriteDoorFile(const Fixtures& f);
 
 // "100M" -> 100 * 2^20, "1G" -> 2^30, a plain number of bytes.
 int64_t ParseSize(const std::string& text);

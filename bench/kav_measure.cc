@@ -11,6 +11,8 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bench/figures.h"
@@ -122,6 +124,17 @@ int main(int argc, char** argv) {
   }
   rows.insert(rows.end(), memory.begin(), memory.end());
 
+  std::printf("\nSize %s (%s):\n", size.c_str(), fixtures_dir.c_str());
+  for (const auto& [what, path] :
+       {std::pair<const char*, const std::string&>{"text file", fixtures.text_file},
+        {"board log", fixtures.board_log},
+        {"USERS.BBS", fixtures.users_file},
+        {"menu", fixtures.menu_file}}) {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    std::printf("  %-10s %12llu bytes  %s\n", what,
+                error ? 0ULL : static_cast<unsigned long long>(bytes), path.c_str());
+  }
   std::printf("\n%-58s | %-12s | %-36s | %-7s | %-13s | %s\n", "figure", "ours", "reference",
               "ratio", "goal", "verdict");
   std::printf("%s\n", std::string(150, '-').c_str());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace kav::bench {
 namespace {
@@ -41,7 +42,8 @@ void QuietStdout(const std::string& path) {
 
 }  // namespace
 
-ProcessFigures TimeCommand(const std::vector<std::string>& argv, const std::string& stdout_path) {
+ProcessFigures TimeCommand(const std::vector<std::string>& argv, const std::string& stdout_path,
+                           const std::vector<std::pair<std::string, std::string>>& environment) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -49,6 +51,7 @@ ProcessFigures TimeCommand(const std::vector<std::string>& argv, const std::stri
   const pid_t child = fork();
   if (child == 0) {
     QuietStdout(stdout_path);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execvp(args[0], args.data());
     _exit(127);
   }

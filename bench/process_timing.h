@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kav::bench {
@@ -17,9 +18,11 @@ struct ProcessFigures {
 };
 
 // Runs `argv` with its standard output going to /dev/null (or to
-// `stdout_path`) and waits for it.
-ProcessFigures TimeCommand(const std::vector<std::string>& argv,
-                           const std::string& stdout_path = "");
+// `stdout_path`) and waits for it; `environment` is set in the child on top
+// of ours.
+ProcessFigures TimeCommand(
+    const std::vector<std::string>& argv, const std::string& stdout_path = "",
+    const std::vector<std::pair<std::string, std::string>>& environment = {});
 // Runs `body` in a forked child (which then exits) and waits for it; the
 // child's standard output goes to /dev/null.
 ProcessFigures TimeInChild(const std::function<void()>& body);

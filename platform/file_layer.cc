@@ -76,19 +76,22 @@ void WriteOnce(int fd, std::string_view bytes, int64_t offset, const std::string
 // Fills `buffer` (its whole size) from `offset` (or the current position
 // when offset < 0), stopping early only at the end of the file; returns the
 // bytes read.
-size_t ReadInto(int fd, int64_t offset, std::string& buffer, const std::string& what) {
-  const size_t size = buffer.size();
+size_t ReadInto(int fd, int64_t offset, char* buffer, size_t size, const std::string& what) {
   size_t got = 0;
   while (got < size) {
-    ssize_t n =
-        offset < 0 ? read(fd, buffer.data() + got, size - got)
-                   : pread(fd, buffer.data() + got, size - got, offset + static_cast<int64_t>(got));
+    ssize_t n = offset < 0
+                    ? read(fd, buffer + got, size - got)
+                    : pread(fd, buffer + got, size - got, offset + static_cast<int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FailRuntime(errno, what);
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
   return got;
+}
+
+size_t ReadInto(int fd, int64_t offset, std::string& buffer, const std::string& what) {
+  return ReadInto(fd, offset, buffer.data(), buffer.size(), what);
 }
 
 // Reads up to `size` bytes from `offset` (or the current position when
@@ -349,6 +352,13 @@ class HostRecordFile : public RecordFile {
     int64_t left = std::max<int64_t>(0, SizeInBytes() - offset);
     buffer.resize(std::min<size_t>(size, static_cast<size_t>(left)));
     buffer.resize(ReadInto(fd_, offset, buffer, what));
+  }
+
+  size_t ReadBytesTo(int64_t offset, size_t size, char* destination) override {
+    std::string what = What("read", dos_name_);
+    if (int error = layer_.Fault(FileOp::kRead, host_path_)) FailRuntime(error, what);
+    if (offset < 0) FailRuntime(EINVAL, what);
+    return ReadInto(fd_, offset, destination, size, what);
   }
 
   int64_t SizeInBytes() override {

@@ -57,7 +57,8 @@
 // ReplaceStreamed; CreateIfMissing kCreate, kClose (kCreate alone when a
 // file is there); Erase kErase; OpenRecordFile kOpen (once more when it
 // falls back to reading only); OpenForReading kOpen; RecordFile
-// Read/ReadBytes/ReadBytesInto kRead, Write kLock, kWrite; TryLockRange kOpen, kLock; TryLock kLock.
+// Read/ReadBytes/ReadBytesInto/ReadBytesTo kRead, Write kLock, kWrite; TryLockRange kOpen,
+// kLock; TryLock kLock.
 // kLock is asked once per try: EAGAIN or EACCES from the hook stands for
 // another process's lock. Lookups (Resolve, Exists, SizeOf, FindFiles) and
 // size queries (RecordCount, SizeInBytes) do not ask. The reports name the
@@ -68,6 +69,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,6 +138,13 @@ class RecordFile {
   // going through a file block by block keeps one buffer for all of them.
   virtual void ReadBytesInto(int64_t offset, size_t size, std::string& buffer) {
     buffer = ReadBytes(offset, size);
+  }
+  // The same into `size` bytes at `destination`, which the caller owns and
+  // may align as it likes; returns how many bytes were read.
+  virtual size_t ReadBytesTo(int64_t offset, size_t size, char* destination) {
+    const std::string bytes = ReadBytes(offset, size);
+    std::copy(bytes.begin(), bytes.end(), destination);
+    return bytes.size();
   }
   virtual int64_t SizeInBytes() = 0;
 };

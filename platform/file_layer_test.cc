@@ -522,6 +522,11 @@ TEST_F(FileLayerTest, RecordFileReadsAndWritesRecordsInPlace) {
   EXPECT_EQ(block, "cccc");
   users->ReadBytesInto(12, 8, block);
   EXPECT_EQ(block, "");
+  // Into the caller's memory: as many bytes as the file has there.
+  char memory[8] = {'-', '-', '-', '-', '-', '-', '-', '-'};
+  EXPECT_EQ(users->ReadBytesTo(6, 8, memory), 6u);
+  EXPECT_EQ(std::string(memory, 8), "BBcccc--");
+  EXPECT_EQ(users->ReadBytesTo(12, 8, memory), 0u);
 
   Put("cdrive/RA/Users.bbs", "AAAABBBBCC");  // truncated behind the open file
   EXPECT_EQ(users->RecordCount(), 2);
@@ -553,6 +558,9 @@ TEST_F(FileLayerTest, RecordFileFallsBackToReadingOnly) {
   EXPECT_EQ(EndingOf([&] { users->ReadBytes(0, 1); }), "Runtime error 5 at read USERS.BBS");
   std::string block;
   EXPECT_EQ(EndingOf([&] { users->ReadBytesInto(0, 1, block); }),
+            "Runtime error 5 at read USERS.BBS");
+  char memory[1];
+  EXPECT_EQ(EndingOf([&] { users->ReadBytesTo(0, 1, memory); }),
             "Runtime error 5 at read USERS.BBS");
 }
 

@@ -140,11 +140,23 @@ size_t Utf8Length(uint8_t lead) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
+  if (bytes.empty()) return;
   for (unsigned char byte : bytes) Take(byte);
+  last_byte_ms_ = now_ms;
 }
 
-std::optional<KeyEvent> KeyDecoder::Next() {
+std::optional<int64_t> KeyDecoder::Deadline() const {
+  if (state_ == State::kGround) return std::nullopt;
+  return last_byte_ms_ + kWaitForRestMs;
+}
+
+std::optional<KeyEvent> KeyDecoder::Next(int64_t now_ms) {
+  // Keys already decoded came before what is pending, so they go first
+  // whatever the time.
+  if (keys_.empty() && state_ != State::kGround && now_ms >= last_byte_ms_ + kWaitForRestMs) {
+    Decide();
+  }
   if (keys_.empty()) return std::nullopt;
   KeyEvent key = keys_.front();
   keys_.pop_front();
@@ -157,7 +169,9 @@ void KeyDecoder::Reset() {
   utf8_length_ = 0;
 }
 
-void KeyDecoder::Timeout() {
+void KeyDecoder::Flush() { Decide(); }
+
+void KeyDecoder::Decide() {
   switch (state_) {
     case State::kEscape:
       Emit(false, kKeyEscape);

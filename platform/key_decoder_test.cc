@@ -18,16 +18,21 @@ namespace {
 KeyEvent Char(uint8_t code) { return KeyEvent{false, code}; }
 KeyEvent Ext(uint8_t scan) { return KeyEvent{true, scan}; }
 
-std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
+constexpr int64_t kWait = KeyDecoder::kWaitForRestMs;
+
+// Every key the decoder gives out at `now`.
+std::vector<KeyEvent> Drain(KeyDecoder& decoder, int64_t now) {
   std::vector<KeyEvent> keys;
-  while (auto key = decoder.Next()) keys.push_back(*key);
+  while (auto key = decoder.Next(now)) keys.push_back(*key);
   return keys;
 }
 
+// Bytes fed at once; then the keys there are at once, or (`timeout`) after
+// the terminal has been quiet for the whole wait.
 struct Case {
   const char* what;
   std::string bytes;
-  bool timeout;  // the terminal goes quiet afterwards
+  bool timeout;
   std::vector<KeyEvent> keys;
 };
 
@@ -128,51 +133,85 @@ TEST(KeyDecoderTest, TurnsTerminalBytesIntoPcKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     KeyDecoder decoder;
-    decoder.Feed(c.bytes);
-    if (c.timeout) decoder.Timeout();
-    EXPECT_EQ(Drain(decoder), c.keys);
-    EXPECT_FALSE(decoder.HasPending());
+    decoder.Feed(c.bytes, 0);
+    EXPECT_EQ(Drain(decoder, c.timeout ? kWait : 0), c.keys);
+    EXPECT_EQ(decoder.Deadline(), std::nullopt);
   }
 }
 
-TEST(KeyDecoderTest, WaitsForTheRestBeforeDeciding) {
-  KeyDecoder decoder;
-  decoder.Feed("\x1B");
-  EXPECT_TRUE(decoder.HasPending());
-  EXPECT_EQ(decoder.Next(), std::nullopt) << "an ESC may still become Alt-C";
-  decoder.Feed("c");
-  EXPECT_FALSE(decoder.HasPending());
-  EXPECT_EQ(decoder.Next(), Ext(46));
+// What the terminal sends over time: at each step the bytes that arrive
+// then (maybe none) and every key there is at that moment.
+struct Step {
+  int64_t at;
+  std::string bytes;
+  std::vector<KeyEvent> keys;
+};
 
-  decoder.Feed("\x1B[");
-  decoder.Feed("1");
-  decoder.Feed("5~");
-  EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{Ext(63)});
+struct Timed {
+  const char* what;
+  std::vector<Step> steps;
+};
 
-  decoder.Feed("\xE2");
-  EXPECT_TRUE(decoder.HasPending());
-  decoder.Feed("\x96");
-  decoder.Feed("\x88");
-  EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{Char(0xDB)});
+TEST(KeyDecoderTest, TakesAKeyWhenItArrivesAndWaitsOnlyForWhatMayGoOn) {
+  const Timed cases[] = {
+      {"a character at once", {{0, "x", {Char('x')}}, {1, "y", {Char('y')}}}},
+      {"UTF-8 when its last byte comes",
+       {{0, "\xE2", {}}, {10, "\x96", {}}, {20, "\x88", {Char(0xDB)}}}},
+      {"a lone ESC after the whole wait",
+       {{0, "\x1B", {}}, {kWait - 1, "", {}}, {kWait, "", {Char(27)}}}},
+      {"ESC followed within the wait is an Alt key",
+       {{0, "\x1B", {}}, {kWait - 10, "j", {Ext(36)}}}},
+      {"the wait counts from the last byte",
+       {{0, "\x1B[", {}}, {40, "1", {}}, {80, "", {}}, {85, "5~", {Ext(63)}}}},
+      {"keys before a pending ESC come out at once",
+       {{0, "ab\x1B", {Char('a'), Char('b')}}, {kWait, "", {Char(27)}}}},
+      {"a cut-off sequence is dropped and holds nothing up",
+       {{0, "\x1B[1;", {}}, {kWait, "", {}}, {kWait + 1, "q", {Char('q')}}}},
+      {"a cut-off character is dropped and holds nothing up",
+       {{0, "\xE2\x94", {}}, {kWait, "", {}}, {kWait + 1, "a", {Char('a')}}}},
+      {"ESC [ alone is Alt-[", {{0, "\x1B[", {}}, {kWait, "", {Ext(26)}}}},
+      {"nothing fed, nothing waits", {{0, "", {}}, {kWait, "", {}}}},
+  };
+  for (const Timed& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder decoder;
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.at);
+      decoder.Feed(step.bytes, step.at);
+      EXPECT_EQ(Drain(decoder, step.at), step.keys);
+    }
+  }
 }
 
-TEST(KeyDecoderTest, KeysBeforeAPendingEscapeComeOutAtOnce) {
+TEST(KeyDecoderTest, TheDeadlineIsTheWaitAfterTheLastPendingByte) {
   KeyDecoder decoder;
-  decoder.Feed("ab\x1B");
-  EXPECT_EQ(decoder.Next(), Char('a'));
-  EXPECT_EQ(decoder.Next(), Char('b'));
-  EXPECT_EQ(decoder.Next(), std::nullopt);
-  EXPECT_TRUE(decoder.HasPending());
-  decoder.Timeout();
-  EXPECT_EQ(decoder.Next(), Char(27));
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("x", 5);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt) << "a whole key waits for nothing";
+  decoder.Feed("\x1B", 10);
+  EXPECT_EQ(decoder.Deadline(), 10 + kWait);
+  decoder.Feed("[", 30);
+  EXPECT_EQ(decoder.Deadline(), 30 + kWait);
+  decoder.Feed("A", 31);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  EXPECT_EQ(Drain(decoder, 31), (std::vector<KeyEvent>{Char('x'), Ext(72)}));
 }
 
-TEST(KeyDecoderTest, TimeoutWithNothingPendingDoesNothing) {
-  KeyDecoder decoder;
-  decoder.Timeout();
-  decoder.Feed("x");
-  decoder.Timeout();
-  EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{Char('x')});
+TEST(KeyDecoderTest, FlushDecidesWhatWaitsAtOnce) {
+  const Case cases[] = {
+      {"a lone ESC", "x\x1B", false, {Char('x'), Char(27)}},
+      {"ESC O", "\x1BO", false, {Ext(24)}},
+      {"a cut-off character", "\xE2\x94", false, {}},
+      {"nothing pending", "y", false, {Char('y')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder decoder;
+    decoder.Feed(c.bytes, 0);
+    decoder.Flush();
+    EXPECT_EQ(decoder.Deadline(), std::nullopt);
+    EXPECT_EQ(Drain(decoder, 0), c.keys);
+  }
 }
 
 }  // namespace

@@ -35,19 +35,18 @@ void TtyKeyboard::ReadAvailable() {
       closed_ = true;
       return;
     }
-    decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)));
-    last_byte_ms_ = monotonic_ms_();
+    decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), monotonic_ms_());
   }
 }
 
 bool TtyKeyboard::KeyReady() {
   if (ahead_) return true;
   ReadAvailable();
-  ahead_ = decoder_.Next();
-  if (!ahead_ && decoder_.HasPending() &&
-      (closed_ || monotonic_ms_() - last_byte_ms_ >= kEscapeTimeoutMs)) {
-    decoder_.Timeout();
-    ahead_ = decoder_.Next();
+  ahead_ = decoder_.Next(monotonic_ms_());
+  if (!ahead_ && closed_) {
+    // Nothing more can come: what waits for the rest of a key is decided.
+    decoder_.Flush();
+    ahead_ = decoder_.Next(monotonic_ms_());
   }
   return ahead_.has_value();
 }
@@ -60,9 +59,10 @@ KeyEvent TtyKeyboard::ReadKey() {
 }
 
 int TtyKeyboard::PendingTimeoutMs() {
-  if (!decoder_.HasPending()) return -1;
-  int64_t left = last_byte_ms_ + kEscapeTimeoutMs - monotonic_ms_();
-  return static_cast<int>(std::clamp<int64_t>(left, 0, kEscapeTimeoutMs));
+  const std::optional<int64_t> deadline = decoder_.Deadline();
+  if (!deadline) return -1;
+  const int64_t left = *deadline - monotonic_ms_();
+  return static_cast<int>(std::clamp<int64_t>(left, 0, KeyDecoder::kWaitForRestMs));
 }
 
 }  // namespace kav

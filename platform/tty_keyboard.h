@@ -1,9 +1,10 @@
 // The sysop's keyboard on the host: the bytes the terminal sends, read
 // without blocking and turned into PC keys by a KeyDecoder.
 //
-// A lone ESC cannot be told from the start of a cursor key until the terminal
-// has been quiet for a moment: it is held until kEscapeTimeoutMs after the
-// last byte (on a monotonic clock) and only then becomes Escape.
+// Every key is taken as soon as its bytes have been read. A lone ESC cannot
+// be told from the start of a cursor key until the terminal has been quiet
+// for a moment: the decoder holds it (and only bytes like it) until
+// KeyDecoder::kWaitForRestMs after the last byte, on a monotonic clock.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +28,9 @@ class PollableKeyboard : public LocalKeyboard {
 
 class TtyKeyboard : public PollableKeyboard {
  public:
-  static constexpr int kEscapeTimeoutMs = 50;
-
   // Reads `fd` (not owned). The descriptor is left in blocking mode, as the
   // sysop's shell shares it: reads happen only after poll() said there is
-  // something. `monotonic_ms` times the ESC wait.
+  // something. `monotonic_ms` is the time the decoder is given.
   TtyKeyboard(int fd, std::function<int64_t()> monotonic_ms);
 
   // Reads what the terminal has sent so far, then says whether a whole key
@@ -50,7 +49,6 @@ class TtyKeyboard : public PollableKeyboard {
   int fd_;
   std::function<int64_t()> monotonic_ms_;
   bool closed_ = false;
-  int64_t last_byte_ms_ = 0;
   KeyDecoder decoder_;
   std::optional<KeyEvent> ahead_;
 };

@@ -19,21 +19,21 @@ std::string_view LineText(std::string_view raw, bool ended_by_line_feed) {
   return raw.substr(0, kDosLineLimit);
 }
 
-void DosTextBlocks::Read(int64_t offset, size_t size, std::string& block) {
+void DosTextBlocks::Read(int64_t offset, size_t size, FileBlock& block) {
   if (text_end_ >= 0) {
     if (offset >= text_end_) {
-      block.clear();
+      block.Clear();
       return;
     }
-    size = std::min<size_t>(size, static_cast<size_t>(text_end_ - offset));
-    file_.ReadBytesInto(offset, size, block);
+    block.Read(file_, offset, std::min<size_t>(size, static_cast<size_t>(text_end_ - offset)));
     return;
   }
-  file_.ReadBytesInto(offset, size, block);
+  block.Read(file_, offset, size);
+  if (block.empty()) return;
   if (const void* stop = std::memchr(block.data(), '\x1A', block.size())) {
     const size_t length = static_cast<size_t>(static_cast<const char*>(stop) - block.data());
     text_end_ = offset + static_cast<int64_t>(length);
-    block.resize(length);
+    block.Truncate(length);
   }
 }
 
@@ -44,7 +44,7 @@ DosTextReader::DosTextReader(RecordFile& file, size_t block_size)
 
 void DosTextReader::Rewind() {
   blocks_.Forget();
-  block_.clear();
+  block_.Clear();
   block_offset_ = 0;
   pos_ = 0;
 }

@@ -6,7 +6,8 @@
 // skipped; a Ctrl-Z ends the text; a last line without a line end counts.
 // Any other byte (NUL, escape, binary) is text.
 //
-// Data model: one block of the file (kDefaultBlockSize bytes, read at once)
+// Data model: one block of the file (kDefaultBlockSize bytes, read at once
+// into page-aligned memory, see viewers/file_block.h)
 // and the place in it where the next line starts; a line that runs past its
 // block is gathered into a buffer of 256 bytes. Nothing else is kept, so
 // memory stays the same for any file. The position is always at the start
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "platform/file_layer.h"
+#include "viewers/file_block.h"
 #include "viewers/text_search.h"
 
 namespace kav {
@@ -32,7 +34,7 @@ class DosTextBlocks {
   explicit DosTextBlocks(RecordFile& file) : file_(file) {}
   // At most `size` bytes of the text from `offset` into `block`; fewer at
   // the end of the text, none past it.
-  void Read(int64_t offset, size_t size, std::string& block);
+  void Read(int64_t offset, size_t size, FileBlock& block);
   // The file is read again from its top: a Ctrl-Z seen before is looked
   // for afresh (the file may have changed).
   void Forget() { text_end_ = -1; }
@@ -85,7 +87,7 @@ class DosTextReader {
 
   DosTextBlocks blocks_;
   size_t block_size_;
-  std::string block_;
+  FileBlock block_;
   int64_t block_offset_ = 0;
   size_t pos_ = 0;
   std::string long_line_;

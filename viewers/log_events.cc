@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "viewers/text_search.h"
 
@@ -22,7 +22,7 @@ constexpr size_t kOverlap = sizeof("QUESTIONNAIRE") - 2;
 
 // Counts the keyword's lines in `block` (which starts at `base`, inside the
 // line that starts at `line_start`).
-void CountIn(Keyword& keyword, const std::string& block, int64_t base, int64_t line_start,
+void CountIn(Keyword& keyword, std::string_view block, int64_t base, int64_t line_start,
              LogEventCounts& counts) {
   const char* data = block.data();
   const size_t size = block.size();
@@ -68,10 +68,10 @@ LogEventCounts CountLogEvents(RecordFile& file, size_t block_size) {
   int64_t base = 0;
   int64_t line_start = 0;  // of the line the block starts in
   size_t seen = 0;         // bytes at the block's start that the last block ended with
-  std::string block;
+  FileBlock block;
   blocks.Read(0, block_size, block);
   while (block.size() > seen) {
-    for (Keyword& keyword : keywords) CountIn(keyword, block, base, line_start, counts);
+    for (Keyword& keyword : keywords) CountIn(keyword, block.view(), base, line_start, counts);
     // The next block starts with the last few bytes of this one; the lines
     // they are in were counted at most once per keyword all the same.
     const size_t keep = std::min(kOverlap, block.size());

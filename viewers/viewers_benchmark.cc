@@ -8,7 +8,8 @@
 //
 //   viewers_benchmark [--bytes=N]     (or KAV_VIEWER_BENCH_BYTES=N; default 64 MiB)
 //
-// The files are made once under $TMPDIR (or /tmp) and kept for later runs.
+// The files (a nodelist's lines and a board log's, testing/generated_lines.h)
+// are made once under $TMPDIR (or /tmp) and kept for later runs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,48 +43,8 @@ int64_t g_bytes = int64_t{64} << 20;
 
 std::string Folder() {
   const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr ? tmp : "/tmp") + "/kav-viewers-bench-" +
+  return std::string(tmp != nullptr ? tmp : "/tmp") + "/kav-viewers-bench-40-60-" +
          std::to_string(g_bytes);
-}
-
-// A line of prose-like text, and a line of a board log: a call of ten
-// lines, now and then one of the statistics' events.
-std::string TextLine(int64_t n) {
-  static const char* const words[] = {"board", "caller", "modem", "echo",  "file", "area", "node",
-                                      "sysop", "door",   "mail",  "night", "ring", "baud"};
-  std::string line = "Line " + std::to_string(n) + ":";
-  for (int i = 0; i < 4 + static_cast<int>(n % 9); ++i) {
-    line += ' ';
-    line += words[(n * 7 + i * 3) % 13];
-  }
-  return line;
-}
-
-std::string LogLine(int64_t n) {
-  if (n == 0) return "---------- Log started ----------";
-  if (n == 1) return "";
-  const int64_t call = (n - 2) / 10;
-  const std::string stamp = "+ 14:" + std::to_string(10 + (n - 2) % 10) + ":00 ";
-  switch ((n - 2) % 10) {
-    case 0:
-      return stamp + "Caller " + std::to_string(call % 997) + " on-line at 2400 bps";
-    case 3:
-      return stamp + (call % 5 == 0 ? "Upload: FILE.ZIP" : "Reading messages");
-    case 4:
-      return stamp + (call % 7 == 0 ? "Download: GAME.ZIP" : "File area 3");
-    case 5:
-      return stamp + (call % 31 == 0 ? "DOS shell by sysop" : "Message area 2");
-    case 6:
-      return stamp + (call % 53 == 0 ? "Questionnaire NEWUSER executed" : "Bulletins");
-    case 7:
-      return stamp + (call % 11 == 0 ? "EMSI session with 2:200/1" : "Time left 42");
-    case 8:
-      return stamp + (call % 13 == 0 ? "Lost carrier" : "User off-line");
-    case 9:
-      return "";
-    default:
-      return stamp + "Menu MAIN";
-  }
 }
 
 std::string Make(const std::string& name, std::string (*line)(int64_t)) {
@@ -95,16 +56,17 @@ std::string Make(const std::string& name, std::string (*line)(int64_t)) {
 }
 
 const std::string& TextFile() {
-  static const std::string path = Make("text.txt", TextLine);
+  static const std::string path = Make("text.txt", testing::NodelistLine);
   return path;
 }
 const std::string& LogFile() {
-  static const std::string path = Make("RA.LOG", LogLine);
+  static const std::string path = Make("RA.LOG", testing::BoardLogLine);
   return path;
 }
 
-// Milliseconds of one run of a tool, best of three. Its output goes to a
-// file: GNU grep stops at the first match when it writes to /dev/null.
+// Milliseconds of one run of a tool, best of three, in the C locale. Its
+// output goes to a file: GNU grep stops at the first match when it writes
+// to /dev/null.
 double ToolMs(std::vector<std::string> argv) {
   double best = 1e300;
   for (int run = 0; run < 3; ++run) {
@@ -116,6 +78,7 @@ double ToolMs(std::vector<std::string> argv) {
     if (child == 0) {
       const std::string output = Folder() + "/tool-output";
       if (std::freopen(output.c_str(), "w", stdout) == nullptr) _exit(126);
+      setenv("LC_ALL", "C", 1);  // the tools' fastest, as bench/run runs them
       execvp(args[0], args.data());
       _exit(127);
     }
