@@ -65,10 +65,14 @@ constexpr UserField kFields[] = {
     {'T', 21, 11, 69, 69, "", UserFieldKind::kText, "Cmt:", Text<&UserRecord::Comment>()},
     {':', 22, 11, 50, 50, "", UserFieldKind::kText, "Org:", Text<&UserRecord::Org>()},
     {'U', 5, 49, 5, 5, "", UserFieldKind::kTime, "Last Time:", Text<&UserRecord::LastTime>()},
-    {'V', 6, 49, 8, 8, "", UserFieldKind::kDate, "Last Date:", Text<&UserRecord::LastDate>()},
-    {'W', 7, 49, 8, 8, "", UserFieldKind::kDate, "1st Date:", Text<&UserRecord::FirstDate>()},
-    {'X', 8, 49, 8, 8, "", UserFieldKind::kDate, "Sub Date:", Text<&UserRecord::SubDate>()},
-    {'Y', 9, 49, 8, 8, "", UserFieldKind::kDate, "Birthdate:", Text<&UserRecord::Birthdate>()},
+    {'V', 6, 49, 8, 8, "", UserFieldKind::kDate, "Last Date:", Text<&UserRecord::LastDate>(),
+     UserDate::kLastDate},
+    {'W', 7, 49, 8, 8, "", UserFieldKind::kDate, "1st Date:", Text<&UserRecord::FirstDate>(),
+     UserDate::kFirstDate},
+    {'X', 8, 49, 8, 8, "", UserFieldKind::kDate, "Sub Date:", Text<&UserRecord::SubDate>(),
+     UserDate::kSubDate},
+    {'Y', 9, 49, 8, 8, "", UserFieldKind::kDate, "Birthdate:", Text<&UserRecord::Birthdate>(),
+     UserDate::kBirthdate},
     {'Z', 10, 55, 6, 6, kSignedDigits, UserFieldKind::kNumber,
      "Time Used Today:", Number<&UserRecord::TimeUsedToday>()},
     {'1', 11, 55, 3, 2, kDigits, UserFieldKind::kNumber,
@@ -163,18 +167,8 @@ void ApplyAccess(UserRecord& record, const AccessColumn& access) {
 }
 
 std::optional<UserDate> UserDateOf(char key) {
-  switch (key) {
-    case 'V':
-      return UserDate::kLastDate;
-    case 'W':
-      return UserDate::kFirstDate;
-    case 'X':
-      return UserDate::kSubDate;
-    case 'Y':
-      return UserDate::kBirthdate;
-    default:
-      return std::nullopt;
-  }
+  const UserField* field = FindUserField(key);
+  return field != nullptr ? field->date : std::nullopt;
 }
 
 const char* SexLabel(uint8_t sex) {

@@ -56,6 +56,8 @@ struct UserField {
   UserFieldKind kind;
   const char* label;
   UserFieldAccess access;
+  // The date of a field of kind kDate (its century text follows it).
+  std::optional<UserDate> date = std::nullopt;
 };
 
 // Every field, in the order the screen draws them.
