@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
+#include "testing/shell_options.h"
 
 #ifndef KAV_EDIT_BINARY
 #error "KAV_EDIT_BINARY names the built program"
@@ -50,6 +51,35 @@ TEST_F(KavEditPtyTest, UsageScreen) {
   EXPECT_TRUE(run.WaitForConsole("Kav-Edit /L /Text - Local textfile viewer"));
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
+}
+
+TEST_F(KavEditPtyTest, ShellOptionsAreAnsweredOrRefusedAndOnlyTheBoardsParametersRun) {
+  const std::string folder = board_.Path("system");
+  testing::ExpectShellOptionsAnswered(KAV_EDIT_BINARY, "kav-edit",
+                                      "Kav-Edit /L - Load program in local mode", folder);
+
+  // -? is the board's usage request: the usage screen, and no file changes.
+  auto before = testing::FolderFiles(folder);
+  {
+    PtyRunner run(Options({"-?"}));
+    EXPECT_TRUE(run.WaitForConsole("Kav-Edit /L /Text - Local textfile viewer"))
+        << run.console().Dump();
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+  EXPECT_EQ(testing::FolderFiles(folder), before);
+
+  // /L runs, and the run's one new file is the activity log.
+  {
+    PtyRunner run(Options({"/L"}));
+    ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+    run.TypeLocal("\r");
+    ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS")) << run.console().Dump();
+    run.TypeLocal("q");
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+  auto after = testing::FolderFiles(folder);
+  EXPECT_TRUE(after.erase("KAVED.LOG"));
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(KavEditPtyTest, LocalModeToTheMenuAndOutWithQ) {
