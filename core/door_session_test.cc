@@ -210,6 +210,41 @@ TEST_F(DoorSessionTest, CarrierLossEndsEveryKindOfWait) {
   }
 }
 
+TEST_F(DoorSessionTest, TheLocalIdleSettingRulesARunAtTheConsoleAndNeverADoor) {
+  struct Case {
+    const char* setting;  // KAVEDIT_LOCAL_IDLE_MINUTES; nullptr: unset
+    bool door;
+    int idle_seconds;  // at the main menu, then Q
+    bool ended;        // by inactivity, before the Q
+  } cases[] = {
+      {nullptr, false, 50, false}, {nullptr, false, 121, true}, {"0", false, 36'000, false},
+      {"5", false, 299, false},    {"5", false, 361, true},     {"x", false, 121, true},
+      {"0", true, 121, true},      {"60", true, 121, true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.setting ? c.setting : "(unset)") +
+                             (c.door ? " door" : " /L") + " idle " +
+                             std::to_string(c.idle_seconds) + " s";
+    TestBoard board;
+    board.WriteMinimalBoard();
+    if (c.door) board.WriteDoorFile(DoorFile("COM1", "19200"));
+    Session session(board);
+    if (c.setting) session.environment().Set("KAVEDIT_LOCAL_IDLE_MINUTES", c.setting);
+    if (c.door) {
+      session.script().Caller("\r").Idle(c.idle_seconds * 1000).Caller("Q");
+    } else {
+      session.script().Local("\r").Idle(c.idle_seconds * 1000).Local("Q");
+    }
+    EXPECT_EQ(
+        RunKavEdit(session, c.door ? std::vector<std::string>{} : std::vector<std::string>{"/L"}),
+        0)
+        << name;
+    EXPECT_EQ(!session.script().done(), c.ended) << name;
+    const Screen& screen = c.door ? session.caller() : session.local();
+    EXPECT_EQ(ScreenHas(screen, "Thanks for using"), !c.ended) << name;
+  }
+}
+
 TEST_F(DoorSessionTest, HangUpOnAModemThatKeepsTheCarrierGivesUpAfterThreeAttempts) {
   board_.WriteDoorFile(DoorFile("COM1", "19200"));
   Session session(board_);

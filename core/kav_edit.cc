@@ -89,6 +89,7 @@ void KavEdit::StartUp() {
     terminal_.set_line_rate(0);
     run_.UserName = config_.SysopName;
     run_.LocalMode = true;
+    terminal_.UseLocalIdleRule();
     terminal_.SetTerminal(0, terminal_.state().ansi, terminal_.state().no_echo);
   }
 

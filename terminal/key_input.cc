@@ -32,7 +32,7 @@ void Terminal::CheckIdle() {
     ++idle_counter_;
     idle_time_ = now;
   }
-  if (idle_counter_ >= 2) {
+  if (idle_limit_ != 0 && idle_counter_ >= idle_limit_) {
     WriteLineBoth("");
     WriteLineBoth(std::string(ansi::kClearScreen) + ansi::kBrightRed +
                   "Inactivity Timeout - Returning To BBS" + ansi::kReset);

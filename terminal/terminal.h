@@ -12,7 +12,8 @@
 // CP437, whatever the caller's terminal speaks.
 //
 // Idle watch: the clock's HH:MM when last looked at and the count of its
-// changes since the last key; the second change ends the run.
+// changes since the last key; the second change ends the run (a local run
+// may have a rule of its own, terminal/local_idle.h).
 //
 // Endings (carrier loss, inactivity, hang-up) throw ProgramEnding with exit
 // code 0 after erasing the users-unlocked marker.
@@ -27,6 +28,7 @@
 #include "platform/platform.h"
 #include "records/marker_files.h"
 #include "terminal/ansi.h"
+#include "terminal/local_idle.h"
 #include "terminal/serial_link.h"
 
 namespace kav {
@@ -113,8 +115,12 @@ class Terminal {
   // --- Key input and the caller watch ---
   void StartIdleWatch();
   void ResetIdle() { idle_counter_ = 0; }
-  // Ends the run on the second change of the clock's minute since the last key.
+  // Ends the run on the second change of the clock's minute since the last
+  // key (the local rule's count once UseLocalIdleRule was called).
   void CheckIdle();
+  // The run is at the sysop's console (/L): KAVEDIT_LOCAL_IDLE_MINUTES, when
+  // set, replaces the board's idle rule.
+  void UseLocalIdleRule() { idle_limit_ = IdleMinuteChanges(local_idle_minutes_); }
   // One key from either side, upper-cased, echoed at row 24, column 8 unless
   // the no-echo flag is set (or the key is Ctrl-L, Ctrl-A or Escape).
   char WaitKey();
@@ -166,6 +172,8 @@ class Terminal {
   uint8_t start_attr_;
   std::string idle_time_;
   int idle_counter_ = 0;
+  std::optional<int> local_idle_minutes_;
+  int idle_limit_ = kBoardIdleMinuteChanges;  // 0: no limit
 };
 
 }  // namespace kav
