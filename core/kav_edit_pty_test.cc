@@ -349,7 +349,8 @@ TEST_F(KavEditPtyTest, ComDeviceThatIsNoTerminalIsTheMissingDriver) {
     PtyRunner run(options);
     EXPECT_EQ(run.WaitForExit(), 1) << device;
     EXPECT_TRUE(run.console().EverHad("Fossil driver is not loaded.")) << run.console().Dump();
-    EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
+    EXPECT_EQ(board_.Lines("system/KAVED.LOG").back().substr(5), " : Ended: COM1 missing");
+    board_.Remove("system/KAVED.LOG");
   }
 }
 

@@ -36,9 +36,8 @@ void Terminal::CheckIdle() {
     WriteLineBoth("");
     WriteLineBoth(std::string(ansi::kClearScreen) + ansi::kBrightRed +
                   "Inactivity Timeout - Returning To BBS" + ansi::kReset);
-    EraseUnlockedMarker();
     platform_.console.ClearScreen();
-    EndProgram(0);
+    EndRun("inactivity");
   }
 }
 
@@ -90,8 +89,6 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
   }
 }
 
-void Terminal::EraseUnlockedMarker() { platform_.files.EraseIfExists(kUnlockedMarkerName); }
-
 bool Terminal::TakeRedrawMarker() { return platform_.files.EraseIfExists(kRedrawMarkerName); }
 
 void Terminal::CreateRedrawMarker() { platform_.files.CreateEmpty(kRedrawMarkerName); }
@@ -120,8 +117,7 @@ void Terminal::EndOnCarrierLoss(CarrierLoss how) {
       console.ClearScreen();
       break;
   }
-  EraseUnlockedMarker();
-  EndProgram(0);
+  EndRun("carrier lost");
 }
 
 void Terminal::HandleExtendedKey(uint8_t scan_code) {

@@ -70,8 +70,7 @@ void Terminal::SysopShell() {
 void Terminal::HangUpAndExit() {
   link_.LinkHangUp(state_.port);
   platform_.console.ClearScreen();
-  EraseUnlockedMarker();
-  EndProgram(0);
+  EndRun("hang-up");
 }
 
 }  // namespace kav

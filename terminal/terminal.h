@@ -16,7 +16,9 @@
 // may have a rule of its own, terminal/local_idle.h).
 //
 // Endings (carrier loss, inactivity, hang-up) throw ProgramEnding with exit
-// code 0 after erasing the users-unlocked marker.
+// code 0 and their reason ("carrier lost", "inactivity", "hang-up"); what
+// every ending does besides (the users-unlocked marker, the activity log) is
+// done where the run began (core/kav_edit.h).
 #pragma once
 
 #include <cstdint>
@@ -154,8 +156,6 @@ class Terminal {
   // screen still on its way to the caller is not: dropping it would cut the
   // end of every screen (its prompt included) on a slow line.
   void DiscardTypeAhead(uint16_t port) { link_.LinkPurgeInput(port); }
-  // Erases the users-unlocked marker if it is there.
-  void EraseUnlockedMarker();
   // True (and the marker erased) when a chat or shell asked the screen to redraw.
   bool TakeRedrawMarker();
   void CreateRedrawMarker();

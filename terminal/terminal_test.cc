@@ -177,12 +177,17 @@ TEST_F(TerminalTest, InactivityEndsTheRunAtTheSecondMinuteChange) {
     Terminal terminal(session.platform());
     terminal.StartIdleWatch();
     int64_t before = session.clock().MonotonicMs();
-    EXPECT_EQ(EndingOf([&] { terminal.WaitKey(); }), 0);
+    const std::optional<ProgramEnding> ending =
+        testing::EndingThrownBy([&] { terminal.WaitKey(); });
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->exit_code(), 0);
+    EXPECT_EQ(ending->reason(), "inactivity");
     int64_t waited = session.clock().MonotonicMs() - before;
     EXPECT_GE(waited, c.expected_wait_ms - 1000) << c.start_second;
     EXPECT_LE(waited, c.expected_wait_ms + 100) << c.start_second;
     EXPECT_EQ(session.clock().Now().minute, 7);
-    EXPECT_FALSE(board.Has(testing::UnlockedMarkerPath())) << "the users-unlocked marker is erased";
+    EXPECT_TRUE(board.Has(testing::UnlockedMarkerPath()))
+        << "the users-unlocked marker is the ending hook's, where the run began";
   }
 }
 
