@@ -58,6 +58,14 @@ TEST_F(KavEditPtyTest, ShellOptionsAreAnsweredOrRefusedAndOnlyTheBoardsParameter
   testing::ExpectShellOptionsAnswered(KAV_EDIT_BINARY, "kav-edit",
                                       "Kav-Edit /L - Load program in local mode", folder);
 
+  // --help names every variable of the environment the program reads.
+  const testing::ShellRun help = testing::RunFromShell(KAV_EDIT_BINARY, {"--help"}, folder);
+  for (const char* variable : {"KAVEDIT_DRIVE_<letter>", "KAVEDIT_COM<n>", "KAVEDIT_CALLER_CHARSET",
+                               "KAVEDIT_LOCAL_IDLE_MINUTES"}) {
+    EXPECT_NE(help.console.find(variable), std::string::npos) << variable << " in\n"
+                                                              << help.console;
+  }
+
   // -? is the board's usage request: the usage screen, and no file changes.
   auto before = testing::FolderFiles(folder);
   {
