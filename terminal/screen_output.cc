@@ -49,6 +49,7 @@ Terminal::Terminal(Platform& platform)
       start_attr_(platform.console.text_attr()),
       local_idle_minutes_(LocalIdleMinutesFrom(platform.environment)) {
   link_.set_charset(CallerCharsetFrom(platform.environment));
+  link_.set_room_wait(this);
 }
 
 void Terminal::SetTerminal(uint16_t port, bool ansi, bool no_echo) {

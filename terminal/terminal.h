@@ -19,9 +19,18 @@
 // code 0 and their reason ("carrier lost", "inactivity", "hang-up"); what
 // every ending does besides (the users-unlocked marker, the activity log) is
 // done where the run began (core/kav_edit.h).
+//
+// Output to a caller who stops reading waits in the input pump too
+// (AwaitRoom): the carrier and the keyboard are watched, the sysop's Alt-H
+// ends the run at once (what is still unsent is dropped), other local keys
+// are held for the next wait, and a line that takes nothing for as long as
+// the idle watch allows (the second change of the clock's minute) ends the
+// run as inactivity does. Once an ending has begun, what the line does not
+// take at once is dropped.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,7 +91,7 @@ std::string StripAnsi(std::string_view text);
 // The pause after a paced line at the given line rate, in milliseconds.
 int PacingDelayMs(uint16_t line_rate);
 
-class Terminal {
+class Terminal : private RoomWait {
  public:
   explicit Terminal(Platform& platform);
 
@@ -123,6 +132,8 @@ class Terminal {
   // The run is at the sysop's console (/L): KAVEDIT_LOCAL_IDLE_MINUTES, when
   // set, replaces the board's idle rule.
   void UseLocalIdleRule() { idle_limit_ = IdleMinuteChanges(local_idle_minutes_); }
+  // The inactivity ending: "Inactivity Timeout - Returning To BBS", exit 0.
+  [[noreturn]] void EndForInactivity();
   // One key from either side, upper-cased, echoed at row 24, column 8 unless
   // the no-echo flag is set (or the key is Ctrl-L, Ctrl-A or Escape).
   char WaitKey();
@@ -164,6 +175,10 @@ class Terminal {
   // Blocks until a key may be there from either side, at most until the
   // clock's minute changes when `timed` (so the idle watch sees it).
   void Wait(bool timed, bool caller);
+  // One wait of a send the line does not take (see the file comment).
+  bool AwaitRoom(SerialPort& line, bool progressed) override;
+  // A key held from a wait for room, else the keyboard's; nullopt: none.
+  std::optional<KeyEvent> TakeLocalKey();
 
   Platform& platform_;
   SerialLink link_;
@@ -174,6 +189,12 @@ class Terminal {
   int idle_counter_ = 0;
   std::optional<int> local_idle_minutes_;
   int idle_limit_ = kBoardIdleMinuteChanges;  // 0: no limit
+  // The local keys typed while a send waited for room, for the next wait.
+  std::deque<KeyEvent> held_keys_;
+  // The watch of a line that takes nothing: as the idle watch's.
+  std::string stall_time_;
+  int stall_changes_ = 0;
+  bool ending_ = false;
 };
 
 }  // namespace kav
