@@ -90,6 +90,23 @@ TEST_F(KavEditPtyTest, ShellOptionsAreAnsweredOrRefusedAndOnlyTheBoardsParameter
   EXPECT_EQ(after, before);
 }
 
+TEST_F(KavEditPtyTest, AnEditorsMissingBoardFileIsExplainedOnStandardErrorAfterTheScreens) {
+  PtyRunner run(Options({"/L"}));
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+  run.TypeLocal("\r");
+  ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS")) << run.console().Dump();
+  run.TypeLocal("m");  // the board has no LANGUAGE.RA
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  EXPECT_TRUE(run.console().EverHad("C:\\RA\\LANGUAGE.RA doesnt exist!"));
+  EXPECT_TRUE(
+      run.WaitForConsole("kav-edit: LANGUAGE.RA is not in C:\\RA\\, the folder that line 5"))
+      << run.console().Dump();
+  // The note comes once the terminal is given back: after the screen's last byte.
+  const std::string& bytes = run.console_bytes();
+  EXPECT_GT(bytes.find("kav-edit: LANGUAGE.RA"), bytes.rfind("doesnt exist!"));
+  EXPECT_EQ(board_.Lines("system/KAVED.LOG").back().substr(5), " : Ended: LANGUAGE.RA missing");
+}
+
 TEST_F(KavEditPtyTest, LocalModeToTheMenuAndOutWithQ) {
   PtyRunner run(Options({"/L"}));
   ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();

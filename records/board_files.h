@@ -14,6 +14,7 @@
 
 #include "records/board_records.h"
 #include "records/config.h"
+#include "records/user_addition.h"
 #include "records/user_record.h"
 
 namespace kav {
@@ -43,6 +44,14 @@ inline const BoardFile kUsersFile{kUsersFileName, "users.bbs", kUserRecordSize, 
                                   &kUsersPathSetting};
 inline const BoardFile kUsersIndexFile{kUsersIndexFileName, kUsersIndexFileName, kIndexRecordSize,
                                        0, &kUsersPathSetting};
+// Beside USERS.BBS, one record a user each (records/user_addition.h).
+inline const BoardFile kLastReadFile{kLastReadFileName, kLastReadFileName, kLastReadRecordSize, 0,
+                                     &kUsersPathSetting};
+inline const BoardFile kUsersXiFile{kUsersXiFileName, kUsersXiFileName, kUsersXiRecordSize, 0,
+                                    &kUsersPathSetting};
+// Who is on line on which node; missing, nobody is.
+inline const BoardFile kUsersOnlineFile{kUsersOnlineFileName, kUsersOnlineFileName,
+                                        kOnlineRecordSize, 0, &kMainPathSetting};
 inline const BoardFile kBoardConfigFile{"CONFIG.RA", "CONFIG.RA", kConfigRaSize, kConfigRaSize,
                                         &kConfigPathSetting};
 inline const BoardFile kExitInfoFile{"EXITINFO.BBS", "exitinfo.bbs", kExitInfoSize, kExitInfoSize,
