@@ -140,6 +140,18 @@ std::vector<Case> Cases() {
        "Ended: run-time error 100 at read C:\\RA\\CONFIG.RA",
        {"Runtime error 100 at read C:\\RA\\CONFIG.RA\n",
         "kav-edit: C:\\RA\\CONFIG.RA is 100 bytes long; RemoteAccess 2.xx writes at least 6331."}},
+      {"SYSINFO.BBS too short when S is pressed",
+       false,
+       {"/L"},
+       [=](Script& script, TestBoard& board, Session&) {
+         board.Write("drive_c/RA/SYSINFO.BBS", std::string(10, '\0'));
+         menu(script, board);
+         script.Local("S");
+       },
+       100,
+       "Runtime error 100 at read C:\\RA\\SYSINFO.BBS",
+       "Ended: run-time error 100 at read C:\\RA\\SYSINFO.BBS",
+       {"kav-edit: C:\\RA\\SYSINFO.BBS is 10 bytes long; RemoteAccess 2.xx writes at least 168."}},
       {"a failed write of the user file",
        true,
        {"/L"},
