@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/cp437.h"
 #include "testing/pty_runner.h"
@@ -105,6 +107,49 @@ TEST_F(KavEditPtyTest, AnEditorsMissingBoardFileIsExplainedOnStandardErrorAfterT
   const std::string& bytes = run.console_bytes();
   EXPECT_GT(bytes.find("kav-edit: LANGUAGE.RA"), bytes.rfind("doesnt exist!"));
   EXPECT_EQ(board_.Lines("system/KAVED.LOG").back().substr(5), " : Ended: LANGUAGE.RA missing");
+}
+
+TEST(KavEditHelpTest, TheManualPageHasEveryScreensKeysAndEveryVariable) {
+  std::ifstream in(KAV_EDIT_MANUAL_PAGE);
+  std::ostringstream page;
+  page << in.rdbuf();
+  const std::string text = page.str();
+  ASSERT_FALSE(text.empty());
+  for (const char* wanted :
+       {"## The user edit screen", "## The extra commands", "## The menu editor",
+        "## The text file viewer", "## The board log viewer", "## The configuration menu",
+        "## The system information editor", "*>*, *<*", "KAVEDIT\\_DRIVE\\_<letter>",
+        "KAVEDIT\\_COM<n>", "KAVEDIT\\_CALLER\\_CHARSET", "KAVEDIT\\_LOCAL\\_IDLE\\_MINUTES",
+        "unknown option"}) {
+    EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
+  }
+}
+
+TEST(KavEditHelpTest, TheDemosTryItLineNamesTheBuiltProgram) {
+  TestBoard board;
+  const std::string command =
+      std::string(MAKE_DEMO_BOARD_BINARY) + " " + board.Path("demo") + " 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string printed;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, out)) printed.append(buffer, n);
+  ASSERT_EQ(pclose(out), 0) << printed;
+  const size_t line = printed.find("  cd ", printed.find("Try it:"));
+  ASSERT_NE(line, std::string::npos) << printed;
+  const std::string try_it = printed.substr(line, printed.find('\n', line) - line);
+  // "cd DIR/system && KAVEDIT_DRIVE_C=DIR/drive_c PROGRAM /L"
+  const size_t end = try_it.rfind(" /L");
+  ASSERT_NE(end, std::string::npos) << try_it;
+  const size_t start = try_it.rfind(' ', end - 1) + 1;
+  const std::string program = try_it.substr(start, end - start);
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(program, KAV_EDIT_BINARY, error))
+      << try_it << ": the program as built, before anything is installed";
+  const std::string folder = board.Path("demo");
+  EXPECT_EQ(
+      try_it.rfind("  cd " + folder + "/system && KAVEDIT_DRIVE_C=" + folder + "/drive_c ", 0), 0u)
+      << try_it;
 }
 
 TEST_F(KavEditPtyTest, LocalModeToTheMenuAndOutWithQ) {
