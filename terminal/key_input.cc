@@ -134,7 +134,7 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
 
 bool Terminal::TakeRedrawMarker() { return platform_.files.EraseIfExists(kRedrawMarkerName); }
 
-void Terminal::CreateRedrawMarker() { platform_.files.CreateEmpty(kRedrawMarkerName); }
+void Terminal::CreateRedrawMarker() { platform_.files.CreateIfMissing(kRedrawMarkerName); }
 
 void Terminal::EndOnCarrierLoss(CarrierLoss how) {
   ending_ = true;
