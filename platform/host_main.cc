@@ -25,9 +25,11 @@ int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram
              const std::vector<std::string>& erased_on_signal) {
   const char* name = about.name.c_str();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (std::optional<std::string> answer = AnswerAboutRequest(about, arguments)) {
-    std::fputs(answer->c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::optional<AboutAnswer> answer = AnswerAboutRequest(about, arguments)) {
+    std::FILE* out = answer->exit_code == 0 ? stdout : stderr;
+    std::fputs(answer->text.c_str(), out);
+    if (std::fflush(out) != 0 && answer->exit_code == 0) return 1;
+    return answer->exit_code;
   }
   int exit_code = 0;
   std::string report;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when something is missing.
-# Debian or Ubuntu; needs root (or sudo) only when it has to install.
+# Debian or Ubuntu; needs root (or sudo) only when it has to install. As
+# root, or where sudo is not installed, apt-get is run as it is.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libcrypt-dev tmux locales
@@ -14,7 +15,7 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
-  [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
+  if [ "$(id -u)" != 0 ] && command -v sudo >/dev/null 2>&1; then sudo_cmd=(sudo); fi
   "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi

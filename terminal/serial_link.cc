@@ -19,6 +19,7 @@ bool SerialLink::LinkInit(uint16_t port) {
 void SerialLink::set_charset(CallerCharset charset) {
   charset_ = charset;
   input_ = CallerInput(charset);
+  output_ = CallerOutput(charset);
   ready_.reset();
 }
 
@@ -104,7 +105,7 @@ void SerialLink::LinkSendString(uint16_t port, std::string_view text) {
   if (charset_ == CallerCharset::kCp437) {
     SendThrough(*line, text);
   } else {
-    SendThrough(*line, EncodeForCaller(text, charset_));
+    SendThrough(*line, output_.Encode(text));
   }
 }
 
