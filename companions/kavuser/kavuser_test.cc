@@ -1,0 +1,7 @@
+#include "companions/kavuser/kavuser.h"
+
+#include <gtest/gtest.h>
+
+#ifndef KAVUSER_BINARY
+#error "KAVUSER_BINARY names the built program"
+#endif
