@@ -43,7 +43,7 @@ void VisitUserRecord(Io& io, Record& r) {
   io.Field(r.ScreenLength, 482);
   io.Field(r.LastPwdChange, 484);
   io.Field(r.Group, 485);
-  io.Field(r.Reserved487, 487);
+  io.Field(r.CombinedAreas, 487);
   io.Field(r.FirstDate, 887);
   io.Field(r.Birthdate, 896);
   io.Field(r.SubDate, 905);
@@ -57,9 +57,15 @@ void VisitUserRecord(Io& io, Record& r) {
   io.Field(r.FileGroup, 958);
   io.Field(r.LastDobCheck, 960);
   io.Field(r.Sex, 961);
-  io.Field(r.Reserved962, 962);
+  io.Field(r.XiRecord, 962);
   io.Field(r.MsgGroup, 966);
-  io.Field(r.Reserved968, 968);
+  io.Field(r.Attribute3, 968);
+  io.Field(r.KeptPassword, 969);
+  io.Field(r.LastDateCentury, 985);
+  io.Field(r.FirstDateCentury, 988);
+  io.Field(r.BirthdateCentury, 991);
+  io.Field(r.SubDateCentury, 994);
+  io.Field(r.Reserved997, 997);
 }
 
 // Walks the layout and notes the offset of the one field at `target`.
@@ -148,7 +154,15 @@ void SetNewUserValues(UserRecord& record) {
   record.DateFormat = kDateDdMmYy;
   record.Protocol = '@';
   record.Reserved914 = 0;
-  record.Reserved962 = {};
+  record.XiRecord = 0;
+  record.CombinedAreas = {};
+  record.Attribute3 = 0;
+  for (auto* text : {&record.LastDateCentury, &record.FirstDateCentury, &record.BirthdateCentury,
+                     &record.SubDateCentury}) {
+    text->bytes = {};
+  }
+  record.KeptPassword.bytes = {};
+  record.Reserved997 = {};
 }
 
 uint32_t NameChecksum(std::string_view text) {

@@ -64,57 +64,63 @@ inline constexpr uint8_t kDateDdMmmYy = 4;
 
 // One record of USERS.BBS; members in file order, the offset in front.
 struct UserRecord {
-  FixedText<35> Name;            //   0
-  FixedText<25> Location;        //  36
-  FixedText<50> Org;             //  62
-  FixedText<50> Address1;        // 113
-  FixedText<50> Address2;        // 164
-  FixedText<50> Address3;        // 215
-  FixedText<35> Handle;          // 266
-  FixedText<80> Comment;         // 302
-  uint32_t PasswordCrc = 0;      // 383: NameChecksum of the upper-cased password
-  FixedText<15> DataPhone;       // 387
-  FixedText<15> HomePhone;       // 403
-  FixedText<5> LastTime;         // 419: HH:MM
-  FixedText<8> LastDate;         // 425: MM-DD-YY
-  uint8_t Options1 = 0;          // 434
-  uint8_t Options2 = 0;          // 435
-  uint8_t FlagsA = 0;            // 436: bit 0 is flag 1
-  uint8_t FlagsB = 0;            // 437
-  uint8_t FlagsC = 0;            // 438
-  uint8_t FlagsD = 0;            // 439
-  int32_t Credit = 0;            // 440
-  int32_t Pending = 0;           // 444
-  uint16_t Msgs = 0;             // 448
-  uint16_t Security = 0;         // 450
-  int32_t Read = 0;              // 452
-  int32_t NumberOfCalls = 0;     // 456
-  int32_t Uploads = 0;           // 460
-  int32_t Downloads = 0;         // 464
-  int32_t UploadK = 0;           // 468
-  int32_t DownloadK = 0;         // 472
-  int32_t TodayK = 0;            // 476
-  int16_t TimeUsedToday = 0;     // 480
-  uint16_t ScreenLength = 0;     // 482
-  uint8_t LastPwdChange = 0;     // 484
-  uint16_t Group = 0;            // 485
-  ByteBlock<400> Reserved487{};  // 487: not interpreted
-  FixedText<8> FirstDate;        // 887
-  FixedText<8> Birthdate;        // 896
-  FixedText<8> SubDate;          // 905
-  uint8_t Reserved914 = 0;       // 914: not interpreted; 0 in a new record
-  uint8_t Language = 0;          // 915
-  uint8_t DateFormat = 0;        // 916
-  FixedText<35> ForwardTo;       // 917
-  uint16_t MsgArea = 0;          // 953
-  uint16_t FileArea = 0;         // 955
-  char Protocol = 0;             // 957: upper-case letter; "@" in a new record
-  uint16_t FileGroup = 0;        // 958
-  uint8_t LastDobCheck = 0;      // 960
-  uint8_t Sex = 0;               // 961: 0 unknown, 1 male, 2 female
-  ByteBlock<4> Reserved962{};    // 962: not interpreted; 0 in a new record
-  uint16_t MsgGroup = 0;         // 966
-  ByteBlock<48> Reserved968{};   // 968: not interpreted
+  FixedText<35> Name;              //   0
+  FixedText<25> Location;          //  36
+  FixedText<50> Org;               //  62
+  FixedText<50> Address1;          // 113
+  FixedText<50> Address2;          // 164
+  FixedText<50> Address3;          // 215
+  FixedText<35> Handle;            // 266
+  FixedText<80> Comment;           // 302
+  uint32_t PasswordCrc = 0;        // 383: NameChecksum of the upper-cased password
+  FixedText<15> DataPhone;         // 387
+  FixedText<15> HomePhone;         // 403
+  FixedText<5> LastTime;           // 419: HH:MM
+  FixedText<8> LastDate;           // 425: MM-DD-YY
+  uint8_t Options1 = 0;            // 434
+  uint8_t Options2 = 0;            // 435
+  uint8_t FlagsA = 0;              // 436: bit 0 is flag 1
+  uint8_t FlagsB = 0;              // 437
+  uint8_t FlagsC = 0;              // 438
+  uint8_t FlagsD = 0;              // 439
+  int32_t Credit = 0;              // 440
+  int32_t Pending = 0;             // 444
+  uint16_t Msgs = 0;               // 448
+  uint16_t Security = 0;           // 450
+  int32_t Read = 0;                // 452
+  int32_t NumberOfCalls = 0;       // 456
+  int32_t Uploads = 0;             // 460
+  int32_t Downloads = 0;           // 464
+  int32_t UploadK = 0;             // 468
+  int32_t DownloadK = 0;           // 472
+  int32_t TodayK = 0;              // 476
+  int16_t TimeUsedToday = 0;       // 480
+  uint16_t ScreenLength = 0;       // 482
+  uint8_t LastPwdChange = 0;       // 484
+  uint16_t Group = 0;              // 485
+  ByteBlock<400> CombinedAreas{};  // 487: the user's combined message areas; 0 in a new record
+  FixedText<8> FirstDate;          // 887
+  FixedText<8> Birthdate;          // 896
+  FixedText<8> SubDate;            // 905
+  uint8_t Reserved914 = 0;         // 914: not interpreted; 0 in a new record
+  uint8_t Language = 0;            // 915
+  uint8_t DateFormat = 0;          // 916
+  FixedText<35> ForwardTo;         // 917
+  uint16_t MsgArea = 0;            // 953
+  uint16_t FileArea = 0;           // 955
+  char Protocol = 0;               // 957: upper-case letter; "@" in a new record
+  uint16_t FileGroup = 0;          // 958
+  uint8_t LastDobCheck = 0;        // 960
+  uint8_t Sex = 0;                 // 961: 0 unknown, 1 male, 2 female
+  int32_t XiRecord = 0;            // 962: the user's record number in USERSXI.BBS
+  uint16_t MsgGroup = 0;           // 966
+  uint8_t Attribute3 = 0;          // 968: a flag byte of the board's; 0 in a new record
+  FixedText<15> KeptPassword;      // 969: the password as text (boards that keep it), else length 0
+  FixedText<2> LastDateCentury;    // 985: "19" or "20" (newer boards; 0 bytes on older ones)
+  FixedText<2> FirstDateCentury;   // 988
+  FixedText<2> BirthdateCentury;   // 991
+  FixedText<2> SubDateCentury;     // 994
+  ByteBlock<19> Reserved997{};     // 997: not interpreted; 0 in a new record
 
   bool operator==(const UserRecord&) const = default;
 };
@@ -126,8 +132,10 @@ std::string EncodeUserRecord(const UserRecord& record);
 
 // Puts the values of a newly added user into `record`: the name "New User",
 // empty texts, blank time and dates ("  :  ", "  -  -  "), zero numbers,
-// DateFormat 1, Protocol "@". The two large uninterpreted ranges (487-886
-// and 968-1015) keep what the record held; bytes 914 and 962-965 become 0.
+// DateFormat 1, Protocol "@". Bytes 914, 962-965 (XiRecord), 487-886 (the
+// combined areas) and 968-1015 (the flag byte, the kept password, the
+// century texts and what follows) become 0: a new user takes nothing of
+// the record it replaces on screen.
 void SetNewUserValues(UserRecord& record);
 
 // Where a field of UserRecord starts in a record's image, from the one

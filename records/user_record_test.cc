@@ -75,10 +75,10 @@ std::vector<FieldCase> FieldCases() {
       {"ScreenLength", 482, [](R r) { r.ScreenLength = 24; }, std::string("\x18\x00", 2), 2},
       {"LastPwdChange", 484, [](R r) { r.LastPwdChange = 9; }, "\x09", 1},
       {"Group", 485, [](R r) { r.Group = 0x0302; }, "\x02\x03", 2},
-      {"Reserved487", 487,
+      {"CombinedAreas", 487,
        [](R r) {
-         r.Reserved487[0] = 0xAA;
-         r.Reserved487[399] = 0xBB;
+         r.CombinedAreas[0] = 0xAA;
+         r.CombinedAreas[399] = 0xBB;
        },
        "\xAA", 400},
       {"FirstDate", 887, [](R r) { r.FirstDate.Set("01-02-93"); }, Pascal("01-02-93"), 9},
@@ -94,13 +94,15 @@ std::vector<FieldCase> FieldCases() {
       {"FileGroup", 958, [](R r) { r.FileGroup = 0x0605; }, "\x05\x06", 2},
       {"LastDobCheck", 960, [](R r) { r.LastDobCheck = 7; }, "\x07", 1},
       {"Sex", 961, [](R r) { r.Sex = 2; }, "\x02", 1},
-      {"Reserved962", 962,
-       [](R r) {
-         r.Reserved962 = {1, 2, 3, 4};
-       },
-       "\x01\x02\x03\x04", 4},
+      {"XiRecord", 962, [](R r) { r.XiRecord = 0x04030201; }, "\x01\x02\x03\x04", 4},
       {"MsgGroup", 966, [](R r) { r.MsgGroup = 0x0807; }, "\x07\x08", 2},
-      {"Reserved968", 968, [](R r) { r.Reserved968[47] = 0xCC; }, "", 48},
+      {"Attribute3", 968, [](R r) { r.Attribute3 = 0x21; }, "\x21", 1},
+      {"KeptPassword", 969, [](R r) { r.KeptPassword.Set("SECRET"); }, Pascal("SECRET"), 16},
+      {"LastDateCentury", 985, [](R r) { r.LastDateCentury.Set("19"); }, Pascal("19"), 3},
+      {"FirstDateCentury", 988, [](R r) { r.FirstDateCentury.Set("20"); }, Pascal("20"), 3},
+      {"BirthdateCentury", 991, [](R r) { r.BirthdateCentury.Set("19"); }, Pascal("19"), 3},
+      {"SubDateCentury", 994, [](R r) { r.SubDateCentury.Set("20"); }, Pascal("20"), 3},
+      {"Reserved997", 997, [](R r) { r.Reserved997[18] = 0xCC; }, "", 19},
   };
 }
 
@@ -124,8 +126,8 @@ TEST(UserRecordTest, EachFieldLandsAtItsOffsetAndTouchesNothingElse) {
   // The table names every byte of the record once.
   EXPECT_EQ(covered, kUserRecordSize);
   UserRecord record = DecodeUserRecord(original);
-  record.Reserved487[399] = 0xBB;
-  record.Reserved968[47] = 0xCC;
+  record.CombinedAreas[399] = 0xBB;
+  record.Reserved997[18] = 0xCC;
   const std::string image = EncodeUserRecord(record);
   EXPECT_EQ(static_cast<uint8_t>(image[886]), 0xBB);
   EXPECT_EQ(static_cast<uint8_t>(image[1015]), 0xCC);
@@ -142,7 +144,9 @@ TEST(UserRecordTest, FieldOffsetsComeFromTheLayout) {
   EXPECT_EQ(UserFieldOffset(&UserRecord::FlagsD), 439u);
   EXPECT_EQ(UserFieldOffset(&UserRecord::Security), 450u);
   EXPECT_EQ(UserFieldOffset(&UserRecord::Birthdate), 896u);
-  EXPECT_EQ(UserFieldOffset(&UserRecord::Reserved968), 968u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::XiRecord), 962u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::KeptPassword), 969u);
+  EXPECT_EQ(UserFieldOffset(&UserRecord::SubDateCentury), 994u);
 }
 
 TEST(UserRecordTest, DecodedFieldsReadTheRightBytes) {
@@ -193,9 +197,12 @@ TEST(UserRecordTest, SetCutsToCapacity) {
   EXPECT_EQ(record.Name.size(), 35u);
 }
 
-TEST(UserRecordTest, NewUserValues) {
-  UserRecord record = DecodeUserRecord(RandomImage(kUserRecordSize, 11));
-  const UserRecord before = record;
+TEST(UserRecordTest, NewUserValuesTakeNothingOfTheRecordTheyReplace) {
+  // Every byte of the record set, as on a board that keeps passwords and
+  // century texts.
+  UserRecord record = DecodeUserRecord(std::string(kUserRecordSize, '\x37'));
+  record.KeptPassword.Set("OLDSECRET");
+  record.LastDateCentury.Set("19");
   SetNewUserValues(record);
   EXPECT_EQ(record.Name.text(), "New User");
   EXPECT_EQ(record.Handle.text(), "");
@@ -206,13 +213,18 @@ TEST(UserRecordTest, NewUserValues) {
   EXPECT_EQ(record.Security, 0);
   EXPECT_EQ(record.DateFormat, 1);
   EXPECT_EQ(record.Protocol, '@');
-  EXPECT_EQ(record.Reserved914, 0);
-  EXPECT_EQ(record.Reserved962, (ByteBlock<4>{}));
-  EXPECT_EQ(record.Reserved487, before.Reserved487);
-  EXPECT_EQ(record.Reserved968, before.Reserved968);
   const std::string image = EncodeUserRecord(record);
   EXPECT_EQ(image.substr(957, 1), "@");
-  EXPECT_EQ(image.substr(962, 4), std::string(4, '\0'));
+  struct Zeroed {
+    const char* what;
+    size_t from, to;  // inclusive
+  };
+  for (const Zeroed& z : {Zeroed{"byte 914", 914, 914}, Zeroed{"the combined areas", 487, 886},
+                          Zeroed{"XiRecord", 962, 965},
+                          Zeroed{"the flag byte, kept password and century texts", 968, 1015}}) {
+    SCOPED_TRACE(z.what);
+    EXPECT_EQ(image.substr(z.from, z.to - z.from + 1), std::string(z.to - z.from + 1, '\0'));
+  }
 }
 
 TEST(ChecksumTest, KnownValues) {

@@ -1,0 +1,78 @@
+#include "records/user_change_rules.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace kav {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How far ahead a date counts as this century.
+int YearsAhead(UserDate which) { return which == UserDate::kSubDate ? 50 : 0; }
+
+const FixedText<8>& DateOf(const UserRecord& record, UserDate which) {
+  switch (which) {
+    case UserDate::kLastDate:
+      return record.LastDate;
+    case UserDate::kFirstDate:
+      return record.FirstDate;
+    case UserDate::kBirthdate:
+      return record.Birthdate;
+    case UserDate::kSubDate:
+      break;
+  }
+  return record.SubDate;
+}
+
+FixedText<2>& CenturyTextOf(UserRecord& record, UserDate which) {
+  switch (which) {
+    case UserDate::kLastDate:
+      return record.LastDateCentury;
+    case UserDate::kFirstDate:
+      return record.FirstDateCentury;
+    case UserDate::kBirthdate:
+      return record.BirthdateCentury;
+    case UserDate::kSubDate:
+      break;
+  }
+  return record.SubDateCentury;
+}
+
+}  // namespace
+
+void FollowKeptPassword(FixedText<15>& kept, std::string_view upper_password) {
+  const uint8_t length = kept.length_byte();
+  if (length == 0 || length > FixedText<15>::kCapacity) return;
+  // Nothing of the old password may stay behind the new one.
+  std::fill(kept.bytes.begin() + 1, kept.bytes.end(), '\0');
+  kept.Set(upper_password);
+}
+
+void SetUserPassword(UserRecord& record, std::string_view typed) {
+  std::string upper = UpperString(typed.substr(0, std::min<size_t>(typed.size(), 15)));
+  record.PasswordCrc = NameChecksum(upper);
+  FollowKeptPassword(record.KeptPassword, upper);
+  std::fill(upper.begin(), upper.end(), '\0');
+}
+
+std::optional<std::string> CenturyOfDate(UserDate which, std::string_view date, int this_year) {
+  if (date.size() < 8 || !IsDigit(date[6]) || !IsDigit(date[7])) return std::nullopt;
+  const int year = (date[6] - '0') * 10 + (date[7] - '0');
+  return std::string(year <= this_year + YearsAhead(which) ? "20" : "19");
+}
+
+void FollowDateCentury(UserRecord& record, UserDate which, int this_year) {
+  FixedText<2>& century = CenturyTextOf(record, which);
+  if (century.length_byte() != 2 || !IsDigit(century.bytes[1]) || !IsDigit(century.bytes[2])) {
+    return;
+  }
+  if (std::optional<std::string> text =
+          CenturyOfDate(which, DateOf(record, which).view(), this_year)) {
+    century.Set(*text);
+  }
+}
+
+}  // namespace kav

@@ -1,0 +1,55 @@
+// What a change to one field of a user record carries along, as the board
+// keeps its record: no terminal, no files, no clock of its own.
+//
+// The password. PasswordCrc (383) holds the checksum of the upper-cased
+// password. A board set to keep passwords (2.50 and later) also keeps the
+// password itself as text at 969 (KeptPassword, string[15]); a board that
+// does not leaves its length byte 0. Any length byte from 1 to 15 is a kept
+// copy, and a change of password carries over to it; 0, or a length byte
+// above 15 (no kept copy of this board's), leaves those bytes alone, so
+// this system never starts keeping a password in clear.
+//
+// The century texts. Newer boards (2.60 and later) keep, beside each of the
+// four dates "MM-DD-YY", a string[2] with its century ("19" or "20"):
+// LastDate 985, FirstDate 988, Birthdate 991, SubDate 994. Older boards
+// leave those bytes 0. A date edited by the sysop brings its century text
+// along when that text holds two digits; otherwise it is not the board's
+// and is left as it is. Dates in the past (last call, first call, birth)
+// are of this century up to this year's two digits and of the last one
+// after; a subscription date may lie ahead, so it counts as this century
+// up to fifty years ahead.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/user_record.h"
+
+namespace kav {
+
+// A new password, as typed (at most 15 characters are kept): PasswordCrc
+// becomes the checksum of the text upper-cased, and a kept copy (length
+// byte 1 to 15) becomes the upper-cased text, the characters behind it
+// zeroed so that no part of the old password stays; an empty entry empties
+// it. No other byte of the record changes.
+void SetUserPassword(UserRecord& record, std::string_view typed);
+
+// The kept-copy half of SetUserPassword alone: `upper_password` (already
+// upper-cased) goes into `kept` when it holds a kept copy.
+void FollowKeptPassword(FixedText<15>& kept, std::string_view upper_password);
+
+enum class UserDate { kLastDate, kFirstDate, kBirthdate, kSubDate };
+
+// The century text a date should have, with `this_year` the current year's
+// two digits (0 to 99): "20" or "19" by the rule of the file comment, or
+// nullopt when the date has no two-digit year at its characters 7 and 8
+// (a blank date "  -  -  ", an empty or short text).
+std::optional<std::string> CenturyOfDate(UserDate which, std::string_view date, int this_year);
+
+// After the sysop edited date `which` of `record`: its century text gets
+// CenturyOfDate when it holds two digits (length byte 2, both digits) and
+// the date has a year; otherwise nothing changes.
+void FollowDateCentury(UserRecord& record, UserDate which, int this_year);
+
+}  // namespace kav
