@@ -22,6 +22,8 @@
 #include "platform/text.h"
 #include "platform/visible_text.h"
 #include "records/config.h"
+#include "records/user_addition.h"
+#include "records/user_change_rules.h"
 #include "records/user_field_names.h"
 #include "records/user_files.h"
 #include "records/user_record.h"
@@ -451,17 +453,28 @@ class Writer {
     }
   }
 
-  // `record` after the last whole record, with its index entry; its number.
-  int64_t Append(UsersFile& users, const UserRecord& record) {
-    const int64_t size = users.SizeInBytes();
-    if (size % kRecordSize != 0) {
-      Refuse(io_, std::string(kUsersFileName) +
-                      " ends in a partial record (the board may be writing it): no user added");
+  // `record` after the last whole record, with its index entry and a record
+  // in each companion file in step; its number. Refused, with nothing
+  // written, when the users' files cannot take it now.
+  int64_t Append(UsersFile& users, UserRecord& record) {
+    const AddedUser added = AddUserRecord(files(), users, board_.users_path, record);
+    switch (added.outcome) {
+      case AddOutcome::kAdded:
+        break;
+      case AddOutcome::kPartialRecord:
+        Refuse(io_, std::string(kUsersFileName) +
+                        " ends in a partial record (the board may be writing it): no user added");
+      case AddOutcome::kIndexMissing:
+        RefuseWithoutIndex();
+        Refuse(io_, std::string(kUsersIndexFileName) + " is missing: no user added");
+      case AddOutcome::kBusy:
+        Refuse(io_, "the user files are locked by another program: no user added");
     }
-    const int64_t number = size / kRecordSize;
-    users.Write(number, record);
-    WriteIndexEntry(files(), board_.users_path, number, record);
-    return number;
+    for (const std::string& notice : added.notices) {
+      log_.LogLine(std::string(kProgram) + ": " + notice);
+      io_.Err(std::string(kProgram) + ": " + notice + "\n");
+    }
+    return added.number;
   }
 
   // Refused when another record than `except` is named `name` already.
@@ -561,9 +574,26 @@ class Kavuser {
     return assignments;
   }
 
-  static void Apply(UserRecord& record,
-                    const std::vector<std::pair<const NamedUserField*, std::string>>& assignments) {
-    for (const auto& [field, value] : assignments) SetNamedField(record, *field, value);
+  // The assignments in order; an edited date brings its century text along.
+  void Apply(UserRecord& record,
+             const std::vector<std::pair<const NamedUserField*, std::string>>& assignments) {
+    for (const auto& [field, value] : assignments) SetEdited(record, *field, value);
+  }
+
+  void SetEdited(UserRecord& record, const NamedUserField& field, std::string_view value) {
+    SetNamedField(record, field, value);
+    if (const std::optional<UserDate> date = DateOf(field)) {
+      FollowDateCentury(record, *date, platform_.clock.Now().year % 100);
+    }
+  }
+
+  static std::optional<UserDate> DateOf(const NamedUserField& field) {
+    const std::string_view name = field.name;
+    if (name == "LastDate") return UserDate::kLastDate;
+    if (name == "FirstDate") return UserDate::kFirstDate;
+    if (name == "Birthdate") return UserDate::kBirthdate;
+    if (name == "SubDate") return UserDate::kSubDate;
+    return std::nullopt;
   }
 
   int List() {
@@ -681,10 +711,8 @@ class Kavuser {
     if (!entry) Stop(io_, kUsageError, "the password holds characters that are not the board's");
     if (entry->size() > 15) Stop(io_, kUsageError, "a password is at most 15 characters");
     UserRecord changed = read;
-    std::string upper = UpperString(*entry);
-    changed.PasswordCrc = NameChecksum(upper);
+    SetUserPassword(changed, *entry);
     std::fill(entry->begin(), entry->end(), '\0');
-    std::fill(upper.begin(), upper.end(), '\0');
     writer_.SaveOver(users_, number, read, changed);
     writer_.Report(out_, "passwd", number, read.Name.view(), {}, "password changed");
     return 0;
@@ -756,7 +784,7 @@ class Kavuser {
                    (user.record ? " (record " + std::to_string(*user.record) + ")" : "") + ": " +
                    Shown(*why) + ": nothing written");
         }
-        SetNamedField(result, field, entry);
+        SetEdited(result, field, entry);
       }
       planned.result = result;
       if (existing) {
@@ -799,7 +827,8 @@ class Kavuser {
         writer_.Report(out_, "import", planned.number, planned.on_disk.Name.view(), planned.changes,
                        planned.other_bytes ? "bytes outside the named fields" : "");
       } else {
-        const int64_t number = writer_.Append(users_, planned.result);
+        UserRecord record = planned.result;
+        const int64_t number = writer_.Append(users_, record);
         writer_.Report(out_, "import", number, planned.result.Name.view(), {}, "added");
       }
     }
@@ -850,6 +879,17 @@ class Kavuser {
         index_trouble(std::string(kUsersIndexFileName) + ": " + std::to_string(index.size()) +
                       " bytes, not one 8-byte entry for each of the " + std::to_string(count) +
                       " users");
+      }
+    }
+    // The companions that keep one record per user, when the board has them.
+    const std::pair<const char*, size_t> companions[] = {{kLastReadFileName, kLastReadRecordSize},
+                                                         {kUsersXiFileName, kUsersXiRecordSize}};
+    for (const auto& [name, record_size] : companions) {
+      const std::optional<int64_t> bytes = platform_.files.SizeOf(board_.users_path + name);
+      if (bytes && *bytes != count * static_cast<int64_t>(record_size)) {
+        problem(std::string(name) + ": " + std::to_string(*bytes) + " bytes, not one " +
+                std::to_string(record_size) + "-byte record for each of the " +
+                std::to_string(count) + " users: not in step with " + kUsersFileName);
       }
     }
     // Names by a hash of their upper-cased form, so that a board of any size
