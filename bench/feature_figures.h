@@ -16,5 +16,7 @@ Measure LogGlobalSearch();
 Measure UserSearch();
 Measure MenuRebuild();
 Measure UserScreenWrites();
+Measure KavuserListJson();
+Measure KavuserCheck();
 
 }  // namespace kav::bench

@@ -15,6 +15,7 @@ namespace kav::bench {
 
 struct Settings {
   std::string kav_edit;  // the built program
+  std::string kavuser;   // the built kavuser; empty: its figures are not built
   int runs = 3;
   int idle_seconds = 60;
 };

@@ -21,11 +21,19 @@ using Member = std::variant<
     int16_t UserRecord::*, uint32_t UserRecord::*, int32_t UserRecord::*>;
 
 template <typename T>
-NamedUserField Entry(const char* name, NamedFieldKind kind, T UserRecord::*) {
+NamedUserField Entry(const char* name, NamedFieldKind kind, T UserRecord::*member) {
+  const size_t offset = UserFieldOffset(member);
   if constexpr (std::is_integral_v<T>) {
-    return {name, kind, 0, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+    return {name,
+            kind,
+            0,
+            std::numeric_limits<T>::min(),
+            std::numeric_limits<T>::max(),
+            offset,
+            sizeof(T),
+            std::is_signed_v<T>};
   } else {
-    return {name, kind, T::kCapacity, 0, 0};
+    return {name, kind, T::kCapacity, 0, 0, offset, T::kSize, false};
   }
 }
 
@@ -175,6 +183,41 @@ int64_t NamedFieldNumber(const UserRecord& record, const NamedUserField& field) 
   return value;
 }
 
+std::string_view NamedFieldView(const UserRecord& record, const NamedUserField& field) {
+  std::string_view view;
+  std::visit(
+      [&](auto member) {
+        using T = std::decay_t<decltype(record.*member)>;
+        if constexpr (!std::is_integral_v<T>) view = (record.*member).view();
+      },
+      MemberOf(field));
+  return view;
+}
+
+std::string_view NamedFieldViewIn(std::string_view image, const NamedUserField& field) {
+  const size_t length =
+      std::min<size_t>(static_cast<unsigned char>(image[field.offset]), field.size - 1);
+  return image.substr(field.offset + 1, length);
+}
+
+int64_t NamedFieldNumberIn(std::string_view image, const NamedUserField& field) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(image.data() + field.offset);
+  switch (field.size) {
+    case 1:
+      return field.is_signed ? int64_t{static_cast<int8_t>(bytes[0])} : int64_t{bytes[0]};
+    case 2: {
+      const auto bits = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+      return field.is_signed ? int64_t{static_cast<int16_t>(bits)} : int64_t{bits};
+    }
+    default: {
+      const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                            static_cast<uint32_t>(bytes[2]) << 16 |
+                            static_cast<uint32_t>(bytes[3]) << 24;
+      return field.is_signed ? int64_t{static_cast<int32_t>(bits)} : int64_t{bits};
+    }
+  }
+}
+
 std::string NamedFieldText(const UserRecord& record, const NamedUserField& field) {
   switch (field.kind) {
     case NamedFieldKind::kNumber:
@@ -186,14 +229,7 @@ std::string NamedFieldText(const UserRecord& record, const NamedUserField& field
     default:
       break;
   }
-  std::string text;
-  std::visit(
-      [&](auto member) {
-        using T = std::decay_t<decltype(record.*member)>;
-        if constexpr (!std::is_integral_v<T>) text = (record.*member).text();
-      },
-      MemberOf(field));
-  return text;
+  return std::string(NamedFieldView(record, field));
 }
 
 std::optional<std::string> CheckNamedFieldEntry(const NamedUserField& field,

@@ -40,6 +40,11 @@ struct NamedUserField {
   size_t capacity;  // characters of a text, date or time; 0 otherwise
   int64_t minimum;  // of a number
   int64_t maximum;
+  // Where the field stands in a record's image: its first byte (a text's
+  // length byte), its size in bytes, and whether a number is signed.
+  size_t offset;
+  size_t size;
+  bool is_signed;
 };
 
 // Every named field, in file order.
@@ -49,8 +54,15 @@ const NamedUserField* FindNamedUserField(std::string_view name);
 
 // The value's text form (see the data model).
 std::string NamedFieldText(const UserRecord& record, const NamedUserField& field);
+// The stored text of a text, date or time field, without a copy (empty for
+// the other kinds): for passes over every record.
+std::string_view NamedFieldView(const UserRecord& record, const NamedUserField& field);
 // The value of a number or flags field.
 int64_t NamedFieldNumber(const UserRecord& record, const NamedUserField& field);
+// The same two read straight from a record's image (kUserRecordSize bytes),
+// for passes over every record that decode none.
+std::string_view NamedFieldViewIn(std::string_view image, const NamedUserField& field);
+int64_t NamedFieldNumberIn(std::string_view image, const NamedUserField& field);
 
 // Why `entry` cannot be stored in the field, as "<Field>: <rule>"
 // ("Security: a number from 0 to 65535"), or nullopt when it can.

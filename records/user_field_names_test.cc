@@ -32,14 +32,22 @@ TEST(NamedUserFieldsTest, EachNameChangesOnlyItsOwnBytes) {
     size_t size;
   };
   const Case cases[] = {
-      {"Name", "Zed Zulu", 0, 36},         {"Location", "Far Away", 36, 26},
-      {"Handle", "zz", 266, 36},           {"PasswordCrc", "4294967295", 383, 4},
-      {"LastTime", "23:59", 419, 6},       {"LastDate", "12-31-99", 425, 9},
-      {"Options2", "255", 435, 1},         {"FlagsC", "X-X-X-X-", 438, 1},
-      {"Credit", "-2147483648", 440, 4},   {"Security", "65535", 450, 2},
-      {"TimeUsedToday", "-32768", 480, 2}, {"Group", "7", 485, 2},
-      {"SubDate", "", 905, 9},             {"ForwardTo", "Sysop", 917, 36},
-      {"Protocol", "x", 957, 1},           {"Sex", "2", 961, 1},
+      {"Name", "Zed Zulu", 0, 36},
+      {"Location", "Far Away", 36, 26},
+      {"Handle", "zz", 266, 36},
+      {"PasswordCrc", "4294967295", 383, 4},
+      {"LastTime", "23:59", 419, 6},
+      {"LastDate", "12-31-99", 425, 9},
+      {"Options2", "255", 435, 1},
+      {"FlagsC", "X-X-X-X-", 438, 1},
+      {"Credit", "-2147483648", 440, 4},
+      {"Security", "65535", 450, 2},
+      {"TimeUsedToday", "-32768", 480, 2},
+      {"Group", "7", 485, 2},
+      {"SubDate", "", 905, 9},
+      {"ForwardTo", "Sysop", 917, 36},
+      {"Protocol", "x", 957, 1},
+      {"Sex", "2", 961, 1},
       {"MsgGroup", "65535", 966, 2},
   };
   for (const Case& c : cases) {
@@ -109,6 +117,26 @@ TEST(NamedUserFieldsTest, BlankDatesAndTimesAndTrimmedNamesAreStoredAsTheEditorS
   EXPECT_EQ(record.Name.text(), "Ann Lee");
   EXPECT_EQ(record.Protocol, '\0');
   EXPECT_EQ(NamedFieldText(record, *FindNamedUserField("Protocol")), "");
+}
+
+}  // namespace
+}  // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(NamedUserFieldsTest, TheImageGivesTheSameValuesAsTheRecord) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    const std::string image = testing::RandomImage(kUserRecordSize, seed);
+    const UserRecord record = DecodeUserRecord(image);
+    for (const NamedUserField& field : NamedUserFields()) {
+      if (field.kind == NamedFieldKind::kNumber || field.kind == NamedFieldKind::kFlags) {
+        EXPECT_EQ(NamedFieldNumberIn(image, field), NamedFieldNumber(record, field)) << field.name;
+      } else if (field.kind != NamedFieldKind::kProtocol) {
+        EXPECT_EQ(NamedFieldViewIn(image, field), NamedFieldView(record, field)) << field.name;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,8 +37,9 @@ constexpr char kProgram[] = "kavuser";
 constexpr int kRefused = 1;
 constexpr int kUsageError = 2;
 constexpr int64_t kRecordSize = static_cast<int64_t>(kUserRecordSize);
-// Records read at a time by the passes over the whole file (about 512 KB).
-constexpr int64_t kRecordsPerBlock = 512;
+// Records read at a time by the passes over the whole file: about 128 KB,
+// a block that stays in the processor's cache while it is looked at.
+constexpr int64_t kRecordsPerBlock = 128;
 // Standard output is handed on in pieces of about this size.
 constexpr size_t kOutputPiece = 1 << 16;
 
@@ -207,19 +209,33 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
 
 // --- Reading records ---
 
-// Every whole record of USERS.BBS in order, in blocks: `take` gets the
-// number and the image and returns false to stop.
-void ForEachRecord(UsersFile& users,
+// Every whole record of USERS.BBS in order, in blocks read into one buffer:
+// `take` gets the number and the image and returns false to stop. Records
+// the board appends meanwhile are not read; a file cut short ends the pass.
+void ForEachRecord(RecordFile& file,
                    const std::function<bool(int64_t number, std::string_view image)>& take) {
-  const int64_t count = users.RecordCount();
+  const int64_t count = file.RecordCount();
+  std::string block;
   for (int64_t first = 0; first < count; first += kRecordsPerBlock) {
-    const int64_t in_block = std::min(kRecordsPerBlock, count - first);
-    const std::string block = users.ReadRecords(first, in_block);
+    const int64_t wanted = std::min(kRecordsPerBlock, count - first);
+    file.ReadBytesInto(first * kRecordSize, static_cast<size_t>(wanted * kRecordSize), block);
+    const int64_t in_block = static_cast<int64_t>(block.size()) / kRecordSize;
     for (int64_t i = 0; i < in_block; ++i) {
       const std::string_view image(block.data() + i * kRecordSize, kUserRecordSize);
       if (!take(first + i, image)) return;
     }
+    if (in_block < wanted) return;
   }
+}
+
+// A hash (FNV-1a) of a text with a to z upper-cased, without a copy.
+size_t UpperHash(std::string_view text) {
+  uint64_t hash = 0xcbf29ce484222325;
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  }
+  return static_cast<size_t>(hash);
 }
 
 // The Name of a record's image, upper-cased.
@@ -229,7 +245,7 @@ std::string UpperNameOf(std::string_view image) {
 }
 
 // Record numbers whose Name equals `name` without regard to case.
-std::vector<int64_t> RecordsNamed(UsersFile& users, std::string_view cp437_name) {
+std::vector<int64_t> RecordsNamed(RecordFile& users, std::string_view cp437_name) {
   const std::string wanted = UpperString(cp437_name);
   std::vector<int64_t> found;
   ForEachRecord(users, [&](int64_t number, std::string_view image) {
@@ -254,28 +270,51 @@ std::optional<int64_t> RecordNumberOf(std::string_view argument) {
 
 // --- Output ---
 
-// Standard output, handed on in large pieces.
+// Standard output (or a text that is written to a file at the end), handed
+// on in large pieces; user objects are written straight into the buffer.
 class Output {
  public:
-  explicit Output(ShellIo& io) : io_(io) {}
+  explicit Output(ShellIo& io) : io_(&io), buffer_(kOutputPiece + kMaxUserJson) {}
+  explicit Output(std::string& into) : into_(&into), buffer_(kOutputPiece + kMaxUserJson) {}
   ~Output() { Flush(); }
-  std::string& text() { return text_; }
-  void Line(std::string_view line) {
-    text_ += line;
-    text_ += '\n';
-    FlushWhenFull();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void Text(std::string_view text) {
+    if (used_ + text.size() > buffer_.size()) {
+      Flush();
+      if (text.size() > buffer_.size()) return Hand(text);
+    }
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
   }
-  void FlushWhenFull() {
-    if (text_.size() >= kOutputPiece) Flush();
+  void Line(std::string_view line) {
+    Text(line);
+    Text("\n");
+  }
+  void UserJson(int64_t number, std::string_view image, bool with_raw) {
+    if (used_ + kMaxUserJson > buffer_.size()) Flush();
+    used_ = static_cast<size_t>(WriteUserJson(buffer_.data() + used_, number, image, with_raw) -
+                                buffer_.data());
   }
   void Flush() {
-    if (!text_.empty()) io_.Out(text_);
-    text_.clear();
+    if (used_ > 0) Hand(std::string_view(buffer_.data(), used_));
+    used_ = 0;
   }
 
  private:
-  ShellIo& io_;
-  std::string text_;
+  void Hand(std::string_view text) {
+    if (into_ != nullptr) {
+      into_->append(text);
+    } else {
+      io_->Out(text);
+    }
+  }
+
+  ShellIo* io_ = nullptr;
+  std::string* into_ = nullptr;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
 };
 
 // --- The list's columns ---
@@ -478,7 +517,7 @@ class Writer {
   }
 
   // Refused when another record than `except` is named `name` already.
-  void RefuseTakenName(UsersFile& users, std::string_view name, int64_t except) {
+  void RefuseTakenName(RecordFile& users, std::string_view name, int64_t except) {
     for (int64_t other : RecordsNamed(users, name)) {
       if (other != except) {
         Refuse(io_, "record " + std::to_string(other) + " is named " + Shown(name) +
@@ -506,6 +545,7 @@ class Kavuser {
         options_(std::move(options)),
         board_(FindBoard(platform, io_, options_)),
         users_(platform.files, board_.users_path),
+        scan_(platform.files.OpenRecordFile(board_.users_path + kUsersFileName, kUserRecordSize)),
         writer_(platform, io_, board_),
         out_(io_) {}
 
@@ -533,7 +573,7 @@ class Kavuser {
       return *number;
     }
     const std::optional<std::string> name = TextFromVisible(argument);
-    const std::vector<int64_t> found = name ? RecordsNamed(users_, *name) : std::vector<int64_t>{};
+    const std::vector<int64_t> found = name ? RecordsNamed(*scan_, *name) : std::vector<int64_t>{};
     if (found.empty()) Refuse(io_, "no user named " + argument);
     if (found.size() > 1) {
       std::string message =
@@ -599,26 +639,23 @@ class Kavuser {
   int List() {
     const std::vector<Filter> filters = ParseFilters(io_, options_.where);
     if (options_.json) {
-      std::string& text = out_.text();
-      text += '[';
+      out_.Text("[");
       bool first = true;
-      ForEachRecord(users_, [&](int64_t number, std::string_view image) {
-        const UserRecord record = DecodeUserRecord(image);
-        if (!Keeps(filters, record)) return true;
-        text += first ? "\n" : ",\n";
+      ForEachRecord(*scan_, [&](int64_t number, std::string_view image) {
+        if (!filters.empty() && !Keeps(filters, DecodeUserRecord(image))) return true;
+        out_.Text(first ? "\n" : ",\n");
         first = false;
-        AppendUserJson(text, number, record);
-        out_.FlushWhenFull();
+        out_.UserJson(number, image, false);
         return true;
       });
-      text += first ? "]\n" : "\n]\n";
+      out_.Text(first ? "]\n" : "\n]\n");
       return 0;
     }
     std::vector<size_t> widths;
     for (const Column& column : kListColumns)
       widths.push_back(std::string_view(column.heading).size());
     // The widths from a first pass, so that a board of any size is never held.
-    ForEachRecord(users_, [&](int64_t number, std::string_view image) {
+    ForEachRecord(*scan_, [&](int64_t number, std::string_view image) {
       const UserRecord record = DecodeUserRecord(image);
       if (!Keeps(filters, record)) return true;
       const std::vector<std::string> cells = ListCells(number, record);
@@ -628,7 +665,7 @@ class Kavuser {
     std::vector<std::string> headings;
     for (const Column& column : kListColumns) headings.push_back(column.heading);
     out_.Line(ListLine(headings, widths));
-    ForEachRecord(users_, [&](int64_t number, std::string_view image) {
+    ForEachRecord(*scan_, [&](int64_t number, std::string_view image) {
       const UserRecord record = DecodeUserRecord(image);
       if (Keeps(filters, record)) out_.Line(ListLine(ListCells(number, record), widths));
       return true;
@@ -640,9 +677,8 @@ class Kavuser {
     const int64_t number = Resolve(options_.operands[0]);
     const UserRecord record = users_.Load(number);
     if (options_.json) {
-      std::string& text = out_.text();
-      AppendUserJson(text, number, record);
-      text += '\n';
+      out_.UserJson(number, EncodeUserRecord(record), false);
+      out_.Text("\n");
       return 0;
     }
     out_.Line("Record: " + std::to_string(number));
@@ -666,7 +702,7 @@ class Kavuser {
     writer_.RefuseOnLine(number, read);
     writer_.RefuseWithoutIndex();
     if (UpperString(changed.Name.view()) != UpperString(read.Name.view())) {
-      writer_.RefuseTakenName(users_, changed.Name.view(), number);
+      writer_.RefuseTakenName(*scan_, changed.Name.view(), number);
     }
     writer_.SaveOver(users_, number, read, changed);
     writer_.Report(out_, "set", number, read.Name.view(), changes);
@@ -687,7 +723,7 @@ class Kavuser {
     SetNamedField(record, name_field, *name);
     Apply(record, assignments);
     writer_.RefuseWithoutIndex();
-    writer_.RefuseTakenName(users_, record.Name.view(), -1);
+    writer_.RefuseTakenName(*scan_, record.Name.view(), -1);
     const int64_t number = writer_.Append(users_, record);
     std::vector<Change> changes = ChangesBetween(fresh, record);
     changes.erase(std::remove_if(changes.begin(), changes.end(),
@@ -719,24 +755,25 @@ class Kavuser {
   }
 
   int Export() {
-    std::string document = ExportHead();
-    std::string* text = options_.output ? &document : &out_.text();
-    if (!options_.output) {
-      out_.text() += document;
-      document.clear();
+    const std::string file =
+        options_.output ? DosNameOfHostPath(io_, *options_.output, "--output") : "";
+    std::string document;
+    {
+      Output to_file(document);
+      Output& out = options_.output ? to_file : out_;
+      out.Text(ExportHead());
+      bool first = true;
+      ForEachRecord(*scan_, [&](int64_t number, std::string_view image) {
+        if (!first) out.Text(",\n");
+        first = false;
+        out.UserJson(number, image, true);
+        return true;
+      });
+      out.Text(first ? "" : "\n");
+      out.Text(ExportTail());
     }
-    bool first = true;
-    ForEachRecord(users_, [&](int64_t number, std::string_view image) {
-      if (!first) *text += ",\n";
-      first = false;
-      AppendUserJson(*text, number, DecodeUserRecord(image), image);
-      if (!options_.output) out_.FlushWhenFull();
-      return true;
-    });
-    *text += first ? "" : "\n";
-    *text += ExportTail();
     if (options_.output) {
-      platform_.files.ReplaceWhole(DosNameOfHostPath(io_, *options_.output, "--output"), document);
+      platform_.files.ReplaceWhole(file, document);
     }
     return 0;
   }
@@ -897,18 +934,21 @@ class Kavuser {
     std::vector<std::pair<size_t, int64_t>> names;
     names.reserve(static_cast<size_t>(count));
     const bool have_index = platform_.files.Exists(index_name);
-    ForEachRecord(users_, [&](int64_t number, std::string_view image) {
-      const UserRecord record = DecodeUserRecord(image);
+    const NamedUserField& name_field = *FindNamedUserField("Name");
+    const NamedUserField& handle_field = *FindNamedUserField("Handle");
+    ForEachRecord(*scan_, [&](int64_t number, std::string_view image) {
+      const std::string_view name = NamedFieldViewIn(image, name_field);
       const size_t at = static_cast<size_t>(number) * kIndexRecordSize;
-      if (have_index && at + kIndexRecordSize <= index.size() &&
-          !(DecodeIndexRecord(std::string_view(index).substr(at)) == IndexRecordFor(record))) {
-        index_trouble(std::string(kUsersIndexFileName) + " entry " + std::to_string(number) +
-                      ": not the checksums of the Name and Handle of record " +
-                      std::to_string(number));
+      if (have_index && at + kIndexRecordSize <= index.size()) {
+        const IndexRecord expected{UpperNameChecksum(name),
+                                   UpperNameChecksum(NamedFieldViewIn(image, handle_field))};
+        if (!(DecodeIndexRecord(std::string_view(index).substr(at)) == expected)) {
+          index_trouble(std::string(kUsersIndexFileName) + " entry " + std::to_string(number) +
+                        ": not the checksums of the Name and Handle of record " +
+                        std::to_string(number));
+        }
       }
-      if (!record.Name.empty()) {
-        names.emplace_back(std::hash<std::string>{}(UpperString(record.Name.view())), number);
-      }
+      if (!name.empty()) names.emplace_back(UpperHash(name), number);
       return true;
     });
     std::sort(names.begin(), names.end());
@@ -921,7 +961,7 @@ class Kavuser {
     if (options_.repair_index && index_problem) {
       std::string rebuilt;
       rebuilt.reserve(static_cast<size_t>(count) * kIndexRecordSize);
-      ForEachRecord(users_, [&](int64_t, std::string_view image) {
+      ForEachRecord(*scan_, [&](int64_t, std::string_view image) {
         rebuilt += EncodeIndexRecord(IndexRecordFor(DecodeUserRecord(image)));
         return true;
       });
@@ -968,6 +1008,8 @@ class Kavuser {
   Options options_;
   Board board_;
   UsersFile users_;
+  // The same file for the passes over every record.
+  std::unique_ptr<RecordFile> scan_;
   Writer writer_;
   Output out_;
 };

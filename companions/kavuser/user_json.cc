@@ -1,7 +1,9 @@
 #include "companions/kavuser/user_json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -14,38 +16,85 @@ namespace {
 
 // Each CP437 byte as it stands inside a JSON string: its visible form, with
 // the two characters JSON escapes escaped (a visible form holds no control
-// code, so nothing else needs it).
-const std::array<std::string, 256>& JsonCharacters() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> out;
+// code, so nothing else needs it). At most 3 bytes each.
+struct JsonCharacter {
+  char bytes[3];
+  uint8_t size;
+};
+const std::array<JsonCharacter, 256>& JsonCharacters() {
+  static const std::array<JsonCharacter, 256> table = [] {
+    std::array<JsonCharacter, 256> out{};
     for (int byte = 0; byte < 256; ++byte) {
       const char c = static_cast<char>(byte);
-      out[byte] = c == '"' ? "\\\"" : c == '\\' ? "\\\\" : VisibleText(std::string_view(&c, 1));
+      const std::string form = c == '"'    ? "\\\""
+                               : c == '\\' ? "\\\\"
+                                           : VisibleText(std::string_view(&c, 1));
+      std::copy(form.begin(), form.end(), out[byte].bytes);
+      out[byte].size = static_cast<uint8_t>(form.size());
     }
     return out;
   }();
   return table;
 }
 
-void AppendString(std::string& out, std::string_view cp437) {
-  const std::array<std::string, 256>& characters = JsonCharacters();
-  out += '"';
-  for (unsigned char byte : cp437) out += characters[byte];
-  out += '"';
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
-void AppendNumber(std::string& out, int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+// A text of at most 32 bytes in a padded slot, copied with one fixed-size
+// copy (a call of memcpy for each short text costs more than the copy).
+struct Slot {
+  char text[32] = {};
+  size_t size = 0;
+};
+
+Slot SlotOf(std::string_view text) {
+  Slot slot;
+  std::memcpy(slot.text, text.data(), std::min(text.size(), sizeof slot.text));
+  slot.size = text.size();
+  return slot;
 }
+
+char* Put(char* at, const Slot& slot) {
+  std::memcpy(at, slot.text, sizeof slot.text);
+  return at + slot.size;
+}
+
+char* PutString(char* at, std::string_view cp437) {
+  const std::array<JsonCharacter, 256>& characters = JsonCharacters();
+  *at++ = '"';
+  for (unsigned char byte : cp437) {
+    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+      *at++ = static_cast<char>(byte);
+      continue;
+    }
+    const JsonCharacter& character = characters[byte];
+    at[0] = character.bytes[0];
+    at[1] = character.bytes[1];
+    at[2] = character.bytes[2];
+    at += character.size;
+  }
+  *at++ = '"';
+  return at;
+}
+
+// A flag byte as its quoted flag string.
+char* PutFlags(char* at, uint8_t flags) {
+  *at++ = '"';
+  for (int bit = 0; bit < 8; ++bit) *at++ = (flags >> bit & 1) != 0 ? 'X' : '-';
+  *at++ = '"';
+  return at;
+}
+
+char* PutNumber(char* at, int64_t value) { return std::to_chars(at, at + 24, value).ptr; }
 
 // The member names with their quotes, colon and blank, made once.
-const std::vector<std::string>& MemberHeads() {
-  static const std::vector<std::string> heads = [] {
-    std::vector<std::string> out;
+const std::vector<Slot>& MemberHeads() {
+  static const std::vector<Slot> heads = [] {
+    std::vector<Slot> out;
     for (const NamedUserField& field : NamedUserFields()) {
-      out.push_back(std::string(", \"") + field.name + "\": ");
+      out.push_back(SlotOf(std::string(", \"") + field.name + "\": "));
     }
     return out;
   }();
@@ -56,26 +105,44 @@ std::string Where(size_t index) { return "user " + std::to_string(index + 1); }
 
 }  // namespace
 
-void AppendUserJson(std::string& out, int64_t number, const UserRecord& record,
-                    std::string_view image) {
-  out += "{\"record\": ";
-  AppendNumber(out, number);
-  const std::vector<std::string>& heads = MemberHeads();
+char* WriteUserJson(char* at, int64_t number, std::string_view image, bool with_raw) {
+  at = Put(at, "{\"record\": ");
+  at = PutNumber(at, number);
+  const std::vector<Slot>& heads = MemberHeads();
   size_t i = 0;
   for (const NamedUserField& field : NamedUserFields()) {
-    out += heads[i++];
-    if (field.kind == NamedFieldKind::kNumber) {
-      AppendNumber(out, NamedFieldNumber(record, field));
-    } else {
-      AppendString(out, NamedFieldText(record, field));
+    at = Put(at, heads[i++]);
+    switch (field.kind) {
+      case NamedFieldKind::kNumber:
+        at = PutNumber(at, NamedFieldNumberIn(image, field));
+        break;
+      case NamedFieldKind::kFlags:
+        at = PutFlags(at, static_cast<uint8_t>(NamedFieldNumberIn(image, field)));
+        break;
+      case NamedFieldKind::kProtocol: {
+        const char letter = image[field.offset];
+        at = PutString(at, letter == '\0' ? std::string_view() : std::string_view(&letter, 1));
+        break;
+      }
+      default:
+        at = PutString(at, NamedFieldViewIn(image, field));
+        break;
     }
   }
-  if (!image.empty()) {
-    out += ", \"raw\": \"";
-    out += EncodeBase64(image);
-    out += '"';
+  if (with_raw) {
+    at = Put(at, ", \"raw\": \"");
+    at = Put(at, EncodeBase64(image.substr(0, kUserRecordSize)));
+    *at++ = '"';
   }
-  out += '}';
+  *at++ = '}';
+  return at;
+}
+
+void AppendUserJson(std::string& out, int64_t number, std::string_view image, bool with_raw) {
+  const size_t before = out.size();
+  out.resize(before + kMaxUserJson);
+  char* end = WriteUserJson(out.data() + before, number, image, with_raw);
+  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string ExportHead() {

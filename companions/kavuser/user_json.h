@@ -27,10 +27,15 @@ namespace kav {
 inline constexpr char kExportFormat[] = "kavuser-users";
 inline constexpr int kExportVersion = 1;
 
-// Appends the user object of `record`, number `number`; with `image` (the
-// record's bytes) also its "raw" member.
-void AppendUserJson(std::string& out, int64_t number, const UserRecord& record,
-                    std::string_view image = {});
+// The most bytes one user object takes.
+inline constexpr size_t kMaxUserJson = 8192;
+
+// Writes the user object of the record whose image (kUserRecordSize bytes)
+// is `image`, number `number`, at `at` (room for kMaxUserJson bytes);
+// `with_raw` adds its "raw" member. Returns the end of what was written.
+char* WriteUserJson(char* at, int64_t number, std::string_view image, bool with_raw);
+// The same appended to a text.
+void AppendUserJson(std::string& out, int64_t number, std::string_view image, bool with_raw);
 
 // The head and the tail of an export around its user objects.
 std::string ExportHead();
