@@ -119,6 +119,11 @@ Options ParseOptions(ShellIo& io, const std::vector<std::string>& arguments) {
       operands_only = true;
       continue;
     }
+    // As --help, which the program's main answers before anything else.
+    if (argument == "-h") {
+      io.Out(KavuserUsage());
+      EndProgram(0);
+    }
     std::string name = argument;
     std::optional<std::string> value;
     if (const size_t equals = argument.find('='); equals != std::string::npos) {

@@ -697,6 +697,7 @@ TEST_F(KavuserTest, TheBuiltProgramGivesItsExitCodesAndItsOutput) {
   run = RunBuilt(system, drive_c, {"--help"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out.rfind("Usage: kavuser [--users FOLDER] COMMAND [ARGUMENTS]\n", 0), 0u);
+  EXPECT_EQ(RunBuilt(system, drive_c, {"list", "-h"}).out, run.out);
   run = RunBuilt(system, drive_c, {"check"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, "no problems: 4 users\n");
