@@ -577,7 +577,8 @@ class Kavuser {
       }
       return *number;
     }
-    const std::optional<std::string> name = TextFromVisible(argument);
+    // Names are stored without trailing blanks.
+    const std::optional<std::string> name = TextFromVisible(TrimRight(argument));
     const std::vector<int64_t> found = name ? RecordsNamed(*scan_, *name) : std::vector<int64_t>{};
     if (found.empty()) Refuse(io_, "no user named " + argument);
     if (found.size() > 1) {

@@ -25,6 +25,7 @@
 #include "records/user_addition.h"
 #include "records/user_change_rules.h"
 #include "records/user_record.h"
+#include "testing/other_process.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
@@ -614,6 +615,24 @@ TEST_F(KavuserTest, AFailedWriteGivesTheRunTimeErrorReportAndLeavesTheRecord) {
   EXPECT_EQ(result.report, "Runtime error 5 at write C:\\RA\\USERS.BBS");
   EXPECT_EQ(result.out, "");
   ExpectBoard(users_);
+}
+
+TEST_F(KavuserTest, ARecordAnotherProgramHoldsLockedIsNotWritten) {
+  {
+    testing::LockHolder board(board_.Path(kUsersFile), 1 * 1016, 1016);
+    const Result result = Run({"set", "1", "Security=20"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, "kavuser: record 1 is locked by another program: not written\n");
+    ExpectBoard(users_);
+  }
+  {
+    testing::LockHolder board(board_.Path(kUsersFile), 4 * 1016, 1016);
+    const Result result = Run({"add", "Hal"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, "kavuser: the user files are locked by another program: no user added\n");
+    ExpectBoard(users_);
+  }
+  EXPECT_EQ(Run({"set", "1", "Security=20"}).code, 0);
 }
 
 // --- The real program ---
