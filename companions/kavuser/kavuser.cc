@@ -61,6 +61,10 @@ constexpr size_t kOutputPiece = 1 << 16;
 // A CP437 value as the terminal shows it.
 std::string Shown(std::string_view cp437) { return VisibleText(cp437); }
 
+// A parameter of the command line (UTF-8) as it is repeated in a message:
+// its characters of the code page, control codes as their glyphs.
+std::string ShownArgument(std::string_view utf8) { return Shown(Utf8ToCp437(utf8)); }
+
 // --- The command line ---
 
 struct Options {
@@ -132,7 +136,7 @@ Options ParseOptions(ShellIo& io, const std::vector<std::string>& arguments) {
     }
     const bool known =
         TakesValue(name) || name == "--json" || name == "--apply" || name == "--repair-index";
-    if (!known) UsageError(io, "unknown option " + Shown(name));
+    if (!known) UsageError(io, "unknown option " + ShownArgument(name));
     if (TakesValue(name) && !value) {
       if (i + 1 >= arguments.size()) UsageError(io, "option " + name + " needs a value");
       value = arguments[++i];
@@ -145,7 +149,7 @@ Options ParseOptions(ShellIo& io, const std::vector<std::string>& arguments) {
   for (const CommandSpec& candidate : Commands()) {
     if (options.command == candidate.name) spec = &candidate;
   }
-  if (spec == nullptr) UsageError(io, "unknown command " + Shown(options.command));
+  if (spec == nullptr) UsageError(io, "unknown command " + ShownArgument(options.command));
   for (const auto& [name, value] : given) {
     if (name == "--users") {
       options.users_folder = value;
@@ -376,7 +380,7 @@ std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wh
     if (equals == std::string::npos) UsageError(io, "--where takes FIELD=TEXT");
     const std::string name = where.substr(0, equals);
     const NamedUserField* field = FindNamedUserField(name);
-    if (field == nullptr) UsageError(io, "unknown field " + Shown(name));
+    if (field == nullptr) UsageError(io, "unknown field " + ShownArgument(name));
     std::optional<std::string> text = TextFromVisible(where.substr(equals + 1));
     if (!text) UsageError(io, std::string(field->name) + ": characters outside the code page");
     if (field->kind == NamedFieldKind::kNumber) {
@@ -580,10 +584,10 @@ class Kavuser {
     // Names are stored without trailing blanks.
     const std::optional<std::string> name = TextFromVisible(TrimRight(argument));
     const std::vector<int64_t> found = name ? RecordsNamed(*scan_, *name) : std::vector<int64_t>{};
-    if (found.empty()) Refuse(io_, "no user named " + argument);
+    if (found.empty()) Refuse(io_, "no user named " + ShownArgument(argument));
     if (found.size() > 1) {
-      std::string message =
-          std::to_string(found.size()) + " users are named " + argument + "; give a record number:";
+      std::string message = std::to_string(found.size()) + " users are named " +
+                            ShownArgument(argument) + "; give a record number:";
       for (int64_t number : found) {
         const UserRecord record = users_.Load(number);
         message += "\n  " + std::to_string(number) + "  " + Shown(record.Name.view());
@@ -601,10 +605,11 @@ class Kavuser {
     for (size_t i = from; i < options_.operands.size(); ++i) {
       const std::string& operand = options_.operands[i];
       const size_t equals = operand.find('=');
-      if (equals == std::string::npos) UsageError(io_, Shown(operand) + " is not FIELD=VALUE");
+      if (equals == std::string::npos)
+        UsageError(io_, ShownArgument(operand) + " is not FIELD=VALUE");
       const std::string name = operand.substr(0, equals);
       const NamedUserField* field = FindNamedUserField(name);
-      if (field == nullptr) UsageError(io_, "unknown field " + Shown(name));
+      if (field == nullptr) UsageError(io_, "unknown field " + ShownArgument(name));
       const std::optional<std::string> value = TextFromVisible(operand.substr(equals + 1));
       if (!value) {
         Stop(io_, kUsageError,

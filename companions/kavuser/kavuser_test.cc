@@ -250,6 +250,9 @@ TEST_F(KavuserTest, BadInputOfEveryKindWritesNothing) {
       {{"set", "0"}, 2, "kavuser: set needs USER FIELD=VALUE... (see kavuser --help)\n"},
       {{"set", "9", "Security=1"}, 1, "kavuser: no record 9: USERS.BBS holds 5 users\n"},
       {{"set", "Nobody", "Security=1"}, 1, "kavuser: no user named Nobody\n"},
+      {{"set", "\x1B]52;c;eA==\a", "Security=1"},
+       1,
+       "kavuser: no user named \xE2\x86\x90]52;c;eA==\xE2\x80\xA2\n"},
       {{"set", "ANN LEE", "Security=1"},
        1,
        "kavuser: 2 users are named ANN LEE; give a record number:\n  1  Ann Lee  Town 2\n"
