@@ -36,6 +36,7 @@
 #include "records/menu_record.h"
 #include "records/password.h"
 #include "records/password_file.h"
+#include "records/user_addition.h"
 #include "records/user_record.h"
 #include "testing/program_run.h"
 #include "testing/session.h"
@@ -657,20 +658,27 @@ TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
   }
 }
 
-TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsIndexEntry) {
+TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsCompanionsThenItsIndexEntry) {
   testing::WriteEditorConfig(board_);
   const std::vector<UserRecord> users = {testing::TestUser(1, "Anne Able"),
                                          testing::TestUser(2, "John Smith")};
   testing::WriteUsers(board_, users);
+  const std::string last_read = "drive_c/RA/LASTREAD.BBS";
+  const std::string users_xi = "drive_c/RA/USERSXI.BBS";
   const std::string old_users = board_.Read(testing::kUsersFile);
   const std::string old_index = board_.Read(testing::kIndexFile);
+  const std::string old_last_read(2 * kLastReadRecordSize, 'L');
+  const std::string old_users_xi(2 * kUsersXiRecordSize, 'X');
   UserRecord added = users[0];
   SetNewUserValues(added);
+  added.XiRecord = 2;
   const Walk walk = WalkEveryStep(
       board_,
       [&] {
         board_.Write(testing::kUsersFile, old_users);
         board_.Write(testing::kIndexFile, old_index);
+        board_.Write(last_read, old_last_read);
+        board_.Write(users_xi, old_users_xi);
         board_.Remove("system/KAVED.LOG");
       },
       [](Session& session, std::string* report) {
@@ -678,14 +686,21 @@ TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsIndexEntry) {
         return RunKav(session, {"/L"}, report);
       },
       {OldOrExactly(testing::kUsersFile, old_users, old_users + EncodeUserRecord(added)),
+       OldOrExactly(last_read, old_last_read,
+                    old_last_read + std::string(kLastReadRecordSize, '\0')),
+       OldOrExactly(users_xi, old_users_xi, old_users_xi + std::string(kUsersXiRecordSize, '\0')),
        OldOrExactly(testing::kIndexFile, old_index,
                     old_index + EncodeIndexRecord(IndexRecordFor(added)))},
-      [](const std::map<std::string, bool>& is_new) {
-        if (is_new.at(testing::kIndexFile)) {
-          EXPECT_TRUE(is_new.at(testing::kUsersFile));
+      // In the order of the add: each file only after the one before it.
+      [&](const std::map<std::string, bool>& is_new) {
+        const std::string order[] = {testing::kUsersFile, last_read, users_xi, testing::kIndexFile};
+        for (size_t k = 1; k < std::size(order); ++k) {
+          if (is_new.at(order[k])) {
+            EXPECT_TRUE(is_new.at(order[k - 1])) << order[k];
+          }
         }
       });
-  EXPECT_GT(walk.runs, 10);
+  EXPECT_GT(walk.runs, 16);
   RecordSteps("add_user", walk);
 }
 

@@ -37,7 +37,7 @@ class DemoEnvironment : public Environment {
 // ---------------------------------------------------------------- users
 
 constexpr uint8_t kUsual1 = kOptScreenClearing | kOptMorePrompt | kOptAnsi | kOptFullScreenEditor;
-constexpr uint8_t kUsual2 = kOptHotKeys | kOptFullScreenViewer | kOptEchomailScan;
+constexpr uint8_t kUsual2 = kOptHotKeys | kOptFullScreenViewer;
 constexpr uint8_t kPlain1 = kOptScreenClearing | kOptMorePrompt;
 constexpr uint8_t kPlain2 = 0;
 

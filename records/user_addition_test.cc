@@ -71,13 +71,29 @@ TEST_F(UserAdditionTest, CompanionFilesInStepGetAZeroedRecordAndTheOthersAreName
   const Case cases[] = {
       {"both in step", last_read_in_step, users_xi_in_step, true, true, {}},
       {"both missing", std::nullopt, std::nullopt, false, false, {}},
-      {"LASTREAD.BBS a record short", std::string(2 * kLastReadRecordSize, 'L'), users_xi_in_step,
-       false, true, {lr_note}},
-      {"USERSXI.BBS a byte long", last_read_in_step, users_xi_in_step + "x", true, false,
+      {"LASTREAD.BBS a record short",
+       std::string(2 * kLastReadRecordSize, 'L'),
+       users_xi_in_step,
+       false,
+       true,
+       {lr_note}},
+      {"USERSXI.BBS a byte long",
+       last_read_in_step,
+       users_xi_in_step + "x",
+       true,
+       false,
        {xi_note}},
-      {"both out of step", std::string(4 * kLastReadRecordSize, 'L'), std::string(1, 'X'), false,
-       false, {lr_note, xi_note}},
-      {"empty files on a board of three", std::string(), std::string(), false, false,
+      {"both out of step",
+       std::string(4 * kLastReadRecordSize, 'L'),
+       std::string(1, 'X'),
+       false,
+       false,
+       {lr_note, xi_note}},
+      {"empty files on a board of three",
+       std::string(),
+       std::string(),
+       false,
+       false,
        {lr_note, xi_note}},
   };
   for (const Case& c : cases) {
@@ -99,14 +115,14 @@ TEST_F(UserAdditionTest, CompanionFilesInStepGetAZeroedRecordAndTheOthersAreName
     EXPECT_EQ(result.notices, c.notices);
     EXPECT_EQ(added.XiRecord, c.users_xi_extended ? 3 : 77);
     EXPECT_EQ(board_.Read(kUsers), users_ + EncodeUserRecord(added));
-    EXPECT_EQ(board_.Read(kIndex), std::string(3 * kIndexRecordSize, 'i') +
-                                       EncodeIndexRecord(IndexRecordFor(added)));
+    EXPECT_EQ(board_.Read(kIndex),
+              std::string(3 * kIndexRecordSize, 'i') + EncodeIndexRecord(IndexRecordFor(added)));
     if (!c.last_read) {
       EXPECT_FALSE(board_.Has(kLastRead)) << "a missing file stays missing";
     } else {
-      EXPECT_EQ(board_.Read(kLastRead),
-                *c.last_read +
-                    (c.last_read_extended ? std::string(kLastReadRecordSize, '\0') : ""));
+      EXPECT_EQ(
+          board_.Read(kLastRead),
+          *c.last_read + (c.last_read_extended ? std::string(kLastReadRecordSize, '\0') : ""));
     }
     if (!c.users_xi) {
       EXPECT_FALSE(board_.Has(kUsersXi));
@@ -127,8 +143,8 @@ TEST_F(UserAdditionTest, TheFilesAreWrittenInTheirOrderUnderTheLockOnTheEnd) {
     writes.push_back(path.substr(path.find_last_of('/') + 1));
     // Another process finds the end of USERS.BBS behind the new record
     // locked for the whole add.
-    end_locked_at_each_write = end_locked_at_each_write &&
-                               LockedForOthers(board_.Path(kUsers), 5 * kUserRecordSize, 1);
+    end_locked_at_each_write =
+        end_locked_at_each_write && LockedForOthers(board_.Path(kUsers), 5 * kUserRecordSize, 1);
     return 0;
   });
   UserRecord added = Named("New User");

@@ -13,32 +13,24 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // How far ahead a date counts as this century.
 int YearsAhead(UserDate which) { return which == UserDate::kSubDate ? 50 : 0; }
 
-const FixedText<8>& DateOf(const UserRecord& record, UserDate which) {
-  switch (which) {
-    case UserDate::kLastDate:
-      return record.LastDate;
-    case UserDate::kFirstDate:
-      return record.FirstDate;
-    case UserDate::kBirthdate:
-      return record.Birthdate;
-    case UserDate::kSubDate:
-      break;
-  }
-  return record.SubDate;
-}
+// A date of the record and its century text.
+struct DatedFields {
+  FixedText<8> UserRecord::*date;
+  FixedText<2> UserRecord::*century;
+};
 
-FixedText<2>& CenturyTextOf(UserRecord& record, UserDate which) {
+DatedFields FieldsOf(UserDate which) {
   switch (which) {
     case UserDate::kLastDate:
-      return record.LastDateCentury;
+      return {&UserRecord::LastDate, &UserRecord::LastDateCentury};
     case UserDate::kFirstDate:
-      return record.FirstDateCentury;
+      return {&UserRecord::FirstDate, &UserRecord::FirstDateCentury};
     case UserDate::kBirthdate:
-      return record.BirthdateCentury;
+      return {&UserRecord::Birthdate, &UserRecord::BirthdateCentury};
     case UserDate::kSubDate:
       break;
   }
-  return record.SubDateCentury;
+  return {&UserRecord::SubDate, &UserRecord::SubDateCentury};
 }
 
 }  // namespace
@@ -65,12 +57,13 @@ std::optional<std::string> CenturyOfDate(UserDate which, std::string_view date, 
 }
 
 void FollowDateCentury(UserRecord& record, UserDate which, int this_year) {
-  FixedText<2>& century = CenturyTextOf(record, which);
+  const DatedFields fields = FieldsOf(which);
+  FixedText<2>& century = record.*fields.century;
   if (century.length_byte() != 2 || !IsDigit(century.bytes[1]) || !IsDigit(century.bytes[2])) {
     return;
   }
   if (std::optional<std::string> text =
-          CenturyOfDate(which, DateOf(record, which).view(), this_year)) {
+          CenturyOfDate(which, (record.*fields.date).view(), this_year)) {
     century.Set(*text);
   }
 }

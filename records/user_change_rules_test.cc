@@ -32,8 +32,8 @@ TEST(KeptPasswordTest, AKeptCopyFollowsTheChangeUpperCasedAndOthersStay) {
   };
   const std::string old_kept = std::string("\x0B") + "OLDPASSWORD" + std::string(4, 'Z');
   const Case cases[] = {
-      {"a kept copy gets the new one upper-cased, nothing of the old behind it", old_kept,
-       "new1", std::string("\x04") + "NEW1" + std::string(11, '\0')},
+      {"a kept copy gets the new one upper-cased, nothing of the old behind it", old_kept, "new1",
+       std::string("\x04") + "NEW1" + std::string(11, '\0')},
       {"an empty entry empties it", old_kept, "", std::string(16, '\0')},
       {"a full 15", std::string("\x01") + "A" + std::string(14, 'q'), "abcdefghijklmno",
        std::string("\x0F") + "ABCDEFGHIJKLMNO"},
@@ -76,30 +76,20 @@ TEST(DateCenturyTest, EachDatesCenturyAtTheYearBoundaries) {
     const char* century;  // nullptr: none
   };
   const Case cases[] = {
-      {UserDate::kLastDate, "01-01-26", 26, "20"},
-      {UserDate::kLastDate, "12-31-27", 26, "19"},
-      {UserDate::kLastDate, "01-01-00", 26, "20"},
-      {UserDate::kLastDate, "01-01-99", 26, "19"},
-      {UserDate::kFirstDate, "06-15-26", 26, "20"},
-      {UserDate::kFirstDate, "06-15-27", 26, "19"},
-      {UserDate::kBirthdate, "03-04-26", 26, "20"},
-      {UserDate::kBirthdate, "03-04-65", 26, "19"},
-      {UserDate::kBirthdate, "03-04-99", 99, "20"},
-      {UserDate::kBirthdate, "03-04-00", 0, "20"},
-      {UserDate::kBirthdate, "03-04-01", 0, "19"},
-      {UserDate::kSubDate, "01-01-76", 26, "20"},
-      {UserDate::kSubDate, "01-01-77", 26, "19"},
-      {UserDate::kSubDate, "01-01-99", 49, "20"},
-      {UserDate::kSubDate, "01-01-99", 48, "19"},
-      {UserDate::kSubDate, "01-01-99", 60, "20"},
-      {UserDate::kLastDate, "  -  -  ", 26, nullptr},
-      {UserDate::kLastDate, "", 26, nullptr},
-      {UserDate::kLastDate, "01-01-2", 26, nullptr},
-      {UserDate::kSubDate, "01-01-X5", 26, nullptr},
+      {UserDate::kLastDate, "01-01-26", 26, "20"},    {UserDate::kLastDate, "12-31-27", 26, "19"},
+      {UserDate::kLastDate, "01-01-00", 26, "20"},    {UserDate::kLastDate, "01-01-99", 26, "19"},
+      {UserDate::kFirstDate, "06-15-26", 26, "20"},   {UserDate::kFirstDate, "06-15-27", 26, "19"},
+      {UserDate::kBirthdate, "03-04-26", 26, "20"},   {UserDate::kBirthdate, "03-04-65", 26, "19"},
+      {UserDate::kBirthdate, "03-04-99", 99, "20"},   {UserDate::kBirthdate, "03-04-00", 0, "20"},
+      {UserDate::kBirthdate, "03-04-01", 0, "19"},    {UserDate::kSubDate, "01-01-76", 26, "20"},
+      {UserDate::kSubDate, "01-01-77", 26, "19"},     {UserDate::kSubDate, "01-01-99", 49, "20"},
+      {UserDate::kSubDate, "01-01-99", 48, "19"},     {UserDate::kSubDate, "01-01-99", 60, "20"},
+      {UserDate::kLastDate, "  -  -  ", 26, nullptr}, {UserDate::kLastDate, "", 26, nullptr},
+      {UserDate::kLastDate, "01-01-2", 26, nullptr},  {UserDate::kSubDate, "01-01-X5", 26, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.date << " in " << c.this_year << ", date "
-                                      << static_cast<int>(c.which));
+    SCOPED_TRACE(::testing::Message()
+                 << c.date << " in " << c.this_year << ", date " << static_cast<int>(c.which));
     const std::optional<std::string> century = CenturyOfDate(c.which, c.date, c.this_year);
     if (c.century == nullptr) {
       EXPECT_FALSE(century.has_value());
@@ -118,25 +108,59 @@ TEST(DateCenturyTest, AnEditedDateSetsOnlyItsOwnCenturyTextWhenThatHoldsTwoDigit
     std::string century_after;
   };
   const Case cases[] = {
-      {"LastDate", UserDate::kLastDate, 425, 985, "\x02" "19", "\x02" "20"},
-      {"FirstDate", UserDate::kFirstDate, 887, 988, "\x02" "19", "\x02" "20"},
-      {"Birthdate", UserDate::kBirthdate, 896, 991, "\x02" "20", "\x02" "19"},
-      {"SubDate", UserDate::kSubDate, 905, 994, "\x02" "19", "\x02" "20"},
+      {"LastDate", UserDate::kLastDate, 425, 985,
+       "\x02"
+       "19",
+       "\x02"
+       "20"},
+      {"FirstDate", UserDate::kFirstDate, 887, 988,
+       "\x02"
+       "19",
+       "\x02"
+       "20"},
+      {"Birthdate", UserDate::kBirthdate, 896, 991,
+       "\x02"
+       "20",
+       "\x02"
+       "19"},
+      {"SubDate", UserDate::kSubDate, 905, 994,
+       "\x02"
+       "19",
+       "\x02"
+       "20"},
       {"an older board's zero bytes", UserDate::kLastDate, 425, 985, std::string(3, '\0'),
        std::string(3, '\0')},
-      {"not digits", UserDate::kFirstDate, 887, 988, "\x02" "x9", "\x02" "x9"},
-      {"length 1", UserDate::kSubDate, 905, 994, "\x01" "19", "\x01" "19"},
-      {"length 3", UserDate::kBirthdate, 896, 991, "\x03" "19", "\x03" "19"},
+      {"not digits", UserDate::kFirstDate, 887, 988,
+       "\x02"
+       "x9",
+       "\x02"
+       "x9"},
+      {"length 1", UserDate::kSubDate, 905, 994,
+       "\x01"
+       "19",
+       "\x01"
+       "19"},
+      {"length 3", UserDate::kBirthdate, 896, 991,
+       "\x03"
+       "19",
+       "\x03"
+       "19"},
   };
   // The dates: 24 gives "20" for each (this year 26), 70 gives "19" for the
   // past ones and "20" for the subscription.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string image = RandomImage(kUserRecordSize, 9);
-    for (size_t at : {985u, 988u, 991u, 994u}) image.replace(at, 3, "\x02" "19");
+    for (size_t at : {985u, 988u, 991u, 994u})
+      image.replace(at, 3,
+                    "\x02"
+                    "19");
     image.replace(c.century_offset, 3, c.century_before);
-    const bool past_wants_19 = c.century_after == std::string("\x02" "19");
-    image.replace(c.date_offset, 9, std::string("\x08") + (past_wants_19 ? "01-01-70" : "01-01-24"));
+    const bool past_wants_19 = c.century_after == std::string(
+                                                      "\x02"
+                                                      "19");
+    image.replace(c.date_offset, 9,
+                  std::string("\x08") + (past_wants_19 ? "01-01-70" : "01-01-24"));
     UserRecord record = DecodeUserRecord(image);
     FollowDateCentury(record, c.which, 26);
     const std::string after = EncodeUserRecord(record);

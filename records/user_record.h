@@ -52,7 +52,9 @@ inline constexpr uint8_t kOptAvatar = 1 << 1;
 inline constexpr uint8_t kOptFullScreenViewer = 1 << 2;
 inline constexpr uint8_t kOptHiddenFromUserfile = 1 << 3;
 inline constexpr uint8_t kOptPagePriority = 1 << 4;
-inline constexpr uint8_t kOptEchomailScan = 1 << 5;
+// Set: no echomail in the mailbox scan (the yes/no screen's "Echomail
+// Scan" shows "Yes" while it is clear).
+inline constexpr uint8_t kOptNoEchomailScan = 1 << 5;
 inline constexpr uint8_t kOptGuestAccount = 1 << 6;
 inline constexpr uint8_t kOptPostBilling = 1 << 7;
 

@@ -6,6 +6,7 @@
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/safe_text.h"
+#include "records/user_addition.h"
 #include "records/user_files.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
@@ -27,6 +28,7 @@ constexpr char kLockedRefusal[] = "User is locked, only Sysop can edit this user
 constexpr char kOnLineRefusal[] = "User is online, you can not edit this user right now";
 constexpr char kPartialRecordRefusal[] =
     "USERS.BBS ends in a partial record (the board may be writing it): no user added";
+constexpr char kBusyRefusal[] = "User files locked by another program - no user added";
 
 std::string Rule(int length) {
   return std::string(ansi::kBrightWhite) + std::string(length, '\xC4');
@@ -104,31 +106,39 @@ void AddUser(UserEditScreen& screen) {
   UserEditorState& state = screen.state();
   Terminal& terminal = screen.context().terminal;
   ActivityLog& log = screen.context().log;
-  const int64_t size = state.users->SizeInBytes();
-  constexpr auto kSize = static_cast<int64_t>(kUserRecordSize);
-  if (size % kSize != 0) {
-    log.LogLine("User not added: USERS.BBS ends in a partial record");
-    screen.DrawUserFields();
-    ShowRefusal(terminal,
-                std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + kPartialRecordRefusal);
-    return;
+  const UserRecord shown = state.current;
+  SetNewUserValues(state.current);
+  // Its place is decided under the lock on the end of USERS.BBS: after the
+  // last whole record there now, also when the board has added users since
+  // they were counted or adds one at this moment.
+  const AddedUser added =
+      AddUserRecord(screen.context().files, *state.users, state.config.UsersPath, state.current);
+  switch (added.outcome) {
+    case AddOutcome::kIndexMissing:
+      log.LogLine("User added");
+      EndWithoutIndex(screen);
+    case AddOutcome::kPartialRecord:
+    case AddOutcome::kBusy: {
+      const bool partial = added.outcome == AddOutcome::kPartialRecord;
+      state.current = shown;
+      log.LogLine(partial ? "User not added: USERS.BBS ends in a partial record"
+                          : "User not added: user files locked by another program");
+      screen.DrawUserFields();
+      ShowRefusal(terminal, std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
+                                (partial ? kPartialRecordRefusal : kBusyRefusal));
+      return;
+    }
+    case AddOutcome::kAdded:
+      break;
   }
   log.LogLine("User added");
-  // After the last whole record, also when the board has added users since
-  // they were counted: no record of the board is written over.
-  const int64_t number = size / kSize;
-  state.last_number = number;
-  SetNewUserValues(state.current);
-  if (!screen.context().files.Exists(state.config.UsersPath + kUsersIndexFileName)) {
-    EndWithoutIndex(screen);
-  }
   log.LogLine("User saved: " + state.current.Name.text());
-  state.users->Write(number, state.current);
-  state.current_number = number;
+  for (const std::string& notice : added.notices) log.LogLine(notice);
+  state.last_number = added.number;
+  state.current_number = added.number;
   state.loaded = state.current;
-  state.loaded_number = number;
+  state.loaded_number = added.number;
   screen.DrawUserFields();
-  WriteIndexEntry(screen.context().files, state.config.UsersPath, number, state.current);
   screen.ShowRecordLine();
   terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(54, 2) + "      ");
   state.locked = false;

@@ -19,14 +19,16 @@ namespace kav {
 // The menu and its commands; a chat or a shell draws the menu again.
 void ExtraCommands(UserEditScreen& screen);
 
-// A: the current record becomes a new user ("New User", empty texts, blank
-// dates, zero numbers; the two large uninterpreted ranges keep what the
-// record on screen held), written after the last whole record of
-// USERS.BBS, then its index entry; it becomes the current record. The
-// modified mark is left as it was. When USERS.BBS ends in a partial record
-// (a board writing at the same moment can leave one) nothing is written
-// and row 24 says so. A missing USERSIDX.BBS ends the run before the
-// record is written.
+// A: the current record becomes a new user (SetNewUserValues: nothing of
+// the record on screen stays), added to the user files by AddUserRecord
+// (records/user_addition.h: after the last whole record of USERS.BBS as it
+// is under the lock on its end, with LASTREAD.BBS, USERSXI.BBS and the
+// index entry); it becomes the current record, and a companion file not in
+// step is named in the activity log. The modified mark is left as it was.
+// When USERS.BBS ends in a partial record (a board writing at the same
+// moment can leave one) or another program keeps the files locked, nothing
+// is written, the record on screen stays and row 24 says why. A missing
+// USERSIDX.BBS ends the run before the record is written.
 void AddUser(UserEditScreen& screen);
 
 }  // namespace kav

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "records/flag_file.h"
+#include "records/user_addition.h"
 #include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
@@ -134,6 +137,106 @@ TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
   EXPECT_NE(log.find("User saved: New User", added), std::string::npos);
 }
 
+TEST_F(ExtraCommandsTest, AddedUserTakesNothingOfTheTailOfTheRecordOnScreen) {
+  // The record on screen has every byte of its tail set: its combined
+  // areas, its flag byte, a kept password and the century texts.
+  std::string image(kUserRecordSize, '\x37');
+  image.replace(0, 9, std::string("\x08") + "Tail Set");
+  image.replace(969, 10, std::string("\x09") + "OLDSECRET");
+  users_[5] = DecodeUserRecord(image);
+  WriteUsers();
+  Session session(board_);
+  Enter(session, 5);
+  session.script().Local(".").Local("A").Local("\x1B").Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  const std::string added = board_.Read(testing::kUsersFile).substr(42 * kUserRecordSize);
+  ASSERT_EQ(added.size(), kUserRecordSize);
+  EXPECT_EQ(added.substr(487, 400), std::string(400, '\0')) << "the combined areas";
+  EXPECT_EQ(added.substr(968, 48), std::string(48, '\0'))
+      << "the flag byte, the kept password, the century texts";
+  EXPECT_EQ(added.substr(914, 1), std::string(1, '\0'));
+  EXPECT_EQ(added.substr(962, 4), std::string(4, '\0'));
+  EXPECT_EQ(DecodeUserRecord(added).Name.text(), "New User");
+}
+
+TEST_F(ExtraCommandsTest, AddKeepsLastReadAndUsersXiInStepOrNamesThemInTheLog) {
+  struct Case {
+    const char* what;
+    size_t last_read_records, users_xi_records;  // 42 is in step
+    bool last_read_grows, users_xi_grows;
+    std::vector<std::string> logged, not_logged;
+  };
+  const std::string lr_note = "LASTREAD.BBS not in step with USERS.BBS: not extended";
+  const std::string xi_note = "USERSXI.BBS not in step with USERS.BBS: not extended";
+  const Case cases[] = {
+      {"both in step", 42, 42, true, true, {}, {lr_note, xi_note}},
+      {"LASTREAD.BBS short", 41, 42, false, true, {lr_note}, {xi_note}},
+      {"USERSXI.BBS long", 42, 43, true, false, {xi_note}, {lr_note}},
+  };
+  const std::string lr = "drive_c/RA/LASTREAD.BBS";
+  const std::string xi = "drive_c/RA/USERSXI.BBS";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteUsers();
+    board_.Remove("system/KAVED.LOG");
+    const std::string lr_before(c.last_read_records * kLastReadRecordSize, 'L');
+    const std::string xi_before(c.users_xi_records * kUsersXiRecordSize, 'X');
+    board_.Write(lr, lr_before);
+    board_.Write(xi, xi_before);
+    Session session(board_);
+    Enter(session, 1);
+    session.script().Local(".").Local("A").Local("\x1B").Local("Q");
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    EXPECT_EQ(board_.Read(lr),
+              lr_before + (c.last_read_grows ? std::string(kLastReadRecordSize, '\0') : ""));
+    EXPECT_EQ(board_.Read(xi),
+              xi_before + (c.users_xi_grows ? std::string(kUsersXiRecordSize, '\0') : ""));
+    EXPECT_EQ(StoredUser(board_, 42).XiRecord, c.users_xi_grows ? 42 : 0);
+    const std::string log = Log();
+    for (const std::string& line : c.logged) EXPECT_NE(log.find(line), std::string::npos) << line;
+    for (const std::string& line : c.not_logged) {
+      EXPECT_EQ(log.find(line), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(ExtraCommandsTest, AddNeverWritesOverAUserTheBoardAppendsMeanwhile) {
+  // The board appends its newest user while the add waits for the lock on
+  // the end of USERS.BBS.
+  const std::string boards_user = EncodeUserRecord(TestUser(100, "Board Newest"));
+  Session session(board_);
+  const Screen& screen = session.local();
+  bool appended = false;
+  Enter(session, 0);
+  session.script()
+      .Local(".")
+      .Then([&] {
+        session.files().set_fault_hook([&](FileOp op, const std::string& path) {
+          if (op == FileOp::kLock && !appended && path == board_.Path(testing::kUsersFile)) {
+            appended = true;
+            board_.Write(testing::kUsersFile, board_.Read(testing::kUsersFile) + boards_user);
+          }
+          return 0;
+        });
+      })
+      .Local("A")
+      .Then([&] { EXPECT_EQ(RowAt(screen, 23), " Record 43 of 43"); })
+      .Local("\x1B")
+      .Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  ASSERT_TRUE(appended);
+  const std::string bytes = board_.Read(testing::kUsersFile);
+  ASSERT_EQ(bytes.size(), 44 * kUserRecordSize);
+  EXPECT_EQ(bytes.substr(42 * kUserRecordSize, kUserRecordSize), boards_user);
+  EXPECT_EQ(StoredUser(board_, 43).Name.text(), "New User");
+  const std::string index = board_.Read(testing::kIndexFile);
+  ASSERT_EQ(index.size(), 44 * kIndexRecordSize);
+  EXPECT_EQ(index.substr(42 * kIndexRecordSize, kIndexRecordSize), std::string(8, '\0'))
+      << "the board's entry is not written over";
+  EXPECT_EQ(DecodeIndexRecord(index.substr(43 * kIndexRecordSize)),
+            IndexRecordFor(StoredUser(board_, 43)));
+}
+
 TEST_F(ExtraCommandsTest, AddLeavesTheModifiedMarkAsItWas) {
   Session session(board_);
   const Screen& screen = session.local();
@@ -173,32 +276,54 @@ TEST_F(ExtraCommandsTest, AddGoesAfterUsersTheBoardAddedSinceTheEditorCounted) {
   EXPECT_EQ(StoredUser(board_, 44).Name.text(), "New User");
 }
 
-TEST_F(ExtraCommandsTest, AddRefusesAFileEndingInAPartialRecordAndWritesNothing) {
-  const std::string before = testing::EncodeUsers(users_) + std::string(500, '\x5A');
-  board_.Write(testing::kUsersFile, before);
-  Session session(board_);
-  const Screen& screen = session.local();
-  std::vector<std::string> during_pause;
-  session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
-  Enter(session, 3);
-  session.script()
-      .Local(".")
-      .Local("A")
-      .Then([&] {
-        EXPECT_EQ(RowAt(screen, 23), " Record 3 of 41");
-        EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
-        EXPECT_EQ(RowAt(screen, 24), "Select:");
-      })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  ASSERT_FALSE(during_pause.empty());
-  EXPECT_EQ(during_pause.front(),
-            "USERS.BBS ends in a partial record (the board may be writing it): no user added");
-  EXPECT_EQ(board_.Read(testing::kUsersFile), before);
-  EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
-  EXPECT_EQ(Log().find("User added"), std::string::npos);
-  EXPECT_NE(Log().find("User not added: USERS.BBS ends in a partial record"), std::string::npos);
+TEST_F(ExtraCommandsTest, AddRefusesAPartialRecordOrAHeldLockAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string tail;  // after the whole records of USERS.BBS
+    bool end_locked;   // every try at the lock on the end finds it held
+    std::string refusal, logged;
+  };
+  const Case cases[] = {
+      {"a partial record", std::string(500, '\x5A'), false,
+       "USERS.BBS ends in a partial record (the board may be writing it): no user added",
+       "User not added: USERS.BBS ends in a partial record"},
+      {"the end locked by another program", "", true,
+       "User files locked by another program - no user added",
+       "User not added: user files locked by another program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteUsers();
+    board_.Remove("system/KAVED.LOG");
+    const std::string before = testing::EncodeUsers(users_) + c.tail;
+    board_.Write(testing::kUsersFile, before);
+    Session session(board_);
+    const Screen& screen = session.local();
+    std::vector<std::string> during_pause;
+    session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
+    if (c.end_locked) {
+      session.files().set_fault_hook([&](FileOp op, const std::string& path) {
+        return op == FileOp::kLock && path == board_.Path(testing::kUsersFile) ? EAGAIN : 0;
+      });
+    }
+    Enter(session, 3);
+    session.script()
+        .Local(".")
+        .Local("A")
+        .Then([&] {
+          EXPECT_EQ(RowAt(screen, 23), " Record 3 of 41");
+          EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
+          EXPECT_EQ(RowAt(screen, 24), "Select:");
+        })
+        .Local("\x1B")
+        .Local("Q");
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    EXPECT_NE(std::find(during_pause.begin(), during_pause.end(), c.refusal), during_pause.end());
+    EXPECT_EQ(board_.Read(testing::kUsersFile), before);
+    EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
+    EXPECT_EQ(Log().find("User added"), std::string::npos);
+    EXPECT_NE(Log().find(c.logged), std::string::npos);
+  }
 }
 
 TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) {

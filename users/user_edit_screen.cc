@@ -9,6 +9,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
+#include "records/user_change_rules.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
@@ -317,6 +318,11 @@ void UserEditScreen::EditField(char key) {
     case UserFieldKind::kSex:
       StepSex();
       break;
+    case UserFieldKind::kDate:
+      form_.Edit(key);
+      FollowDateCentury(state_.current, *UserDateOf(key),
+                        context_.terminal.platform().clock.Now().year % 100);
+      break;
     default:
       form_.Edit(key);
       break;
@@ -359,10 +365,11 @@ void UserEditScreen::EditPassword() {
     terminal.GotoBoth(1, 24);
     terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
                        "New Password ->");
-    // Only the checksum is kept; the typed text is never shown or logged.
-    std::string entry = UpperString(context_.editors.InputLine(15, "", "", Echo::kMasked));
+    // The typed text is never shown or logged; the record keeps its
+    // checksum, and the text only where the board already keeps a copy.
+    std::string entry = context_.editors.InputLine(15, "", "", Echo::kMasked);
     context_.log.LogLine("Password changed for user: " + state_.current.Name.text());
-    state_.current.PasswordCrc = NameChecksum(entry);
+    SetUserPassword(state_.current, entry);
     std::fill(entry.begin(), entry.end(), '\0');
   }
   terminal.GotoBoth(1, 24);

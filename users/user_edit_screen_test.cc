@@ -481,6 +481,98 @@ TEST_F(UserEditScreenTest, EmptyPasswordEntryStoresTheEmptyChecksum) {
   EXPECT_EQ(Stored(0).PasswordCrc, 0xFFFFFFFFu);
 }
 
+TEST_F(UserEditScreenTest, AKeptPasswordFollowsTheChangeAndNoneIsStarted) {
+  struct Case {
+    const char* what;
+    std::string kept_before;  // the 16 bytes at 969
+    const char* typed;
+    std::string kept_after;
+  };
+  const Case cases[] = {
+      {"a kept copy takes the new one upper-cased", std::string("\x07") + "OLDPASS" + "ZZZZZZZZ",
+       "Secret7", std::string("\x07") + "SECRET7" + std::string(8, '\0')},
+      {"an empty entry empties the kept copy", std::string("\x07") + "OLDPASS" + "ZZZZZZZZ", "",
+       std::string(16, '\0')},
+      {"a board that keeps none", std::string(1, '\0') + std::string(15, 'q'), "Secret7",
+       std::string(1, '\0') + std::string(15, 'q')},
+      {"no kept copy of this board's", std::string("\x20") + std::string(15, 'q'), "Secret7",
+       std::string("\x20") + std::string(15, 'q')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = EncodeUserRecord(BoardUser(1, "John Smith"));
+    image.replace(969, 16, c.kept_before);
+    users_[0] = DecodeUserRecord(image);
+    WriteUsers();
+    Session session(board_);
+    session.script()
+        .Local("\r")
+        .Local("U")
+        .Local("DY")
+        .Local(std::string(c.typed) + "\r")
+        .Local("*Y")
+        .Local("\x1B")
+        .Local("Q");
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    std::string expected = image;
+    expected.replace(969, 16, c.kept_after);
+    std::string stored = EncodeUserRecord(Stored(0));
+    EXPECT_EQ(Stored(0).PasswordCrc, UpperNameChecksum(c.typed));
+    stored.replace(383, 4, image.substr(383, 4));
+    EXPECT_EQ(stored, expected) << "only the checksum and the kept copy change";
+    EXPECT_EQ(UpperString(Log()).find("SECRET"), std::string::npos) << "never logged";
+  }
+}
+
+// A century text as stored: its length byte, then its two characters.
+std::string CenturyText(char length, const char* two) { return std::string(1, length) + two; }
+
+TEST_F(UserEditScreenTest, AnEditedDateSetsItsCenturyTextByThisYear) {
+  struct Case {
+    const char* keys;  // the date's key, then its entry
+    size_t century_offset;
+    std::string century_before;  // the 3 bytes
+    std::string century_after;
+  };
+  const std::string c19 = CenturyText(2, "19");
+  const std::string c20 = CenturyText(2, "20");
+  // This year is 2026: a past date up to 26 is of 2000 on, a subscription
+  // up to 76.
+  const Case cases[] = {
+      {"V\b\b26\r", 985, c19, c20},
+      {"V\b\b27\r", 985, c20, c19},
+      {"W\b\b00\r", 988, c19, c20},
+      {"W\b\b99\r", 988, c20, c19},
+      {"Y\b\b26\r", 991, c19, c20},
+      {"Y\b\b60\r", 991, c20, c19},
+      {"X010176\r", 994, c19, c20},
+      {"X010177\r", 994, c20, c19},
+      {"V\b\b26\r", 985, std::string(3, '\0'), std::string(3, '\0')},
+      {"V\b\b26\r", 985, CenturyText(2, "1a"), CenturyText(2, "1a")},
+      {"V\b\b26\r", 985, CenturyText(1, "19"), CenturyText(1, "19")},
+      {"X\r", 994, c19, c19},
+  };
+  const std::string untouched = CenturyText(4, "xx");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::string image = EncodeUserRecord(BoardUser(1, "John Smith"));
+    for (size_t at : {985u, 988u, 991u, 994u}) image.replace(at, 3, untouched);
+    image.replace(c.century_offset, 3, c.century_before);
+    users_[0] = DecodeUserRecord(image);
+    WriteUsers();
+    Session session(board_);
+    session.clock() = testing::FakeClock(WallTime{2026, 12, 31, 23, 0, 0, 0});
+    session.script().Local("\r").Local("U").Local(c.keys).Local("*Y").Local("\x1B").Local("Q");
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    const std::string stored = EncodeUserRecord(Stored(0));
+    EXPECT_EQ(stored.substr(c.century_offset, 3), c.century_after);
+    for (size_t at : {985u, 988u, 991u, 994u}) {
+      if (at == c.century_offset) continue;
+      EXPECT_EQ(stored.substr(at, 3), untouched) << "at " << at;
+    }
+  }
+}
+
 TEST_F(UserEditScreenTest, RecordWithoutANameOpensTheNameEditorUntilOneIsTyped) {
   users_[1].Name.Set("");
   WriteUsers();
@@ -615,6 +707,40 @@ TEST_F(UserEditScreenTest, YesNoSettingsFlipTheirBitsAndStepTheDateFormat) {
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
             EncodeUserRecord(expected));
   EXPECT_NE(Log().find(" : Users flags (Yes/No Questions) changed\r\n"), std::string::npos);
+}
+
+TEST_F(UserEditScreenTest, EchomailScanSaysYesWhileItsBitIsClear) {
+  struct Case {
+    uint8_t options2;
+    const char* before;
+    const char* after_n;
+    uint8_t stored;
+  };
+  const Case cases[] = {{0x80, "Yes", "No ", 0xA0}, {0xA0, "No ", "Yes", 0x80}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    users_[0].Options2 = c.options2;
+    WriteUsers();
+    Session session(board_);
+    const Screen& screen = session.local();
+    session.script()
+        .Local("\r")
+        .Local("U")
+        .Local("|")
+        .Then([&] {
+          EXPECT_EQ(TextAt(screen, 16, 1, 41),
+                    std::string("\xB3  [N] Echomail Scan       : ") + c.before + "        \xB3");
+          EXPECT_EQ(TextAt(screen, 18, 30, 3), "Yes") << "Post Billing as its bit says";
+        })
+        .Local("N")
+        .Then([&] { EXPECT_EQ(TextAt(screen, 16, 30, 3), c.after_n); })
+        .Local("\x1B")
+        .Local("\x1B")
+        .Local("Y")
+        .Local("Q");
+    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    EXPECT_EQ(Stored(0).Options2, c.stored);
+  }
 }
 
 TEST_F(UserEditScreenTest, DateFormatRisesByOneAsAByte) {

@@ -289,6 +289,21 @@ void SetUserField(UserRecord& record, const UserField& field, std::string_view e
   }
 }
 
+std::optional<UserDate> UserDateOf(char key) {
+  switch (key) {
+    case 'V':
+      return UserDate::kLastDate;
+    case 'W':
+      return UserDate::kFirstDate;
+    case 'X':
+      return UserDate::kSubDate;
+    case 'Y':
+      return UserDate::kBirthdate;
+    default:
+      return std::nullopt;
+  }
+}
+
 const char* SexLabel(uint8_t sex) {
   switch (sex) {
     case 0:

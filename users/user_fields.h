@@ -12,10 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "records/user_change_rules.h"
 #include "records/user_record.h"
 
 namespace kav {
@@ -56,6 +58,10 @@ std::string UserFieldValue(const UserRecord& record, const UserField& field);
 // Stores an entry by the field's rules (see the file comment). The name
 // must not be empty; the password and the sex are not stored this way.
 void SetUserField(UserRecord& record, const UserField& field, std::string_view entry);
+
+// The date behind a field of kind kDate ("V" last date, "W" first date,
+// "X" subscription date, "Y" birthdate), or nullopt for any other key.
+std::optional<UserDate> UserDateOf(char key);
 
 // The sex as shown ("Unknown", "Male   ", "Female "), or nullptr for a
 // value without a label (nothing is shown).

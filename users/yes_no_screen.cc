@@ -27,6 +27,13 @@ std::string KeyPiece(std::string_view key) {
          ansi::kBrightBlue + "]";
 }
 
+// "Echomail Scan" (N, bit 5 of Options2) is the one setting whose bit says
+// the opposite: set, the board leaves echomail out of the mailbox scan.
+constexpr int kEchomailScanSetting = 13;
+static_assert(kOptNoEchomailScan == 1 << (kEchomailScanSetting - 8));
+
+bool ShownInverted(int setting) { return setting == kEchomailScanSetting; }
+
 uint8_t& OptionsByte(UserRecord& record, int setting) {
   return setting < 8 ? record.Options1 : record.Options2;
 }
@@ -66,7 +73,7 @@ void DrawValues(ProgramContext& context, const UserRecord& record) {
   std::string out = ansi::kBrightWhite;
   for (int i = 0; i < 16; ++i) {
     const uint8_t options = i < 8 ? record.Options1 : record.Options2;
-    const bool yes = (options >> (i % 8)) & 1;
+    const bool yes = (((options >> (i % 8)) & 1) != 0) != ShownInverted(i);
     out += ansi::At(kValueColumn, kFirstValueRow + i) + (yes ? "Yes" : "No ");
   }
   if (const char* format = DateFormatLabel(record.DateFormat)) {

@@ -1,7 +1,9 @@
 // The yes/no settings of a user (the bar key of the user edit screen): the
 // sixteen option bits of Options1 and Options2, A to P, each shown as "Yes"
-// or "No " and flipped by its key, and the date format stepped by Q. Esc
-// returns; the caller draws its own screen again.
+// (set) or "No " (clear) and flipped by its key, and the date format
+// stepped by Q. "Echomail Scan" says what its bit does: "Yes" while the bit
+// (no echomail in the mailbox scan) is clear. Esc returns; the caller draws
+// its own screen again.
 #pragma once
 
 #include "records/user_record.h"
