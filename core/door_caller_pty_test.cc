@@ -89,5 +89,36 @@ TEST_F(DoorCallerPtyTest, WhatTheCallerTypesAtThePausePlaysNoSequenceOnTheSysops
   EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
 }
 
+// The text viewer's non-stop display to a caller whose terminal stops
+// reading: the line's buffers fill and stay full, and the program waits
+// for room without spinning, the sysop's keyboard still watched; Alt-H
+// ends the run (after the hang-up's own tries, the carrier of a
+// pseudo-terminal staying up), whatever is still unsent.
+TEST_F(DoorCallerPtyTest, ACallerWhoStopsReadingLeavesTheSysopsAltHWorking) {
+  std::string text;
+  for (int i = 1; i <= 20'000; ++i)
+    text += "A line of the long file, number " + std::to_string(i) + "\r\n";
+  board_.Write("system/LONG.TXT", text);
+  PtyRunner run(DoorOptions());
+  ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+  run.TypeCaller("\r");
+  ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+  ASSERT_TRUE(TypeCallerUntil(run, "f", "Enter Filename"));
+  run.TypeCaller("LONG.TXT\r");
+  ASSERT_TRUE(run.WaitForCaller("More?", 20'000)) << testing::RowAt(run.caller(), 21);
+  run.Pump(200);
+  run.set_caller_reads(false);
+  const size_t received = run.caller_bytes().size();
+  run.TypeCaller("=");
+  run.Pump(1000);  // the line fills up
+  const int64_t cpu_before = run.CpuMilliseconds();
+  run.Pump(1000);
+  EXPECT_LT(run.CpuMilliseconds() - cpu_before, 200) << "a wait for room sleeps";
+  EXPECT_FALSE(run.exited());
+  run.TypeLocal("\x1Bh");  // Alt-H
+  EXPECT_EQ(run.WaitForExit(30'000), 0) << run.console().Dump();
+  EXPECT_EQ(run.caller_bytes().size(), received) << "nothing was read meanwhile";
+}
+
 }  // namespace
 }  // namespace kav

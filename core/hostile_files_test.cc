@@ -877,6 +877,80 @@ TEST_F(HostileScreensTest, ControlCodesInTheLastCallerAreShownNotObeyed) {
   EXPECT_TRUE(before == Snapshot(board_)) << "a file changed";
 }
 
+// A configured path or name is the sysop's text but may hold anything: a
+// title-setting OSC, a BEL and a screen-clearing CSI in it reach neither
+// the caller's terminal nor the local screen, wherever a message names it.
+TEST_F(HostileScreensTest, ControlCodesInConfiguredNamesAreShownNotObeyed) {
+  const std::string hostile = "\x1b]0;O\x07\x1b[2J";
+  const std::string shown = "?]0;O??[2J";
+  struct Case {
+    const char* where;
+    size_t line;  // of KAV-EDIT.CFG, from 0
+    std::string value;
+    std::vector<std::string> keys;  // up to the message
+    std::string message;            // a row of both screens holds it
+  } cases[] = {
+      {"log viewer, the log's folder",
+       4,
+       "C:\\RA" + hostile,
+       {"\r", "L"},
+       "C:\\RA" + shown + "\\RA.LOG doesn't exist!"},
+      {"log viewer, the log's name",
+       28,
+       hostile,
+       {"\r", "L"},
+       "C:\\RA\\" + shown + " doesn't exist!"},
+      {"system information editor",
+       4,
+       "C:\\RA" + hostile,
+       {"\r", "S"},
+       "C:\\RA" + shown + "\\SYSINFO.BBS does not exist!"},
+      {"menu editor",
+       4,
+       "C:\\RA" + hostile,
+       {"\r", "M"},
+       "C:\\RA" + shown + "\\LANGUAGE.RA doesnt exist!"},
+      {"start-up, the users' folder", 3, "C:\\RA" + hostile, {}, "Path: C:\\RA" + shown + "\\"},
+      {"configuration menu", 1, "Board" + hostile, {"\r", "C"}, "BBS Name  : Board" + shown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::filesystem::remove_all(board_.Path(""));
+    std::filesystem::create_directories(board_.Path("system"));
+    WriteBoard();
+    std::vector<std::string> config = board_.Lines("system/KAV-EDIT.CFG");
+    config[c.line] = c.value;
+    board_.Write("system/KAV-EDIT.CFG", JoinDosLines(config));
+    Session session(board_);
+    Keys(session, true, c.keys);
+    // At the first wait after the keys, or at the end when the run ends there.
+    bool seen = false;
+    const auto look = [&] {
+      if (seen) return;
+      seen = true;
+      for (const Screen* screen : {&session.caller(), &session.local()}) {
+        bool found = false;
+        for (int row = 1; row <= 25; ++row) {
+          found = found || testing::RowAt(*screen, row).find(c.message) != std::string::npos;
+        }
+        EXPECT_TRUE(found) << Shown(screen->ToUtf8());
+      }
+    };
+    session.script().Then(look);
+    Keys(session, true, {"\r", "\r", "Q", "\r", "Q"});
+    try {
+      testing::RunKavEdit(session, {});
+    } catch (const std::exception&) {
+      // Left waiting at a prompt once the keys ran out: what was sent counts.
+    }
+    look();
+    const std::string& sent = session.link().sent();
+    EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(sent.find('\x07'), std::string::npos);
+    EXPECT_NE(sent.find(shown), std::string::npos);
+  }
+}
+
 // What the caller's terminal was sent that a text from a file could have
 // put there: sequences that drive a terminal (never), NUL bytes and the
 // CP437 signs 9B and 9D (shown as the DOS console shows them), and the

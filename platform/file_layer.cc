@@ -642,6 +642,14 @@ std::unique_ptr<RecordFile> FileLayer::OpenRecordFile(std::string_view dos_name,
                                           record_size, write_refusal);
 }
 
+std::unique_ptr<RecordFile> FileLayer::OpenForReading(std::string_view dos_name,
+                                                      size_t record_size) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  const int fd = OpenOrFail(dos_name, host, O_RDONLY);
+  return std::make_unique<HostRecordFile>(*this, fd, std::move(host), std::string(dos_name),
+                                          record_size, EBADF);
+}
+
 std::string JoinDosLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {

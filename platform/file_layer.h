@@ -44,7 +44,7 @@
 // ReplaceThrough kCreate, kWrite, kFlush, kClose, kRename, then kFlush once
 // more with the folder's host path; CreateEmpty kCreate, kClose; Erase
 // kErase; OpenRecordFile kOpen (once more when it falls back to reading
-// only); RecordFile Read/ReadBytes/ReadBytesInto kRead, Write kLock, kWrite;
+// only); OpenForReading kOpen; RecordFile Read/ReadBytes/ReadBytesInto kRead, Write kLock, kWrite;
 // TryLockRange kOpen, kLock; TryLock kLock. kLock is asked once per try: EAGAIN or
 // EACCES from the hook stands for another process's lock. Lookups (Resolve,
 // Exists, SizeOf, FindFiles) and size queries (RecordCount, SizeInBytes) do
@@ -187,6 +187,10 @@ class FileLayer {
   // not let the file be written (each Write then fails with that refusal).
   // The file stays open until the RecordFile is destroyed.
   std::unique_ptr<RecordFile> OpenRecordFile(std::string_view dos_name, size_t record_size);
+  // Opens for reading only, whatever the host would allow (a file shown to
+  // the caller is never opened for writing); each Write and TryLock fails
+  // with EBADF. The file stays open until the RecordFile is destroyed.
+  std::unique_ptr<RecordFile> OpenForReading(std::string_view dos_name, size_t record_size);
 
   void set_fault_hook(FileFaultHook hook) { fault_hook_ = std::move(hook); }
   // The clock the lock waits go through (the platform's); nullptr: none.

@@ -21,6 +21,7 @@
 #include "platform/system_services.h"
 #include "testing/map_environment.h"
 #include "testing/memory_probe.h"
+#include "testing/open_descriptors.h"
 
 namespace kav {
 namespace {
@@ -372,6 +373,25 @@ TEST_F(FileLayerTest, RecordFileOnAReadOnlyHostFile) {
   EXPECT_EQ(users->Read(0), "AAAA");
   EXPECT_EQ(EndingOf([&] { users->Write(0, "xxxx"); }),
             "Runtime error " + std::to_string(EACCES) + " at write USERS.BBS");
+}
+
+TEST_F(FileLayerTest, AFileOpenedForReadingIsNeverOpenForWriting) {
+  Put("work/NOTES.TXT", "AAAABBBB");
+  chmod((root_ + "/work/NOTES.TXT").c_str(), 0444);
+  std::vector<FileOp> asked;
+  files_->set_fault_hook([&](FileOp op, const std::string&) {
+    asked.push_back(op);
+    return 0;
+  });
+  std::unique_ptr<RecordFile> notes = files_->OpenForReading("notes.txt", 4);
+  EXPECT_EQ(testing::OpenModesOf(root_ + "/work/NOTES.TXT"), std::vector<int>{O_RDONLY});
+  EXPECT_EQ(notes->Read(1), "BBBB");
+  EXPECT_EQ(EndingOf([&] { notes->Write(0, "xxxx"); }),
+            "Runtime error " + std::to_string(EBADF) + " at write notes.txt");
+  EXPECT_EQ(asked, (std::vector<FileOp>{FileOp::kOpen, FileOp::kRead}));
+  notes.reset();
+  EXPECT_EQ(Get("work/NOTES.TXT"), "AAAABBBB");
+  EXPECT_TRUE(testing::OpenModesOf(root_ + "/work/NOTES.TXT").empty());
 }
 
 TEST_F(FileLayerTest, RecordFileDescriptorIsClosedOnExec) {

@@ -18,10 +18,6 @@
 namespace kav {
 namespace {
 
-// How long a send blocked on a full buffer waits before it looks at the
-// carrier again.
-constexpr int kSendCarrierCheckMs = 500;
-
 bool IsCharacterDevice(const struct stat& info) { return S_ISCHR(info.st_mode); }
 
 // The speeds of the rate field (bits 7 to 5) of a FOSSIL line-control byte.
@@ -140,32 +136,19 @@ uint8_t HostSerialPort::ReadChar() {
   return got == 1 ? c : 0;
 }
 
-bool HostSerialPort::WaitUntilWritable() {
-  for (;;) {
-    pollfd watch{fd_, POLLOUT, 0};
-    int ready = poll(&watch, 1, kSendCarrierCheckMs);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
-    if (watch.revents & POLLOUT) return true;
-    if (!Carrier()) return false;
-  }
-}
-
-void HostSerialPort::Send(std::string_view bytes) {
+size_t HostSerialPort::SendSome(std::string_view bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
-    ssize_t written = write(fd_, bytes.data() + sent, bytes.size() - sent);
+    const ssize_t written = write(fd_, bytes.data() + sent, bytes.size() - sent);
     if (written > 0) {
       sent += static_cast<size_t>(written);
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable()) continue;
-    return;  // the line is gone (a hung-up line answers EIO)
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return sent;
+    return bytes.size();  // the line is gone
   }
+  return sent;
 }
 
 void HostSerialPort::PurgeInput() { tcflush(fd_, TCIFLUSH); }

@@ -18,10 +18,13 @@
 // that tick back, so a wait between two looks sleeps again. Idle, that is
 // four wake-ups a second; without modem lines there is none.
 //
-// The kernel's tty buffers are the driver's buffers: Send returns once the
-// kernel has taken every byte, not once they are on the wire, so a screen is
-// not slowed to the line speed and PurgeOutput can still drop what has not
-// gone out (as the FOSSIL driver's "transmit with wait" did).
+// The kernel's tty buffers are the driver's buffers: a byte is sent once the
+// kernel has taken it, not once it is on the wire, so a screen is not slowed
+// to the line speed and PurgeOutput can still drop what has not gone out.
+// The line is never written in a way that blocks: SendSome takes what the
+// buffer has room for, and the program waits for room (SendPollFd) in its
+// input pump, the keyboard watched, so a caller who stops reading never
+// freezes the sysop.
 #pragma once
 
 #include <termios.h>
@@ -47,9 +50,9 @@ class HostSerialPort : public SerialPort {
   bool Carrier() override;
   bool CharReady() override;
   uint8_t ReadChar() override;
-  // Waits while the kernel's buffer is full, as long as the carrier stays;
-  // once the line is gone the rest is dropped.
-  void Send(std::string_view bytes) override;
+  // Never waits: what the kernel's buffer has no room for is left. Once the
+  // line is gone (a hung-up line answers EIO) everything is dropped.
+  size_t SendSome(std::string_view bytes) override;
   void PurgeInput() override;
   // On a pseudo-terminal the other side keeps what already reached its own
   // read buffer (up to 4 KB); the rest of what is still queued is dropped.
@@ -58,6 +61,9 @@ class HostSerialPort : public SerialPort {
   void SetDtr(bool raised) override;
   void SetLineControl(uint8_t control) override;
   int PollFd() const override { return watch_fd_ >= 0 ? watch_fd_ : fd_; }
+  int SendPollFd() const override { return fd_; }
+  // kCarrierLookMs on a line with modem lines.
+  int CarrierLookMs() const override { return modem_lines_ ? kCarrierLookMs : -1; }
 
   bool has_modem_lines() const { return modem_lines_; }
 
@@ -68,8 +74,6 @@ class HostSerialPort : public SerialPort {
 
  private:
   HostSerialPort(int fd, const termios& board_settings, bool modem_lines);
-  // False when the line went away while waiting for room.
-  bool WaitUntilWritable();
   // Takes back the timer's tick, if one came.
   void TakeTick();
 

@@ -102,7 +102,7 @@ TEST_F(HostSerialTest, BytesGoBothWaysUntranslatedAndUnechoed) {
   EXPECT_TRUE(port->Carrier());
   EXPECT_FALSE(port->CharReady());
 
-  port->Send("line\n\x1B[2J\xDB\xFF");
+  EXPECT_EQ(port->SendSome("line\n\x1B[2J\xDB\xFF"), 11u);
   EXPECT_EQ(ReadMaster(), "line\n\x1B[2J\xDB\xFF") << "no CR added, every byte kept";
 
   ASSERT_EQ(write(master_, "q\r\x03\xB0", 4), 4);
@@ -121,7 +121,15 @@ TEST_F(HostSerialTest, ASendLargerThanTheKernelBufferArrivesWholeAndInOrder) {
   for (int i = 0; i < 200'000; ++i) screen += static_cast<char>('A' + i % 26);
   std::string received;
   std::thread caller([&] { received = ReadMaster(2000, screen.size()); });
-  port->Send(screen);
+  // As the program's input pump does: each time the line has room, the rest.
+  std::string_view rest = screen;
+  while (!rest.empty()) {
+    rest.remove_prefix(port->SendSome(rest));
+    pollfd room{port->SendPollFd(), POLLOUT, 0};
+    if (!rest.empty()) {
+      ASSERT_EQ(poll(&room, 1, 2000), 1);
+    }
+  }
   caller.join();
   EXPECT_EQ(received.size(), screen.size());
   EXPECT_EQ(received, screen);
@@ -147,7 +155,7 @@ TEST_F(HostSerialTest, PurgingDropsWhatTheDeviceHoldsEachWay) {
   fcntl(slave_, F_SETFL, flags);
   ASSERT_GT(written, 8192u);
   port->PurgeOutput();
-  port->Send("after");
+  EXPECT_EQ(port->SendSome("after"), 5u);
   const std::string received = ReadMaster();
   EXPECT_LE(received.size(), 4096u + 5) << "of " << written;
   EXPECT_EQ(received.substr(received.size() - 5), "after");
@@ -161,19 +169,41 @@ TEST_F(HostSerialTest, CarrierGoesWhenTheOtherSideClosesAndSendingThenGivesUp) {
   EXPECT_FALSE(port->Carrier());
   pollfd watch{port->PollFd(), POLLIN, 0};
   EXPECT_EQ(poll(&watch, 1, 0), 1) << "a wait on the line wakes up for the hang-up";
-  port->Send("nobody there");  // returns
-  port->SetDtr(false);         // no modem lines: nothing to do
+  EXPECT_EQ(port->SendSome("nobody there"), 12u) << "dropped";
+  port->SetDtr(false);  // no modem lines: nothing to do
   EXPECT_FALSE(port->CharReady());
 }
 
-TEST_F(HostSerialTest, ASendWaitingForRoomEndsWhenTheCallerGoes) {
+// A caller who reads nothing: a send takes what fits and returns at once,
+// a wait for room sleeps until the caller reads or goes, and once the
+// caller has gone everything is taken (and dropped).
+TEST_F(HostSerialTest, ASendNeverWaitsForACallerWhoStopsReading) {
   auto port = HostSerialPort::Open(slave_name_);
   ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->CarrierLookMs(), -1) << "a pseudo-terminal's hang-up wakes the wait";
+  const std::string screen(1 << 20, 'x');  // far more than the buffer holds
+  const size_t taken = port->SendSome(screen);
+  EXPECT_GT(taken, 0u);
+  EXPECT_LT(taken, screen.size());
+  // The kernel moves bytes on to the caller's side for a moment yet.
+  for (int settled = 0; settled < 3;) {
+    usleep(20'000);
+    settled = port->SendSome(screen) == 0 ? settled + 1 : 0;
+  }
+  EXPECT_EQ(port->SendSome("more"), 0u) << "full";
+  pollfd room{port->SendPollFd(), POLLOUT, 0};
+  EXPECT_EQ(poll(&room, 1, 50), 0) << "no room while nobody reads";
+  ReadMaster(50, 8192);
+  EXPECT_EQ(poll(&room, 1, 1000), 1) << "room once the caller reads";
+  EXPECT_GT(port->SendSome("more"), 0u);
   std::thread hang_up([this] {
-    usleep(200'000);
+    usleep(100'000);
     CloseMaster();
   });
-  port->Send(std::string(1 << 20, 'x'));  // far more than the buffer holds; nobody reads
+  while (port->SendSome(screen) < screen.size()) {
+    room.revents = 0;
+    ASSERT_EQ(poll(&room, 1, 5000), 1) << "the hang-up wakes a wait for room";
+  }
   hang_up.join();
   EXPECT_FALSE(port->Carrier());
 }
@@ -302,7 +332,7 @@ TEST_F(HostSerialTest, OpenerOpensTheNamedPseudoTerminal) {
   HostSerialOpener opener(environment);
   std::unique_ptr<SerialPort> port = opener.Open(1);
   ASSERT_NE(port, nullptr);
-  port->Send("hello");
+  EXPECT_EQ(port->SendSome("hello"), 5u);
   EXPECT_EQ(ReadMaster(), "hello");
 }
 

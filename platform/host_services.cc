@@ -60,19 +60,31 @@ void PollWaiter::WaitForInput(int timeout_ms, SerialPort* link) {
   // Keys already taken in do not make the descriptor readable again.
   if (keyboard_.KeyReady()) return;
   if (link != nullptr && link->CharReady()) return;
+  int timeout = std::max(timeout_ms, 0);
+  pollfd line{-1, POLLIN, 0};
+  if (link != nullptr) {
+    line.fd = link->PollFd();
+    if (line.fd < 0) timeout = std::min(timeout, kLinkLookMs);
+  }
+  Sleep(timeout, line);
+}
 
+void PollWaiter::WaitForRoom(int timeout_ms, SerialPort& link) {
+  console_.Present();
+  if (keyboard_.KeyReady()) return;
+  int timeout = std::max(timeout_ms, 0);
+  const pollfd line{link.SendPollFd(), POLLOUT, 0};
+  if (line.fd < 0) timeout = std::min(timeout, kLinkLookMs);
+  if (const int look = link.CarrierLookMs(); look >= 0) timeout = std::min(timeout, look);
+  Sleep(timeout, line);
+}
+
+void PollWaiter::Sleep(int timeout, pollfd line) {
   pollfd watch[3];
   nfds_t count = 0;
   int resize_at = -1;
   if (int fd = keyboard_.PollFd(); fd >= 0) watch[count++] = pollfd{fd, POLLIN, 0};
-  int timeout = std::max(timeout_ms, 0);
-  if (link != nullptr) {
-    if (int fd = link->PollFd(); fd >= 0) {
-      watch[count++] = pollfd{fd, POLLIN, 0};
-    } else {
-      timeout = std::min(timeout, kLinkLookMs);
-    }
-  }
+  if (line.fd >= 0) watch[count++] = line;
   if (terminal_ != nullptr) {
     resize_at = static_cast<int>(count);
     watch[count++] = pollfd{terminal_->resize_fd(), POLLIN, 0};

@@ -2,6 +2,8 @@
 // sysop's shell.
 #pragma once
 
+#include <poll.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,8 +49,15 @@ class PollWaiter : public InputWaiter {
   // `terminal` may be null (a run without a terminal).
   PollWaiter(LocalConsole& console, PollableKeyboard& keyboard, HostTerminal* terminal);
   void WaitForInput(int timeout_ms, SerialPort* link) override;
+  // Sleeps on the keyboard, the line's room to send (SendPollFd) and the
+  // resize signal; at most CarrierLookMs, or kLinkLookMs without a descriptor.
+  void WaitForRoom(int timeout_ms, SerialPort& link) override;
 
  private:
+  // poll() on the keyboard, `line` (when its fd is not -1) and the resize
+  // signal, for at most `timeout` ms (less while a key is half received).
+  void Sleep(int timeout, pollfd line);
+
   LocalConsole& console_;
   PollableKeyboard& keyboard_;
   HostTerminal* terminal_;

@@ -1,5 +1,6 @@
 #include "platform/host_services.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,13 +104,15 @@ class PipeLink : public SerialPort {
   bool Carrier() override { return true; }
   bool CharReady() override { return ready; }
   uint8_t ReadChar() override { return 0; }
-  void Send(std::string_view) override {}
+  size_t SendSome(std::string_view bytes) override { return bytes.size(); }
   void PurgeInput() override {}
   void PurgeOutput() override {}
   void SetDtr(bool) override {}
   void SetLineControl(uint8_t) override {}
   int PollFd() const override { return fd_; }
+  int SendPollFd() const override { return send_fd; }
   bool ready = false;
+  int send_fd = -1;
 
  private:
   int fd_;
@@ -200,6 +203,32 @@ TEST_F(PollWaiterTest, TimeoutEndsAQuietWait) {
   int64_t start = clock_.MonotonicMs();
   waiter_.WaitForInput(30, nullptr);
   EXPECT_GE(clock_.MonotonicMs() - start, 30);
+}
+
+// A wait for room to send: a line that can take bytes ends it at once; a
+// full one keeps it asleep, whatever the caller types meanwhile, until a
+// key at the console or the time is up.
+TEST_F(PollWaiterTest, AWaitForRoomEndsForRoomOrAKeyButNotForTheCallersTyping) {
+  Pipe sent;
+  PipeLink link(line_.fds[0]);
+  link.send_fd = sent.fds[1];
+  int64_t start = clock_.MonotonicMs();
+  waiter_.WaitForRoom(kLongWaitMs, link);
+  EXPECT_LT(clock_.MonotonicMs() - start, kPromptlyMs) << "room";
+
+  fcntl(sent.fds[1], F_SETFL, fcntl(sent.fds[1], F_GETFL) | O_NONBLOCK);
+  const std::string block(4096, 'x');
+  while (write(sent.fds[1], block.data(), block.size()) > 0) {
+  }
+  line_.Put("typed");
+  start = clock_.MonotonicMs();
+  waiter_.WaitForRoom(200, link);
+  EXPECT_GE(clock_.MonotonicMs() - start, 200) << "a full line and the caller's typing";
+
+  keys_.Put("k");
+  start = clock_.MonotonicMs();
+  waiter_.WaitForRoom(kLongWaitMs, link);
+  EXPECT_LT(clock_.MonotonicMs() - start, kPromptlyMs) << "a key";
 }
 
 }  // namespace

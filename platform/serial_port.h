@@ -2,6 +2,7 @@
 // needs of its serial driver.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +19,11 @@ class SerialPort {
   virtual bool CharReady() = 0;
   // The next received character; callers ask CharReady() first.
   virtual uint8_t ReadChar() = 0;
-  // Returns when the driver has taken every byte.
-  virtual void Send(std::string_view bytes) = 0;
+  // Hands the driver as much of `bytes` as it takes without waiting and
+  // returns how many bytes that was: fewer than all while the line's buffer
+  // is full (a caller who stops reading). A line that is gone takes, and
+  // drops, every byte.
+  virtual size_t SendSome(std::string_view bytes) = 0;
   virtual void PurgeInput() = 0;
   virtual void PurgeOutput() = 0;
   virtual void SetDtr(bool raised) = 0;
@@ -27,6 +31,12 @@ class SerialPort {
   virtual void SetLineControl(uint8_t control) = 0;
   // The descriptor a wait can watch for received characters, or -1.
   virtual int PollFd() const { return -1; }
+  // The descriptor a wait can watch for room to send (POLLOUT; a hang-up
+  // wakes it too), or -1: such a wait then looks again every little while.
+  virtual int SendPollFd() const { return -1; }
+  // How long a wait for room may sleep before the carrier must be looked at
+  // again, because its drop wakes no wait; -1 when a drop wakes the wait.
+  virtual int CarrierLookMs() const { return -1; }
 };
 
 class SerialPortOpener {

@@ -114,7 +114,7 @@ std::vector<FormField> ConfigFields(ConfigRecord& config) {
   std::vector<FormField> fields;
   auto text = [&](char key, int row, int column, size_t width, std::string& value) {
     FormField field = Item(
-        key, row, column, width, "", [&value] { return value; },
+        key, row, column, width, TextLineCharacters(), [&value] { return value; },
         [&value](const std::string& entry) { value = entry; });
     // A directory of 50 characters gets its "\" on loading and is shown whole.
     field.cut_to_shown = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -370,6 +371,52 @@ TEST_F(ConfigurationMenuTest, EveryItemIsEditedAndSavedAsTyped) {
     const bool logged = board_.Has("system/KAVED.LOG") &&
                         Log().find(" : Configuration file changed ...") != std::string::npos;
     EXPECT_EQ(logged, c.logged);
+  }
+}
+
+// Each value is one line of the file: a line feed or a Ctrl-Z typed into a
+// text item, at the console or by the caller, is refused with a beep (the
+// caller's line feed is the Enter of some terminals and ends the entry),
+// and every line of the file saved stays where it belongs.
+TEST_F(ConfigurationMenuTest, LineFeedsAndCtrlZAreRefusedInEveryTextItem) {
+  const std::string items = "ABDEFRLMNOPQ";
+  const std::vector<size_t> lines = {0, 1, 3, 4, 5, 28, 21, 22, 23, 24, 25, 26};
+  struct Case {
+    Way way;
+    bool caller_types;
+  } cases[] = {
+      {Way::kDoor, true}, {Way::kDoor, false}, {Way::kLocal, false}, {Way::kSlashC, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.way)) + (c.caller_types ? " caller" : ""));
+    WriteConfig(RichConfig());
+    Session session(board_);
+    const MenuRun run{c.way};
+    run.Enter(session);
+    auto type = [&](const std::string& keys) {
+      if (c.caller_types) {
+        session.script().Caller(keys);
+      } else {
+        session.script().Local(keys);
+      }
+    };
+    for (char item : items) {
+      type(std::string(1, item));
+      type(Backspaces(60) + "a\x1A" + "b\n");
+      if (!c.caller_types) type("c\r");
+    }
+    run.Type(session, "\x1B");
+    run.Leave(session);
+    EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
+    std::vector<std::string> saved = RichConfig();
+    for (size_t line : lines) saved[line] = c.caller_types ? "ab" : "abc";
+    EXPECT_EQ(board_.Read(kConfig), JoinDosLines(saved));
+    const int refused = static_cast<int>(items.size()) * (c.caller_types ? 1 : 2);
+    EXPECT_EQ(session.console().beeps(), refused);
+    if (c.way == Way::kDoor) {
+      EXPECT_EQ(std::count(session.link().sent().begin(), session.link().sent().end(), '\a'),
+                refused)
+          << "the caller hears each too";
+    }
   }
 }
 

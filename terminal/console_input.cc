@@ -13,4 +13,9 @@ std::string ReadConsoleLine(FieldEditors& editors, size_t max_length) {
   return editors.LocalFieldInput("", max_length, "", ' ', kEditColour, Echo::kPlain);
 }
 
+std::string ReadConsoleTextLine(FieldEditors& editors, size_t max_length) {
+  return editors.LocalFieldInput("", max_length, TextLineCharacters(), ' ', kEditColour,
+                                 Echo::kPlain);
+}
+
 }  // namespace kav

@@ -19,5 +19,8 @@ char ReadConsoleKey(Terminal& terminal);
 // them beeps), echoed in the text window; Backspace takes the last one
 // back. Enter ends it and is not echoed: the cursor stays behind the text.
 std::string ReadConsoleLine(FieldEditors& editors, size_t max_length);
+// The same for a value saved as a line of a text file: CR, LF and Ctrl-Z
+// beep as refused keys (TextLineCharacters).
+std::string ReadConsoleTextLine(FieldEditors& editors, size_t max_length);
 
 }  // namespace kav

@@ -30,6 +30,11 @@ constexpr std::string_view kBrightWhite = ansi::kBrightWhite;
 
 bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 
+constexpr uint8_t kCtrlZ = 0x1A;
+
+// The keys that end a line of DOS text, or the text.
+bool IsLineEnd(uint8_t key) { return key == '\r' || key == '\n' || key == kCtrlZ; }
+
 // The key upper-cased is one of `allowed`; an empty set allows everything.
 bool InSet(const std::string& allowed, uint8_t key) {
   if (allowed.empty()) return true;
@@ -48,6 +53,17 @@ constexpr DateTimeLayout kDateLayout{8, '-', 2, 5};
 constexpr DateTimeLayout kTimeLayout{5, ':', 2, 0};
 
 }  // namespace
+
+const std::string& TextLineCharacters() {
+  static const std::string characters = [] {
+    std::string allowed;
+    for (int code = 1; code <= 255; ++code) {
+      if (!IsLineEnd(static_cast<uint8_t>(code))) allowed += static_cast<char>(code);
+    }
+    return allowed;
+  }();
+  return characters;
+}
 
 void FieldEditors::Begin(uint16_t port) {
   terminal_.DiscardTypeAhead(port);
@@ -185,7 +201,15 @@ std::string FieldEditors::DoorLine(size_t max_length, std::string initial,
       }
       return;
     }
-    if (text.size() >= max || !InSet(allowed, key)) return;
+    if (!InSet(allowed, key)) {
+      // A line end the field may not hold is not lost without a word.
+      if (IsLineEnd(key)) {
+        terminal_.link().LinkSendChar(port, '\a');
+        terminal_.console().Beep();
+      }
+      return;
+    }
+    if (text.size() >= max) return;
     text += static_cast<char>(key);
     terminal_.WriteBoth(port, ansi, EchoOf(static_cast<char>(key), echo));
   });

@@ -52,6 +52,14 @@ inline constexpr char kFieldFillCharacter = '\xB0';
 inline constexpr uint8_t kFieldFillColour = 13;  // light magenta
 inline constexpr uint8_t kEditColour = 15;       // white
 
+// The characters of a value saved as a line of a text file (KAV-EDIT.CFG,
+// FLAGSTAT.KAV): every code from 1 to 255 but CR, LF and Ctrl-Z, which
+// would end the line early, or the file for DOS readers. Given as the
+// allowed set, it makes an editor refuse those keys with a beep: at the
+// console as every refused key, and in the door form (which drops other
+// refused keys silently) with a beep on both sides.
+const std::string& TextLineCharacters();
+
 class FieldEditors {
  public:
   explicit FieldEditors(Terminal& terminal) : terminal_(terminal) {}

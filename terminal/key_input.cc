@@ -5,6 +5,7 @@
 #include "platform/file_layer.h"
 #include "platform/input_waiter.h"
 #include "platform/local_console.h"
+#include "platform/serial_port.h"
 #include "platform/text.h"
 #include "terminal/ansi.h"
 #include "terminal/terminal.h"
@@ -19,6 +20,13 @@ constexpr int kUntimedWaitMs = 60'000;
 // side, cannot be told from it and is passed over.
 constexpr uint8_t kNoKeyYet = 250;
 
+// The idle watch ends the run at this change of the clock's minute.
+constexpr int kIdleMinuteChanges = 2;
+
+// Local keys kept from the waits for room; more are dropped, as a full
+// keyboard buffer drops them.
+constexpr size_t kHeldKeysLimit = 16;
+
 }  // namespace
 
 void Terminal::StartIdleWatch() {
@@ -32,14 +40,52 @@ void Terminal::CheckIdle() {
     ++idle_counter_;
     idle_time_ = now;
   }
-  if (idle_counter_ >= 2) {
-    WriteLineBoth("");
-    WriteLineBoth(std::string(ansi::kClearScreen) + ansi::kBrightRed +
-                  "Inactivity Timeout - Returning To BBS" + ansi::kReset);
-    EraseUnlockedMarker();
-    platform_.console.ClearScreen();
-    EndProgram(0);
+  if (idle_counter_ >= kIdleMinuteChanges) EndForInactivity();
+}
+
+void Terminal::EndForInactivity() {
+  ending_ = true;
+  WriteLineBoth("");
+  WriteLineBoth(std::string(ansi::kClearScreen) + ansi::kBrightRed +
+                "Inactivity Timeout - Returning To BBS" + ansi::kReset);
+  EraseUnlockedMarker();
+  platform_.console.ClearScreen();
+  EndProgram(0);
+}
+
+bool Terminal::AwaitRoom(SerialPort& line, bool progressed) {
+  if (ending_) return false;
+  const WallTime now = platform_.clock.Now();
+  const std::string minute = TimeString(now);
+  if (progressed) {
+    stall_time_ = minute;
+    stall_changes_ = 0;
+  } else if (minute != stall_time_) {
+    ++stall_changes_;
+    stall_time_ = minute;
   }
+  if (stall_changes_ >= kIdleMinuteChanges) EndForInactivity();
+  if (!line.Carrier()) EndOnCarrierLoss(CarrierLoss::kEnd);
+  while (platform_.keyboard.KeyReady()) {
+    const KeyEvent key = platform_.keyboard.ReadKey();
+    if (key.extended && key.code == kScanAltH) HangUpAndExit();
+    if (held_keys_.size() < kHeldKeysLimit) held_keys_.push_back(key);
+  }
+  platform_.waiter.WaitForRoom(MillisecondsToNextMinute(now) + 5, line);
+  // A line that went meanwhile would take the rest at once, and the program
+  // would go on until its next wait.
+  if (!line.Carrier()) EndOnCarrierLoss(CarrierLoss::kEnd);
+  return true;
+}
+
+std::optional<KeyEvent> Terminal::TakeLocalKey() {
+  if (!held_keys_.empty()) {
+    const KeyEvent key = held_keys_.front();
+    held_keys_.pop_front();
+    return key;
+  }
+  if (!platform_.keyboard.KeyReady()) return std::nullopt;
+  return platform_.keyboard.ReadKey();
 }
 
 void Terminal::Wait(bool timed, bool caller) {
@@ -76,9 +122,9 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
       EndOnCarrierLoss(policy.carrier);
     }
     InputPass pass;
-    if (platform_.keyboard.KeyReady()) {
+    pass.local = TakeLocalKey();
+    if (pass.local) {
       if (policy.keys_reset_idle) ResetIdle();
-      pass.local = platform_.keyboard.ReadKey();
       if (pass.local->extended && policy.hot_keys) HandleExtendedKey(pass.local->code);
     }
     if (caller && link_.LinkCharReady(port)) {
@@ -97,6 +143,7 @@ bool Terminal::TakeRedrawMarker() { return platform_.files.EraseIfExists(kRedraw
 void Terminal::CreateRedrawMarker() { platform_.files.CreateEmpty(kRedrawMarkerName); }
 
 void Terminal::EndOnCarrierLoss(CarrierLoss how) {
+  ending_ = true;
   LocalConsole& console = platform_.console;
   switch (how) {
     case CarrierLoss::kNotWatched:

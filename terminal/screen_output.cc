@@ -48,6 +48,7 @@ Terminal::Terminal(Platform& platform)
       link_(platform.serial, platform.clock),
       start_attr_(platform.console.text_attr()) {
   link_.set_charset(CallerCharsetFrom(platform.environment));
+  link_.set_room_wait(this);
 }
 
 void Terminal::SetTerminal(uint16_t port, bool ansi, bool no_echo) {

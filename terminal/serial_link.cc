@@ -102,9 +102,20 @@ void SerialLink::LinkSendString(uint16_t port, std::string_view text) {
   SerialPort* line = For(port);
   if (line == nullptr) return;
   if (charset_ == CallerCharset::kCp437) {
-    line->Send(text);
+    SendThrough(*line, text);
   } else {
-    line->Send(EncodeForCaller(text, charset_));
+    SendThrough(*line, EncodeForCaller(text, charset_));
+  }
+}
+
+void SerialLink::SendThrough(SerialPort& line, std::string_view bytes) {
+  size_t sent = line.SendSome(bytes);
+  bool progressed = true;
+  while (sent < bytes.size()) {
+    if (room_wait_ == nullptr || !room_wait_->AwaitRoom(line, progressed)) return;
+    const size_t taken = line.SendSome(bytes.substr(sent));
+    progressed = taken > 0;
+    sent += taken;
   }
 }
 

@@ -9,6 +9,13 @@
 // one CR. A received key is held here only between "character ready" and
 // its read, with the bytes of a UTF-8 character still coming; the line's
 // own buffer holds the rest.
+//
+// Sending never blocks the program: a text the line does not take at once
+// (a caller who stops reading) is handed over as room comes, and meanwhile
+// the link's RoomWait (the terminal's input pump) waits for that room with
+// the keyboard and the carrier watched, and may end the run or give the
+// rest of the text up. The number of writes is the number of texts while
+// the line takes them whole.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +31,17 @@ class Clock;
 class SerialPort;
 class SerialPortOpener;
 
+// What a send does while the line takes nothing more.
+class RoomWait {
+ public:
+  virtual ~RoomWait() = default;
+  // Called while `line` has not taken all of a text; `progressed` when the
+  // line took some of it since the last call (true at the first call of a
+  // text). Returns after a wait when the text is to go on, false to drop
+  // the rest of it; may end the run (ProgramEnding).
+  virtual bool AwaitRoom(SerialPort& line, bool progressed) = 0;
+};
+
 class SerialLink {
  public:
   SerialLink(SerialPortOpener& opener, Clock& clock);
@@ -35,6 +53,8 @@ class SerialLink {
   // CP437 until set.
   void set_charset(CallerCharset charset);
   CallerCharset charset() const { return charset_; }
+  // Without one, what the line does not take at once is dropped.
+  void set_room_wait(RoomWait* wait) { room_wait_ = wait; }
   // Rate 0 leaves the line as the board set it.
   void LinkSetParams(uint16_t port, uint16_t rate, int data_bits, char parity, int stop_bits);
   void LinkSetDtr(uint16_t port, bool raised);
@@ -65,6 +85,8 @@ class SerialLink {
 
  private:
   SerialPort* For(uint16_t port) const { return port == 0 ? nullptr : port_.get(); }
+  // `bytes` handed to the line as it takes them, through the room wait.
+  void SendThrough(SerialPort& line, std::string_view bytes);
 
   SerialPortOpener& opener_;
   Clock& clock_;
@@ -72,6 +94,7 @@ class SerialLink {
   CallerCharset charset_ = CallerCharset::kCp437;
   CallerInput input_;
   std::optional<uint8_t> ready_;
+  RoomWait* room_wait_ = nullptr;
 };
 
 }  // namespace kav

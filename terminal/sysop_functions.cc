@@ -68,6 +68,10 @@ void Terminal::SysopShell() {
 }
 
 void Terminal::HangUpAndExit() {
+  // At once: what the caller has not taken yet is dropped, and nothing
+  // sent from here on waits for room.
+  ending_ = true;
+  link_.LinkPurgeOutput(state_.port);
   link_.LinkHangUp(state_.port);
   platform_.console.ClearScreen();
   EraseUnlockedMarker();

@@ -16,9 +16,18 @@
 //
 // Endings (carrier loss, inactivity, hang-up) throw ProgramEnding with exit
 // code 0 after erasing the users-unlocked marker.
+//
+// Output to a caller who stops reading waits in the input pump too
+// (AwaitRoom): the carrier and the keyboard are watched, the sysop's Alt-H
+// ends the run at once (what is still unsent is dropped), other local keys
+// are held for the next wait, and a line that takes nothing for as long as
+// the idle watch allows (the second change of the clock's minute) ends the
+// run as inactivity does. Once an ending has begun, what the line does not
+// take at once is dropped.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +87,7 @@ std::string StripAnsi(std::string_view text);
 // The pause after a paced line at the given line rate, in milliseconds.
 int PacingDelayMs(uint16_t line_rate);
 
-class Terminal {
+class Terminal : private RoomWait {
  public:
   explicit Terminal(Platform& platform);
 
@@ -115,6 +124,8 @@ class Terminal {
   void ResetIdle() { idle_counter_ = 0; }
   // Ends the run on the second change of the clock's minute since the last key.
   void CheckIdle();
+  // The inactivity ending: "Inactivity Timeout - Returning To BBS", exit 0.
+  [[noreturn]] void EndForInactivity();
   // One key from either side, upper-cased, echoed at row 24, column 8 unless
   // the no-echo flag is set (or the key is Ctrl-L, Ctrl-A or Escape).
   char WaitKey();
@@ -158,6 +169,10 @@ class Terminal {
   // Blocks until a key may be there from either side, at most until the
   // clock's minute changes when `timed` (so the idle watch sees it).
   void Wait(bool timed, bool caller);
+  // One wait of a send the line does not take (see the file comment).
+  bool AwaitRoom(SerialPort& line, bool progressed) override;
+  // A key held from a wait for room, else the keyboard's; nullopt: none.
+  std::optional<KeyEvent> TakeLocalKey();
 
   Platform& platform_;
   SerialLink link_;
@@ -166,6 +181,12 @@ class Terminal {
   uint8_t start_attr_;
   std::string idle_time_;
   int idle_counter_ = 0;
+  // The local keys typed while a send waited for room, for the next wait.
+  std::deque<KeyEvent> held_keys_;
+  // The watch of a line that takes nothing: as the idle watch's.
+  std::string stall_time_;
+  int stall_changes_ = 0;
+  bool ending_ = false;
 };
 
 }  // namespace kav

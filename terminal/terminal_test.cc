@@ -312,5 +312,78 @@ TEST_F(TerminalTest, HangUpDropsDtrAndEndsWhenTheCarrierGoes) {
   EXPECT_EQ(session_.link().sent().find("+++"), std::string::npos);
 }
 
+// --- A caller who stops reading: every send waits in the input pump ---
+
+TEST_F(TerminalTest, TheSysopsAltHEndsASendTheCallerStoppedTakingAtOnce) {
+  Door();
+  board_.Write(testing::UnlockedMarkerPath(), "");
+  testing::FakeLink& link = session_.link();
+  link.on_dtr = [&link](bool raised) {
+    if (!raised) link.set_carrier(false);
+  };
+  link.set_room(10);
+  session_.script().AltH();
+  const int64_t before = session_.clock().MonotonicMs();
+  EXPECT_EQ(EndingOf([&] { terminal_.WriteBoth(std::string(5000, 'x')); }), 0);
+  EXPECT_EQ(link.sent(), std::string(10, 'x')) << "the rest is dropped";
+  EXPECT_EQ(link.output_purges(), 1);
+  EXPECT_EQ(link.dtr_changes(), (std::vector<bool>{false, true}));
+  EXPECT_LE(session_.clock().MonotonicMs() - before, 1000) << "the hang-up's own DTR pause only";
+  EXPECT_EQ(RowAt(session_.local(), 1), "") << "the local screen is cleared";
+  EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()));
+}
+
+TEST_F(TerminalTest, ACallerWhoTakesNothingEndsTheRunAsInactivityDoes) {
+  struct Case {
+    int start_second;
+    int expected_wait_ms;  // from the first refused byte to the ending
+  } cases[] = {{59, 61'000}, {0, 120'000}, {30, 90'000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start_second);
+    TestBoard board;
+    board.Write(testing::UnlockedMarkerPath(), "");
+    Session session(board);
+    session.clock().Advance(c.start_second * 1000);
+    Terminal terminal(session.platform());
+    ASSERT_TRUE(terminal.link().LinkInit(1));
+    terminal.SetTerminal(1, true, false);
+    terminal.StartIdleWatch();
+    session.link().set_room(100);
+    const int64_t before = session.clock().MonotonicMs();
+    EXPECT_EQ(EndingOf([&] { terminal.WriteLineBoth(std::string(300, 'x')); }), 0);
+    const int64_t waited = session.clock().MonotonicMs() - before;
+    EXPECT_GE(waited, c.expected_wait_ms - 1000);
+    EXPECT_LE(waited, c.expected_wait_ms + 100);
+    EXPECT_EQ(session.link().sent(), std::string(100, 'x')) << "nothing of the ending waits";
+    EXPECT_EQ(RowAt(session.local(), 1), "") << "the local screen is cleared";
+    EXPECT_FALSE(board.Has(testing::UnlockedMarkerPath()));
+  }
+}
+
+TEST_F(TerminalTest, ACallerWhoReadsSlowlyIsWaitedForAndGetsTheWholeText) {
+  Door();
+  testing::FakeLink& link = session_.link();
+  link.set_room(0);
+  // A byte every thirty seconds for four minutes, then all the rest; a key
+  // the sysop typed meanwhile waits for the next key wait.
+  session_.script().Local("k");
+  for (int i = 0; i < 8; ++i) session_.script().Idle(30'000).Then([&link] { link.set_room(1); });
+  session_.script().Then([&link] { link.set_room(testing::FakeLink::kReadsAll); }).Caller("x");
+  const std::string text = "The whole text\x1B[1m in order";
+  terminal_.WriteBoth(text);
+  EXPECT_EQ(link.sent(), text);
+  EXPECT_GE(session_.clock().MonotonicMs(), 240'000);
+  EXPECT_EQ(terminal_.WaitKey(), 'K') << "the held key; the caller's type-ahead is dropped";
+}
+
+TEST_F(TerminalTest, CarrierLossWhileASendWaitsEndsTheRun) {
+  Door();
+  session_.link().set_room(0);
+  session_.script().DropCarrier();
+  EXPECT_EQ(EndingOf([&] { terminal_.WriteBoth("a screen"); }), 0);
+  EXPECT_EQ(session_.clock().sleeps(), (std::vector<int>{2000}));
+  EXPECT_EQ(RowAt(session_.local(), 1), "") << "the local screen is cleared after the message";
+}
+
 }  // namespace
 }  // namespace kav

@@ -14,16 +14,19 @@ class CountingPort : public SerialPort {
   bool Carrier() override { return port_->Carrier(); }
   bool CharReady() override { return port_->CharReady(); }
   uint8_t ReadChar() override { return port_->ReadChar(); }
-  void Send(std::string_view bytes) override {
+  size_t SendSome(std::string_view bytes) override {
     ++owner_.sends;
-    owner_.bytes += static_cast<int64_t>(bytes.size());
-    port_->Send(bytes);
+    const size_t taken = port_->SendSome(bytes);
+    owner_.bytes += static_cast<int64_t>(taken);
+    return taken;
   }
   void PurgeInput() override { port_->PurgeInput(); }
   void PurgeOutput() override { port_->PurgeOutput(); }
   void SetDtr(bool raised) override { port_->SetDtr(raised); }
   void SetLineControl(uint8_t control) override { port_->SetLineControl(control); }
   int PollFd() const override { return port_->PollFd(); }
+  int SendPollFd() const override { return port_->SendPollFd(); }
+  int CarrierLookMs() const override { return port_->CarrierLookMs(); }
 
  private:
   std::unique_ptr<HostSerialPort> port_;

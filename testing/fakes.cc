@@ -1,5 +1,6 @@
 #include "testing/fakes.h"
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
@@ -53,10 +54,17 @@ uint8_t FakeLink::ReadChar() {
   return c;
 }
 
-void FakeLink::Send(std::string_view bytes) {
+size_t FakeLink::SendSome(std::string_view whole) {
+  const std::string_view bytes = carrier_ ? whole.substr(0, std::min(whole.size(), room_)) : whole;
+  if (room_ != kReadsAll && carrier_) room_ -= bytes.size();
+  if (bytes.empty()) {
+    ++refused_sends_;
+    return 0;
+  }
   sent_.append(bytes);
   writes_.emplace_back(bytes);
   terminal_.Write(utf8_terminal_ ? utf8_.Decode(bytes) : std::string(bytes));
+  return bytes.size();
 }
 
 void FakeLink::SetDtr(bool raised) {
@@ -79,7 +87,7 @@ std::unique_ptr<SerialPort> FakeSerialOpener::Open(int number) {
     bool Carrier() override { return link->Carrier(); }
     bool CharReady() override { return link->CharReady(); }
     uint8_t ReadChar() override { return link->ReadChar(); }
-    void Send(std::string_view bytes) override { link->Send(bytes); }
+    size_t SendSome(std::string_view bytes) override { return link->SendSome(bytes); }
     void PurgeInput() override { link->PurgeInput(); }
     void PurgeOutput() override { link->PurgeOutput(); }
     void SetDtr(bool raised) override { link->SetDtr(raised); }
@@ -123,6 +131,16 @@ FakeWaiter::FakeWaiter(Script& script, FakeClock& clock, FakeKeyboard& keyboard,
 
 void FakeWaiter::WaitForInput(int timeout_ms, SerialPort*) {
   ++waits_;
+  HandOver(timeout_ms);
+}
+
+void FakeWaiter::WaitForRoom(int timeout_ms, SerialPort&) {
+  ++room_waits_;
+  if (link_.has_room()) return;
+  HandOver(timeout_ms);
+}
+
+void FakeWaiter::HandOver(int timeout_ms) {
   if (idle_left_ms_ > 0) {
     int step = std::min(idle_left_ms_, timeout_ms);
     clock_.Advance(step);

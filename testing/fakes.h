@@ -58,7 +58,9 @@ class FakeLink : public SerialPort {
   bool Carrier() override { return carrier_; }
   bool CharReady() override { return !received_.empty(); }
   uint8_t ReadChar() override;
-  void Send(std::string_view bytes) override;
+  // Takes what the caller's terminal has room for (all of it unless the
+  // test set a room).
+  size_t SendSome(std::string_view bytes) override;
   void PurgeInput() override { received_.clear(); }
   void PurgeOutput() override { ++output_purges_; }
   void SetDtr(bool raised) override;
@@ -67,6 +69,13 @@ class FakeLink : public SerialPort {
   // What the caller types arrives on the line.
   void Type(std::string_view bytes);
   void set_carrier(bool on) { carrier_ = on; }
+  // The caller's terminal takes `bytes` more and then stops reading; kReadsAll
+  // (the start) takes whatever comes. A line without carrier takes all.
+  static constexpr size_t kReadsAll = SIZE_MAX;
+  void set_room(size_t bytes) { room_ = bytes; }
+  bool has_room() const { return room_ > 0 || !carrier_; }
+  // SendSome calls that took nothing.
+  int refused_sends() const { return refused_sends_; }
   // Called on each DTR change (a modem that drops the carrier when DTR falls).
   std::function<void(bool raised)> on_dtr;
 
@@ -86,6 +95,8 @@ class FakeLink : public SerialPort {
 
  private:
   bool carrier_ = true;
+  size_t room_ = kReadsAll;
+  int refused_sends_ = 0;
   std::deque<uint8_t> received_;
   std::string sent_;
   std::vector<std::string> writes_;
@@ -162,6 +173,9 @@ class FakeWaiter : public InputWaiter {
  public:
   FakeWaiter(Script& script, FakeClock& clock, FakeKeyboard& keyboard, FakeLink& link);
   void WaitForInput(int timeout_ms, SerialPort* link) override;
+  // Hands over a step as WaitForInput does; a line with room ends it at once.
+  void WaitForRoom(int timeout_ms, SerialPort& link) override;
+  int room_waits() const { return room_waits_; }
   // Waits after the script ran out before the session is taken as stuck.
   int max_idle_waits = 200;
   int waits() const { return waits_; }
@@ -171,9 +185,13 @@ class FakeWaiter : public InputWaiter {
   FakeClock& clock_;
   FakeKeyboard& keyboard_;
   FakeLink& link_;
+  // Hands over the next step, or lets `timeout_ms` pass once the script is done.
+  void HandOver(int timeout_ms);
+
   int idle_left_ms_ = 0;
   int idle_waits_ = 0;
   int waits_ = 0;
+  int room_waits_ = 0;
 };
 
 }  // namespace kav::testing

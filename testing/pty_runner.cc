@@ -474,7 +474,7 @@ void PtyRunner::ReadOnce(int timeout_ms) {
   pollfd watches[2];
   int count = 0;
   if (console_master_ >= 0) watches[count++] = pollfd{console_master_, POLLIN, 0};
-  if (com1_master_ >= 0) watches[count++] = pollfd{com1_master_, POLLIN, 0};
+  if (com1_master_ >= 0 && caller_reads_) watches[count++] = pollfd{com1_master_, POLLIN, 0};
   if (count == 0) {
     usleep(static_cast<useconds_t>(timeout_ms) * 1000);
     return;

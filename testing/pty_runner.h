@@ -108,6 +108,9 @@ class PtyRunner {
 
   void TypeLocal(std::string_view bytes);
   void TypeCaller(std::string_view bytes);
+  // The caller's terminal stops reading COM1 (false: the line's buffers
+  // fill and stay full) or reads it again (true, the start).
+  void set_caller_reads(bool reads) { caller_reads_ = reads; }
   void CloseCaller();
   void CloseConsole();
 
@@ -156,6 +159,7 @@ class PtyRunner {
   TerminalScreen console_screen_;
   LocalConsole caller_screen_;
   bool caller_speaks_utf8_ = false;
+  bool caller_reads_ = true;
   Utf8Terminal caller_utf8_;
   std::optional<int> exit_code_;
   rusage usage_{};

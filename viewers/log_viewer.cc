@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ending.h"
+#include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/config.h"
 #include "records/marker_files.h"
@@ -104,12 +105,12 @@ class LogViewer {
       terminal_.ClearBoth();
       context_.log.LogLine("Log Viewer Error: " + log_name + " doesn't exist!");
       terminal_.WriteLineBoth("Log Viewer ERROR:");
-      terminal_.WriteLineBoth(log_name + " doesn't exist!");
+      terminal_.WriteLineBoth(SafeText(log_name) + " doesn't exist!");
       terminal_.PressEnter();
       terminal_.EraseUnlockedMarker();
       EndProgram(0);
     }
-    file_ = context_.files.OpenRecordFile(log_name, 1);
+    file_ = context_.files.OpenForReading(log_name, 1);
     reader_ = std::make_unique<DosTextReader>(*file_);
     terminal_.WriteBoth("Reading Log ...");
     total_ = CountViewerLines(*reader_);

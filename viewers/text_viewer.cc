@@ -78,7 +78,7 @@ class TextViewer {
         continue;
       }
       context_.log.LogLine("File Viewer: Loaded File - " + UpperString(name));
-      file_ = context_.files.OpenRecordFile(name, 1);
+      file_ = context_.files.OpenForReading(name, 1);
       reader_ = std::make_unique<DosTextReader>(*file_);
       terminal_.WriteLineBoth("");
       terminal_.WriteBoth(std::string(kBrightWhite) + "Reading File ...");

@@ -4,7 +4,9 @@
 // any size and any bytes.
 #include "viewers/text_viewer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "testing/fault_hooks.h"
+#include "testing/open_descriptors.h"
 #include "testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
@@ -459,6 +462,61 @@ TEST_F(TextViewerTest, AFailedReadOfTheFileIsARunTimeError) {
       report = ending.report();
     }
     EXPECT_EQ(report, "Runtime error 5 at read NOTES.TXT") << reads_before;
+  }
+}
+
+// The file a caller names is only read: opened for reading alone, so a
+// file without write permission views as any other and stays as it was.
+TEST_F(TextViewerTest, TheNamedFileIsOpenedForReadingOnly) {
+  board_.Write("system/NOTES.TXT", NumberedText(30));
+  const std::string host_path = board_.Path("system/NOTES.TXT");
+  chmod(host_path.c_str(), 0444);
+  ScreenRig rig(board_, /*door=*/true);
+  Type(rig, {"NOTES.TXT\r"});
+  rig.session.script().Then([&] {
+    EXPECT_EQ(testing::OpenModesOf(host_path), std::vector<int>{O_RDONLY});
+    EXPECT_EQ(RowAt(rig.session.caller(), 1), "Line 1");
+  });
+  Type(rig, {"n", "\r", "\r"});
+  View(rig);
+  EXPECT_TRUE(testing::OpenModesOf(host_path).empty());
+  EXPECT_EQ(board_.Read("system/NOTES.TXT"), NumberedText(30));
+}
+
+// The non-stop display to a caller whose terminal stopped reading: the
+// program waits for room with the keyboard watched, so the sysop's Alt-H is
+// taken at once, and a caller who takes nothing for the inactivity limit
+// ends the run as inactivity does.
+TEST_F(TextViewerTest, ANonStopDisplayToACallerWhoStopsReadingNeverFreezesTheSysop) {
+  board_.Write("system/NOTES.TXT", NumberedText(5000));
+  struct Case {
+    const char* ending;
+    bool alt_h;
+    int64_t least_ms, most_ms;  // from the "=" to the ending
+  } cases[] = {{"Alt-H", true, 0, 1000}, {"inactivity", false, 60'000, 120'100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    ScreenRig rig(board_, /*door=*/true);
+    testing::FakeLink& link = rig.session.link();
+    link.on_dtr = [&link](bool raised) {
+      if (!raised) link.set_carrier(false);
+    };
+    Type(rig, {"NOTES.TXT\r"});
+    int64_t started = 0;
+    size_t sent_before = 0;
+    rig.session.script().Then([&] {
+      link.set_room(4000);
+      started = rig.session.clock().MonotonicMs();
+      sent_before = link.sent().size();
+    });
+    Type(rig, {"="});
+    if (c.alt_h) rig.session.script().AltH();
+    EXPECT_EQ(EndingOf([&] { TextFileViewer(rig.context); }), 0);
+    const int64_t took = rig.session.clock().MonotonicMs() - started;
+    EXPECT_GE(took, c.least_ms);
+    EXPECT_LE(took, c.most_ms);
+    EXPECT_LE(link.sent().size(), sent_before + 4000 + (c.alt_h ? 20 : 0)) << "the hang-up's own";
+    EXPECT_EQ(RowAt(rig.session.local(), 1), "") << "the local screen is cleared";
   }
 }
 

@@ -80,7 +80,7 @@ class Flagedit {
   void EditFlag(int group, int flag) {
     console_.DirectWrite("\r\n" + Name(group, flag) +
                          ": Old String: " + SafeText(Line(group, flag)) + "\r\n\r\nNew String:");
-    Line(group, flag) = ReadConsoleLine(editors_, kFlagLineLength);
+    Line(group, flag) = ReadConsoleTextLine(editors_, kFlagLineLength);
   }
 
   static std::string Name(int group, int flag) { return FlagName(group * kFlagsPerGroup + flag); }

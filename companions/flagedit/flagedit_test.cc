@@ -125,6 +125,28 @@ TEST_F(FlageditTest, EditingFlagEightOfGroupDChangesLine32) {
   EXPECT_EQ(board_.Read(kFile), Lines(lines));
 }
 
+// Each description is one line of the file: a line feed or a Ctrl-Z typed
+// into any of them beeps and is not taken, so the file saved still has its
+// 32 lines where they belong.
+TEST_F(FlageditTest, LineFeedsAndCtrlZAreRefusedInEveryDescription) {
+  Session session(board_);
+  for (char group : std::string("ABCD")) {
+    session.script().Local(std::string(1, group));
+    for (char flag = '1'; flag <= '8'; ++flag) {
+      session.script()
+          .Local(std::string(1, flag))
+          .Local(std::string("x\ny\x1A") + group + flag + "\r");
+    }
+    session.script().Local("q");
+  }
+  session.script().Local("Q").Local("Y");
+  EXPECT_EQ(RunFlagedit(session.platform()), 0);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 32; ++i) lines.push_back("xy" + FlagName(i));
+  EXPECT_EQ(board_.Read(kFile), Lines(lines));
+  EXPECT_EQ(session.console().beeps(), 64);
+}
+
 TEST_F(FlageditTest, QuittingWithNoAfterEditsLeavesTheFileByteForByte) {
   const std::string before = "a\nb\rc\r\n\x1A junk after Ctrl-Z";
   board_.Write(kFile, before);

@@ -18,16 +18,6 @@ constexpr size_t kLogNameLine = 29;
 constexpr size_t kMaxEntry = 255;
 constexpr char kCtrlZ = '\x1A';
 
-// Every character but the two line ends and Ctrl-Z: typed into the name,
-// those would move the lines after it or end the file for its readers.
-std::string EntryCharacters() {
-  std::string allowed;
-  for (int code = 1; code <= 255; ++code) {
-    if (code != '\r' && code != '\n' && code != kCtrlZ) allowed += static_cast<char>(code);
-  }
-  return allowed;
-}
-
 bool EndsLine(std::string_view line) {
   return !line.empty() && (line.back() == '\r' || line.back() == '\n');
 }
@@ -44,7 +34,7 @@ void Dialogue(Platform& platform) {
   Terminal terminal(platform);
   FieldEditors editors(terminal);
   const std::string entry =
-      editors.LocalFieldInput("", kMaxEntry, EntryCharacters(), ' ', kEditColour, Echo::kPlain);
+      editors.LocalFieldInput("", kMaxEntry, TextLineCharacters(), ' ', kEditColour, Echo::kPlain);
   console.DirectWrite("\r\n");
   files.ReplaceWhole(kConfigFileName, WithLogNameLine(files.ReadAll(kConfigFileName), entry));
   console.DirectWrite("Done...\r\n");
