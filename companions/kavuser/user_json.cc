@@ -42,10 +42,10 @@ char* Put(char* at, std::string_view text) {
   return at + text.size();
 }
 
-// A text of at most 32 bytes in a padded slot, copied with one fixed-size
+// A text of at most 24 bytes in a padded slot, copied with one fixed-size
 // copy (a call of memcpy for each short text costs more than the copy).
 struct Slot {
-  char text[32] = {};
+  char text[24] = {};
   size_t size = 0;
 };
 
@@ -61,7 +61,7 @@ char* Put(char* at, const Slot& slot) {
   return at + slot.size;
 }
 
-char* PutString(char* at, std::string_view cp437) {
+[[gnu::always_inline]] inline char* PutString(char* at, std::string_view cp437) {
   const std::array<JsonCharacter, 256>& characters = JsonCharacters();
   *at++ = '"';
   for (unsigned char byte : cp437) {
@@ -87,46 +87,80 @@ char* PutFlags(char* at, uint8_t flags) {
   return at;
 }
 
-char* PutNumber(char* at, int64_t value) { return std::to_chars(at, at + 24, value).ptr; }
-
-// The member names with their quotes, colon and blank, made once.
-const std::vector<Slot>& MemberHeads() {
-  static const std::vector<Slot> heads = [] {
-    std::vector<Slot> out;
-    for (const NamedUserField& field : NamedUserFields()) {
-      out.push_back(SlotOf(std::string(", \"") + field.name + "\": "));
-    }
-    return out;
-  }();
-  return heads;
+[[gnu::always_inline]] inline char* PutNumber(char* at, int64_t value) {
+  if (value >= 0 && value < 10) {  // most counters of most users
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  return std::to_chars(at, at + 24, value).ptr;
 }
 
 std::string Where(size_t index) { return "user " + std::to_string(index + 1); }
 
+// One member of the object, all that writing it takes, in one place.
+struct Member {
+  Slot head;  // `, "Name": `
+  uint16_t offset;
+  uint8_t size;
+  bool is_signed;
+  NamedFieldKind kind;
+};
+
+const std::vector<Member>& Members() {
+  static const std::vector<Member> members = [] {
+    std::vector<Member> out;
+    for (const NamedUserField& field : NamedUserFields()) {
+      out.push_back({SlotOf(std::string(", \"") + field.name + "\": "),
+                     static_cast<uint16_t>(field.offset), static_cast<uint8_t>(field.size),
+                     field.is_signed, field.kind});
+    }
+    return out;
+  }();
+  return members;
+}
+
+// A little-endian number of the image, as NamedFieldNumberIn reads it.
+int64_t NumberAt(const unsigned char* bytes, const Member& member) {
+  switch (member.size) {
+    case 1:
+      return member.is_signed ? int64_t{static_cast<int8_t>(bytes[0])} : int64_t{bytes[0]};
+    case 2: {
+      const auto bits = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+      return member.is_signed ? int64_t{static_cast<int16_t>(bits)} : int64_t{bits};
+    }
+    default: {
+      const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                            static_cast<uint32_t>(bytes[2]) << 16 |
+                            static_cast<uint32_t>(bytes[3]) << 24;
+      return member.is_signed ? int64_t{static_cast<int32_t>(bits)} : int64_t{bits};
+    }
+  }
+}
+
 }  // namespace
 
 char* WriteUserJson(char* at, int64_t number, std::string_view image, bool with_raw) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
   at = Put(at, "{\"record\": ");
   at = PutNumber(at, number);
-  const std::vector<Slot>& heads = MemberHeads();
-  size_t i = 0;
-  for (const NamedUserField& field : NamedUserFields()) {
-    at = Put(at, heads[i++]);
-    switch (field.kind) {
+  for (const Member& member : Members()) {
+    at = Put(at, member.head);
+    const unsigned char* field = bytes + member.offset;
+    switch (member.kind) {
       case NamedFieldKind::kNumber:
-        at = PutNumber(at, NamedFieldNumberIn(image, field));
+        at = PutNumber(at, NumberAt(field, member));
         break;
       case NamedFieldKind::kFlags:
-        at = PutFlags(at, static_cast<uint8_t>(NamedFieldNumberIn(image, field)));
+        at = PutFlags(at, field[0]);
         break;
-      case NamedFieldKind::kProtocol: {
-        const char letter = image[field.offset];
-        at = PutString(at, letter == '\0' ? std::string_view() : std::string_view(&letter, 1));
+      case NamedFieldKind::kProtocol:
+        at = PutString(at, std::string_view(reinterpret_cast<const char*>(field), field[0] != 0));
+        break;
+      default: {
+        const size_t length = std::min<size_t>(field[0], member.size - 1u);
+        at = PutString(at, std::string_view(reinterpret_cast<const char*>(field) + 1, length));
         break;
       }
-      default:
-        at = PutString(at, NamedFieldViewIn(image, field));
-        break;
     }
   }
   if (with_raw) {
