@@ -194,30 +194,6 @@ std::string_view NamedFieldView(const UserRecord& record, const NamedUserField& 
   return view;
 }
 
-std::string_view NamedFieldViewIn(std::string_view image, const NamedUserField& field) {
-  const size_t length =
-      std::min<size_t>(static_cast<unsigned char>(image[field.offset]), field.size - 1);
-  return image.substr(field.offset + 1, length);
-}
-
-int64_t NamedFieldNumberIn(std::string_view image, const NamedUserField& field) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(image.data() + field.offset);
-  switch (field.size) {
-    case 1:
-      return field.is_signed ? int64_t{static_cast<int8_t>(bytes[0])} : int64_t{bytes[0]};
-    case 2: {
-      const auto bits = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-      return field.is_signed ? int64_t{static_cast<int16_t>(bits)} : int64_t{bits};
-    }
-    default: {
-      const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                            static_cast<uint32_t>(bytes[2]) << 16 |
-                            static_cast<uint32_t>(bytes[3]) << 24;
-      return field.is_signed ? int64_t{static_cast<int32_t>(bits)} : int64_t{bits};
-    }
-  }
-}
-
 std::string NamedFieldText(const UserRecord& record, const NamedUserField& field) {
   switch (field.kind) {
     case NamedFieldKind::kNumber:

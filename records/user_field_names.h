@@ -22,6 +22,7 @@
 // new user's record holds them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -60,9 +61,30 @@ std::string_view NamedFieldView(const UserRecord& record, const NamedUserField& 
 // The value of a number or flags field.
 int64_t NamedFieldNumber(const UserRecord& record, const NamedUserField& field);
 // The same two read straight from a record's image (kUserRecordSize bytes),
-// for passes over every record that decode none.
-std::string_view NamedFieldViewIn(std::string_view image, const NamedUserField& field);
-int64_t NamedFieldNumberIn(std::string_view image, const NamedUserField& field);
+// for passes over every record that decode none (inline: they are called
+// for every field of every record).
+inline std::string_view NamedFieldViewIn(std::string_view image, const NamedUserField& field) {
+  const size_t length =
+      std::min<size_t>(static_cast<unsigned char>(image[field.offset]), field.size - 1);
+  return image.substr(field.offset + 1, length);
+}
+inline int64_t NamedFieldNumberIn(std::string_view image, const NamedUserField& field) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(image.data() + field.offset);
+  switch (field.size) {
+    case 1:
+      return field.is_signed ? int64_t{static_cast<int8_t>(bytes[0])} : int64_t{bytes[0]};
+    case 2: {
+      const auto bits = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+      return field.is_signed ? int64_t{static_cast<int16_t>(bits)} : int64_t{bits};
+    }
+    default: {
+      const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                            static_cast<uint32_t>(bytes[2]) << 16 |
+                            static_cast<uint32_t>(bytes[3]) << 24;
+      return field.is_signed ? int64_t{static_cast<int32_t>(bits)} : int64_t{bits};
+    }
+  }
+}
 
 // Why `entry` cannot be stored in the field, as "<Field>: <rule>"
 // ("Security: a number from 0 to 65535"), or nullopt when it can.

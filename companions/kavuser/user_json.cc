@@ -97,70 +97,44 @@ char* PutFlags(char* at, uint8_t flags) {
 
 std::string Where(size_t index) { return "user " + std::to_string(index + 1); }
 
-// One member of the object, all that writing it takes, in one place.
+// One member of the object: its field and its head, in one place.
 struct Member {
   Slot head;  // `, "Name": `
-  uint16_t offset;
-  uint8_t size;
-  bool is_signed;
-  NamedFieldKind kind;
+  const NamedUserField* field;
 };
 
 const std::vector<Member>& Members() {
   static const std::vector<Member> members = [] {
     std::vector<Member> out;
     for (const NamedUserField& field : NamedUserFields()) {
-      out.push_back({SlotOf(std::string(", \"") + field.name + "\": "),
-                     static_cast<uint16_t>(field.offset), static_cast<uint8_t>(field.size),
-                     field.is_signed, field.kind});
+      out.push_back({SlotOf(std::string(", \"") + field.name + "\": "), &field});
     }
     return out;
   }();
   return members;
 }
 
-// A little-endian number of the image, as NamedFieldNumberIn reads it.
-int64_t NumberAt(const unsigned char* bytes, const Member& member) {
-  switch (member.size) {
-    case 1:
-      return member.is_signed ? int64_t{static_cast<int8_t>(bytes[0])} : int64_t{bytes[0]};
-    case 2: {
-      const auto bits = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-      return member.is_signed ? int64_t{static_cast<int16_t>(bits)} : int64_t{bits};
-    }
-    default: {
-      const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                            static_cast<uint32_t>(bytes[2]) << 16 |
-                            static_cast<uint32_t>(bytes[3]) << 24;
-      return member.is_signed ? int64_t{static_cast<int32_t>(bits)} : int64_t{bits};
-    }
-  }
-}
-
 }  // namespace
 
 char* WriteUserJson(char* at, int64_t number, std::string_view image, bool with_raw) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
   at = Put(at, "{\"record\": ");
   at = PutNumber(at, number);
   for (const Member& member : Members()) {
     at = Put(at, member.head);
-    const unsigned char* field = bytes + member.offset;
-    switch (member.kind) {
+    const NamedUserField& field = *member.field;
+    switch (field.kind) {
       case NamedFieldKind::kNumber:
-        at = PutNumber(at, NumberAt(field, member));
+        at = PutNumber(at, NamedFieldNumberIn(image, field));
         break;
       case NamedFieldKind::kFlags:
-        at = PutFlags(at, field[0]);
+        at = PutFlags(at, static_cast<uint8_t>(image[field.offset]));
         break;
       case NamedFieldKind::kProtocol:
-        at = PutString(at, std::string_view(reinterpret_cast<const char*>(field), field[0] != 0));
+        at = PutString(at, image.substr(field.offset, image[field.offset] != '\0'));
         break;
-      default: {
-        const size_t length = std::min<size_t>(field[0], member.size - 1u);
-        at = PutString(at, std::string_view(reinterpret_cast<const char*>(field) + 1, length));
+      default:
+        at = PutString(at, NamedFieldViewIn(image, field));
         break;
-      }
     }
   }
   if (with_raw) {
