@@ -16,6 +16,7 @@
 #include "menus/menu_rebuild.h"
 #include "platform/file_layer.h"
 #include "platform/platform.h"
+#include "records/menu_record.h"
 #include "testing/counting_port.h"
 #include "testing/map_environment.h"
 #include "testing/program_run.h"
@@ -210,31 +211,78 @@ Measure UserSearch() {
     return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
   };
 }
-// A rebuild of the 1000-line menu that copies its first line in front of
-// itself (read once, KAVEDIT$.$$$ written and flushed, one rename), as a
-// process of its own, beside cp of the same file. Each run starts from a
-// fresh copy of the fixture, made outside the timing.
-Measure MenuRebuild() {
-  return [](const Fixtures& f, const Settings& s) {
+// A rebuild of a menu that copies its first line in front of itself (read
+// in blocks under the lock, KAVEDIT$.<pid> written and flushed, one rename),
+// as a process of its own, beside cp of the same file. Each run starts from
+// a fresh copy of the fixture, made outside the timing.
+Measure MenuRebuild(bool big) {
+  return [big](const Fixtures& f, const Settings& s) {
+    const std::string source = big ? f.big_menu_file : f.menu_file;
     const std::string folder = f.board + "/drive_c/RA/MENUS/";
     const std::string scratch = folder + "REBUILD.MNU";
     auto fresh_copy = [&] {
-      std::filesystem::copy_file(f.menu_file, scratch,
+      std::filesystem::copy_file(source, scratch,
                                  std::filesystem::copy_options::overwrite_existing);
     };
     auto ours = Median(s.runs, [&] {
       fresh_copy();
-      return TimeInChild([&] {
+      const ProcessFigures figures = TimeInChild([&] {
         testing::MapEnvironment environment({{"KAVEDIT_DRIVE_C", f.board + "/drive_c"}});
         FileLayer files(f.board + "/system", environment);
         RebuildMenuFile(files, "C:\\RA\\MENUS\\REBUILD.MNU", {LineEdit::kCopy, 1, 1});
       });
+      const auto size = std::filesystem::file_size(scratch);
+      if (figures.exit_code != 0 || std::filesystem::file_size(source) + kMenuRecordSize != size) {
+        throw std::runtime_error("menu rebuild: exit code " + std::to_string(figures.exit_code) +
+                                 ", " + std::to_string(size) + " bytes");
+      }
+      return figures;
     });
     auto reference = Median(s.runs, [&] {
-      return TimeCommand({"cp", f.menu_file, folder + "COPY.MNU"});
+      return TimeCommand({"cp", source, folder + "COPY.MNU"});
     });
     std::filesystem::remove(scratch);
     std::filesystem::remove(folder + "COPY.MNU");
+    return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
+  };
+}
+
+// The real kavsetup in a pseudo-terminal on a KAV-EDIT.CFG of 100 MB: from
+// the Enter after the log's name to the end of the program (the file read,
+// written and flushed); beside cp of the same file.
+Measure KavsetupBigConfig() {
+  return [](const Fixtures& f, const Settings& s) {
+    const std::string config = f.kavsetup_folder + "/KAV-EDIT.CFG";
+    auto ours = Median(s.runs, [&] {
+      testing::PtyRunOptions options;
+      options.binary = s.kavsetup;
+      options.working_directory = f.kavsetup_folder;
+      testing::PtyRunner run(options);
+      if (!run.WaitForConsole("What is the name of your Log File For RA? ->", 60'000)) {
+        throw std::runtime_error("kavsetup: no question: " + run.console().Dump());
+      }
+      run.TypeLocal("RA.LOG");
+      if (!run.WaitForConsole("RA.LOG", 60'000)) {
+        throw std::runtime_error("kavsetup: no echo: " + run.console().Dump());
+      }
+      const auto start = std::chrono::steady_clock::now();
+      run.TypeLocal("\r");
+      const int code = run.WaitForExit(120'000).value_or(-1);
+      ProcessFigures figures;
+      figures.wall_ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      if (code != 0 || !run.console().EverHad("Done...")) {
+        throw std::runtime_error("kavsetup: exit code " + std::to_string(code) + ": " +
+                                 run.console().Dump());
+      }
+      figures.peak_kb = run.usage().ru_maxrss;
+      return figures;
+    });
+    auto reference = Median(s.runs, [&] {
+      return TimeCommand({"cp", config, f.kavsetup_folder + "/COPY.CFG"});
+    });
+    std::filesystem::remove(f.kavsetup_folder + "/COPY.CFG");
     return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
   };
 }

@@ -14,7 +14,9 @@ Measure ViewerLineCount();
 Measure LogStatistics();
 Measure LogGlobalSearch();
 Measure UserSearch();
-Measure MenuRebuild();
+// The 1000-line menu, or (big) the one of 100 000 lines.
+Measure MenuRebuild(bool big);
+Measure KavsetupBigConfig();
 Measure UserScreenWrites();
 Measure KavuserListJson();
 Measure KavuserCheck();

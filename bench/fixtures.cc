@@ -77,6 +77,30 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A menu of `lines` lines, written record by record.
+void WriteMenu(const std::string& path, int lines) {
+  if (Made(path)) return;
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  auto put = [&](const MenuRecord& record) {
+    const std::string image = EncodeMenuRecord(record);
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
+  };
+  put(NewMenuFile().prompt);
+  for (int i = 0; i < lines; ++i) {
+    MenuRecord line;
+    BlankMenuLine(line);
+    line.ActionType = static_cast<uint8_t>(i % 75);
+    line.Display.Set("^" + std::string(1, static_cast<char>('A' + i % 26)) + "^ Line " +
+                     std::to_string(i));
+    line.HotKey.Set(std::string(1, static_cast<char>('A' + i % 26)));
+    line.Foreground = static_cast<uint8_t>(i % 16);
+    put(line);
+  }
+  out.close();
+  MarkMade(path);
+}
+
 void MakeBoard(const Fixtures& f) {
   const std::string ra = f.board + "/drive_c/RA/";
   fs::create_directories(f.board + "/system");
@@ -108,23 +132,25 @@ void MakeBoard(const Fixtures& f) {
     users.close();
     MarkMade(f.users_file);
   }
-  if (!Made(f.menu_file)) {
-    MenuFile menu = NewMenuFile();
-    menu.lines.clear();
-    for (int i = 0; i < kBenchMenuLines; ++i) {
-      MenuRecord line;
-      BlankMenuLine(line);
-      line.ActionType = static_cast<uint8_t>(i % 75);
-      line.Display.Set("^" + std::string(1, static_cast<char>('A' + i % 26)) + "^ Line " +
-                       std::to_string(i));
-      line.HotKey.Set(std::string(1, static_cast<char>('A' + i % 26)));
-      line.Foreground = static_cast<uint8_t>(i % 16);
-      menu.lines.push_back(line);
-    }
-    fs::create_directories(ra + "MENUS");
-    WriteFile(f.menu_file, EncodeMenuFile(menu));
-    MarkMade(f.menu_file);
-  }
+  WriteMenu(f.menu_file, kBenchMenuLines);
+  WriteMenu(f.big_menu_file, kBenchBigMenuLines);
+}
+
+// Lines 1-28 as a board's, line 29 the log's name, then remarks up to the size.
+void MakeBigConfig(const std::string& folder) {
+  fs::create_directories(folder);
+  const std::string path = folder + "/KAV-EDIT.CFG";
+  if (Made(path)) return;
+  testing::WriteGeneratedLines(path, kBenchConfigBytes, [](int64_t n) {
+    if (n == 0) return std::string("Sysop Sam");
+    if (n == 2) return ScramblePassword(kNoPasswordSentinel);
+    if (n >= 3 && n < 6) return std::string("C:\\RA\\");
+    if (n >= 6 && n < 21) return std::string("0");
+    if (n == 28) return std::string("RA.LOG");
+    if (n < 28) return std::string();
+    return "; remark " + std::to_string(n) + " of a configuration grown far too long";
+  });
+  MarkMade(path);
 }
 
 }  // namespace
@@ -161,8 +187,11 @@ Fixtures MakeFixtures(const std::string& root, int64_t bytes) {
   f.board_log = f.board + "/drive_c/RA/RA.LOG";
   f.users_file = f.board + "/drive_c/RA/USERS.BBS";
   f.menu_file = f.board + "/drive_c/RA/MENUS/BENCH.MNU";
+  f.big_menu_file = f.board + "/drive_c/RA/MENUS/BIG.MNU";
+  f.kavsetup_folder = root + "/kavsetup";
   fs::create_directories(root);
   MakeBoard(f);
+  MakeBigConfig(f.kavsetup_folder);
   WriteLines(f.text_file, bytes, TextLine);
   WriteLines(f.board_log, bytes, [](int64_t n) {
     // The board's log starts with two header lines.

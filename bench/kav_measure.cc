@@ -60,7 +60,6 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     const std::string value = argv[i + 1];
     if (option == "--kav-edit") settings.kav_edit = value;
-    if (option == "--kavuser") settings.kavuser = value;
     if (option == "--size") size = value;
     if (option == "--fixtures") fixtures_dir = value;
     if (option == "--runs") settings.runs = std::stoi(value);
@@ -73,9 +72,8 @@ int main(int argc, char** argv) {
   }
   // The program runs in the board's folder: its path must not depend on ours.
   settings.kav_edit = std::filesystem::absolute(settings.kav_edit).string();
-  if (!settings.kavuser.empty()) {
-    settings.kavuser = std::filesystem::absolute(settings.kavuser).string();
-  }
+  settings.kavsetup = KAVSETUP_BINARY;
+  settings.kavuser = KAVUSER_BINARY;
   if (fixtures_dir.empty()) fixtures_dir = "bench-fixtures/" + size;
   // The board's drive is named to the program by this path too.
   fixtures_dir = std::filesystem::absolute(fixtures_dir).string();

@@ -83,10 +83,61 @@ Expected OldOrAnyOf(const std::string& file, std::optional<std::string> old_byte
           "one of the states written", states.back()};
 }
 
-// The temporaries of a whole-file replace: "<name>.kav-tmp-<pid>", and the
-// menu rebuild's KAVEDIT$.$$$ in any case.
+// The temporaries of a whole-file replace: "<name>.kav-tmp-<pid>[-<n>]",
+// and the menu rebuild's "KAVEDIT$.<pid>[-<n>]" (and the older editor's
+// KAVEDIT$.$$$) in any case.
 bool IsTemporary(const std::string& name) {
-  return name.find(".kav-tmp-") != std::string::npos || UpperString(name) == "KAVEDIT$.$$$";
+  return name.find(".kav-tmp-") != std::string::npos ||
+         UpperString(name).rfind("KAVEDIT$.", 0) == 0;
+}
+
+// A file or link laid at a temporary name before each run, as another
+// program or a hostile user might: every run must leave it as it was.
+struct Planted {
+  std::string file;         // below the board's folder
+  std::string bytes;        // of a file
+  std::string link_target;  // below the board's folder; empty: a file
+};
+
+// A stray file at the first temporary name of `target` (a host name beside
+// it, `stem` + pid) and a link at the second, to a file that must stay.
+std::vector<Planted> AtTemporaryNames(const std::string& folder, const std::string& stem) {
+  const std::string first = folder + stem + std::to_string(getpid());
+  return {{"system/VICTIM", "must stay", ""},
+          {first, "another program's", ""},
+          {first + "-1", "", "system/VICTIM"}};
+}
+
+void Plant(TestBoard& board, const std::vector<Planted>& planted) {
+  for (const Planted& p : planted) {
+    std::filesystem::remove(board.Path(p.file));
+    if (p.link_target.empty()) {
+      board.Write(p.file, p.bytes);
+    } else {
+      std::filesystem::create_symlink(board.Path(p.link_target), board.Path(p.file));
+    }
+  }
+}
+
+void ExpectPlantedUntouched(TestBoard& board, const std::vector<Planted>& planted,
+                            const std::string& after) {
+  for (const Planted& p : planted) {
+    if (p.link_target.empty()) {
+      EXPECT_FALSE(std::filesystem::is_symlink(board.Path(p.file))) << p.file << " " << after;
+      EXPECT_EQ(board.Has(p.file) ? board.Read(p.file) : "(gone)", p.bytes)
+          << p.file << " " << after;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_symlink(board.Path(p.file))) << p.file << " " << after;
+    }
+  }
+}
+
+bool IsPlanted(TestBoard& board, const std::vector<Planted>& planted,
+               const std::filesystem::path& path) {
+  for (const Planted& p : planted) {
+    if (path == std::filesystem::path(board.Path(p.file))) return true;
+  }
+  return false;
 }
 
 struct Walk {
@@ -99,11 +150,13 @@ struct Walk {
 Walk WalkEveryStep(TestBoard& board, const std::function<void()>& prepare,
                    const std::function<int(Session&, std::string*)>& run,
                    const std::vector<Expected>& files,
-                   const std::function<void(const std::map<std::string, bool>&)>& order = {}) {
+                   const std::function<void(const std::map<std::string, bool>&)>& order = {},
+                   const std::vector<Planted>& planted = {}) {
   Walk walk;
   for (int fail_at = 1;; ++fail_at) {
     SCOPED_TRACE(::testing::Message() << "failing step " << fail_at);
     prepare();
+    Plant(board, planted);
     Session session(board);
     int asked = 0;
     std::string failed_step;
@@ -131,7 +184,9 @@ Walk WalkEveryStep(TestBoard& board, const std::function<void()>& prepare,
       is_new[expected.file] = fresh && !old;
     }
     if (order) order(is_new);
+    ExpectPlantedUntouched(board, planted, "after failing " + failed_step);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(board.Path(""))) {
+      if (IsPlanted(board, planted, entry.path())) continue;
       EXPECT_FALSE(IsTemporary(entry.path().filename().string()))
           << "a temporary file left after failing " << failed_step << ": " << entry.path();
     }
@@ -215,7 +270,8 @@ TEST_F(CrashConsistencyTest, ConfigurationSavedOverTheOldOne) {
         return RunProgram(
             session.platform(), [&] { SaveConfig(session.files(), changed); }, report);
       },
-      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, fresh)});
+      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, fresh)}, {},
+      AtTemporaryNames("system/", "KAV-EDIT.CFG.kav-tmp-"));
   EXPECT_EQ(walk.runs, 7) << "create, write, flush, close, rename, flush of the folder, done";
 }
 
@@ -459,7 +515,8 @@ TEST_F(CrashConsistencyTest, KavsetupRewritesTheConfiguration) {
         TypeLocal(session, "RA-NODE1.LOG\r");
         return RunKavsetup(session.platform(), report);
       },
-      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, new_bytes)});
+      {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, new_bytes)}, {},
+      AtTemporaryNames("system/", "KAV-EDIT.CFG.kav-tmp-"));
   EXPECT_EQ(ReplaceSteps(walk, "KAV-EDIT.CFG"), 1);
   RecordSteps("kavsetup", walk);
 }
@@ -617,13 +674,17 @@ TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
     std::string answers;     // after the menu's name
     std::vector<int> order;  // old line numbers, 0 a new blank line
     int rebuilds;
+    std::string tail;  // after the last whole record
   };
+  const std::string damaged = "part of a record";
   const Case cases[] = {
-      {"copy 3 in front of 1", "C\r3\r1\r", {3, 1, 2, 3}, 1},
-      {"move 1 in front of 3", "M\r1\r3\r", {2, 1, 3}, 1},
-      {"erase 2", "E\r2\r", {1, 3}, 1},
-      {"insert before 1", "I\r1\r", {0, 1, 2, 3}, 1},
-      {"append", "I\rA\r", {1, 2, 3, 0}, 0},  // one record written in place
+      {"copy 3 in front of 1", "C\r3\r1\r", {3, 1, 2, 3}, 1, ""},
+      {"move 1 in front of 3", "M\r1\r3\r", {2, 1, 3}, 1, ""},
+      {"erase 2", "E\r2\r", {1, 3}, 1, ""},
+      {"insert before 1", "I\r1\r", {0, 1, 2, 3}, 1, ""},
+      {"append", "I\rA\r", {1, 2, 3, 0}, 0, ""},  // one record written in place
+      {"copy on a damaged menu", "C\r3\r1\r", {3, 1, 2, 3}, 1, damaged},
+      {"append to a damaged menu", "I\rA\r", {1, 2, 3, 0}, 0, damaged},
   };
   const std::string kMenu = "drive_c/RA/MENUS/MAIN.MNU";
   for (const Case& c : cases) {
@@ -637,7 +698,7 @@ TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
     const Walk walk = WalkEveryStep(
         board_,
         [&] {
-          board_.Write(kMenu, old_bytes);
+          board_.Write(kMenu, old_bytes + c.tail);
           board_.Remove("system/KAVED.LOG");
         },
         [&](Session& session, std::string* report) {
@@ -652,7 +713,8 @@ TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
           session.script().Local("Q\r").Local("N");
           return RunKav(session, {"/L", "/MENU"}, report);
         },
-        {OldOrExactly(kMenu, old_bytes, EncodeMenuFile(rebuilt))});
+        {OldOrExactly(kMenu, old_bytes + c.tail, EncodeMenuFile(rebuilt))}, {},
+        AtTemporaryNames("drive_c/RA/MENUS/", "KAVEDIT$."));
     EXPECT_EQ(ReplaceSteps(walk, "MAIN.MNU"), c.rebuilds);
     RecordSteps(std::string("menu: ") + c.what, walk);
   }

@@ -76,6 +76,12 @@ std::string SaveQuestion() {
          ansi::kBrightRed + "o?";
 }
 
+std::string ChangedOnDiskQuestion() {
+  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed +
+         "Menu line changed on disk since it was loaded! Overwrite it? " + ansi::kBrightWhite +
+         "Y" + ansi::kBrightRed + "es or " + ansi::kBrightWhite + "N" + ansi::kBrightRed + "o?";
+}
+
 std::string BlankAt(int column, int row, int cells) {
   return ansi::At(column, row) + std::string(static_cast<size_t>(cells), ' ') +
          ansi::At(column, row);

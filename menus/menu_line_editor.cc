@@ -6,6 +6,7 @@
 #include "menus/frame_edits.h"
 #include "menus/menu_colours.h"
 #include "menus/menu_frame.h"
+#include "menus/menu_rebuild.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/menu_encodings.h"
@@ -132,6 +133,7 @@ class LineEditor {
       : session_(session),
         terminal_(session.terminal),
         line_(line),
+        loaded_(EncodeMenuRecord(record)),
         record_(std::move(record)),
         numbers_(terminal_, session.editors, NumberFields(), NumberStyle()) {}
 
@@ -383,15 +385,25 @@ class LineEditor {
     if (!AskYesNo(terminal_, SaveQuestion())) return After::kLeave;
     const std::string& name = session_.menu_file_name;
     if (!session_.files.Exists(name)) return After::kLeave;
+    // Another node may have moved the lines since this one was read.
+    std::string expected = loaded_;
+    for (;;) {
+      std::string on_disk;
+      const LineSave saved =
+          SaveMenuLine(session_.files, name, line_, expected, EncodeMenuRecord(record_), &on_disk);
+      if (saved == LineSave::kGone) return After::kLeave;
+      if (saved == LineSave::kSaved) break;
+      if (!AskYesNo(terminal_, ChangedOnDiskQuestion())) return After::kLeave;
+      expected = on_disk;
+    }
     session_.log.LogLine("Menu [" + name + "] changed & saved");
-    session_.files.WriteAt(name, static_cast<int64_t>(line_) * kMenuRecordSize,
-                           EncodeMenuRecord(record_));
     return After::kLeave;
   }
 
   MenuSession& session_;
   Terminal& terminal_;
   int line_;
+  std::string loaded_;  // the line's bytes as they were read
   MenuRecord record_;
   FieldForm numbers_;
 };

@@ -463,6 +463,40 @@ TEST_F(MenuLineEditorTest, SavingWritesTheWholeRecordAtItsLineAndNothingElse) {
   EXPECT_TRUE(Logged("Menu [C:\\RA\\MENUS\\MAIN.MNU] changed & saved"));
 }
 
+// Another node inserts a line in front of the one being edited: what stands
+// at its place on disk is no longer the line that was loaded.
+TEST_F(MenuLineEditorTest, ALineSavedAfterAnotherNodesInsertAsksBeforeOverwriting) {
+  const MenuRecord inserted = BoardLine(40, "[N]ew from node 2", "N", 1);
+  MenuFile after_insert = menu_;
+  after_insert.lines.insert(after_insert.lines.begin() + 1, inserted);
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwritten" : "kept");
+    WriteMenu("MAIN.MNU", menu_);
+    board_.Remove("system/KAVED.LOG");
+    Session session(board_);
+    EditLine(session, 2);
+    session.script().Local("A!\r").Then([&] { WriteMenu("MAIN.MNU", after_insert); });
+    session.script().Local("X").Local("Y").Then([&] {
+      const Screen& screen = session.local();
+      EXPECT_EQ(RowAt(screen, 24),
+                "Menu line changed on disk since it was loaded! Overwrite it? Yes or No?");
+      EXPECT_EQ(Foreground(screen.At(24, 1).attr), kLightRed);
+      EXPECT_EQ(Foreground(screen.At(24, 62).attr), kWhite);
+      EXPECT_EQ(Foreground(screen.At(24, 63).attr), kLightRed);
+    });
+    session.script().Local(overwrite ? "Y" : "N");
+    LeaveList(session.script());
+    EXPECT_EQ(RunLocal(session), 0);
+    MenuFile expected = after_insert;
+    if (overwrite) {
+      expected.lines[1] = menu_.lines[1];
+      expected.lines[1].Display.Set("[G]oodbye!");
+    }
+    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected));
+    EXPECT_EQ(Logged("Menu [C:\\RA\\MENUS\\MAIN.MNU] changed & saved"), overwrite);
+  }
+}
+
 TEST_F(MenuLineEditorTest, AChatRedrawsTheScreenWithTheChangesKept) {
   Session session(board_);
   EditLine(session, 1);

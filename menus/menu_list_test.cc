@@ -3,11 +3,15 @@
 #include "menus/menu_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/ending.h"
 #include "platform/screen.h"
+#include "testing/board_user.h"
 #include "testing/menu_board.h"
 
 namespace kav {
@@ -39,6 +43,16 @@ class MenuListTest : public testing::MenuBoardTest {
       menu.lines.push_back(BoardLine(50 + k, "Line " + std::to_string(k), "", 0));
     }
     return menu;
+  }
+  // `menu` with its lines in an order of old line numbers (0: a new blank line).
+  static MenuFile InOrder(const MenuFile& menu, const std::vector<int>& order) {
+    MenuFile ordered = menu;
+    ordered.lines.clear();
+    for (int line : order) {
+      ordered.lines.push_back(line == 0 ? NewBlankLine()
+                                        : menu.lines[static_cast<size_t>(line - 1)]);
+    }
+    return ordered;
   }
 };
 
@@ -223,13 +237,7 @@ TEST_F(MenuListTest, LineOperationsRebuildTheMenuAsAsked) {
     for (const std::string& answer : c.answers) session.script().Local(answer + "\r");
     LeaveList(session.script());
     EXPECT_EQ(RunLocal(session), 0);
-    MenuFile expected = menu;
-    expected.lines.clear();
-    for (int line : c.order) {
-      expected.lines.push_back(line == 0 ? NewBlankLine()
-                                         : menu.lines[static_cast<size_t>(line - 1)]);
-    }
-    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected));
+    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(InOrder(menu, c.order)));
     for (const char* event :
          {"Copied menu line", "Move menu line", "Deleted a line", "Inserted a line"}) {
       EXPECT_EQ(Logged(event), c.logged != nullptr && std::string(event) == c.logged) << event;
@@ -321,19 +329,62 @@ TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) 
   EXPECT_EQ(session.link().sent().find("\x1B[6n"), std::string::npos);
 }
 
-TEST_F(MenuListTest, APartialLastRecordIsNotListedAndStaysBehindEveryRebuild) {
+// A damaged menu ends in part of a record: it is not listed, and whichever
+// command rewrites the file leaves only whole records.
+TEST_F(MenuListTest, APartialLastRecordIsNotListedAndNoCommandCarriesIt) {
   const MenuFile menu = Numbered(2);
   const std::string tail = "half a record";
-  board_.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu) + tail);
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    std::vector<int> order;  // old line numbers, 0 a new blank line
+  };
+  const Case cases[] = {
+      {"copy 2 in front of 1", {"C\r", "2\r", "1\r"}, {2, 1, 2}},
+      {"move 2 in front of 1", {"M\r", "2\r", "1\r"}, {2, 1}},
+      {"erase 1", {"E\r", "1\r"}, {2}},
+      {"insert before 2", {"I\r", "2\r"}, {1, 0, 2}},
+      {"append", {"I\r", "A\r"}, {1, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    board_.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu) + tail);
+    Session session(board_);
+    OpenMenu(session.script(), "main");
+    session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 7), kCommandPrompt); });
+    for (const std::string& keys : c.keys) session.script().Local(keys);
+    LeaveList(session.script());
+    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(InOrder(menu, c.order)));
+  }
+}
+
+// A board that runs as a user of its own: its menu keeps that owner and its
+// mode through a rebuild; a menu the sysop made read-only is not rebuilt.
+TEST_F(MenuListTest, ARebuildKeepsTheMenusOwnerAndModeAndLeavesAReadOnlyMenu) {
+  const MenuFile menu = Numbered(2);
+  const std::string path = board_.Path("drive_c/RA/MENUS/MAIN.MNU");
+  WriteMenu("MAIN.MNU", menu);
+  testing::GiveToBoardUser(path, 0640);
+  {
+    Session session(board_);
+    OpenMenu(session.script(), "main");
+    session.script().Local("E\r").Local("1\r");
+    LeaveList(session.script());
+    EXPECT_EQ(RunLocal(session), 0);
+  }
+  testing::ExpectStillTheBoardUsers(path, 0640);
+  MenuFile erased = menu;
+  erased.lines.erase(erased.lines.begin());
+  EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(erased));
+
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   Session session(board_);
   OpenMenu(session.script(), "main");
-  session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 7), kCommandPrompt); });
-  session.script().Local("C\r").Local("2\r").Local("1\r");
-  LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
-  MenuFile expected = menu;
-  expected.lines.insert(expected.lines.begin(), menu.lines[1]);
-  EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected) + tail);
+  session.script().Local("I\r").Local("1\r");
+  EXPECT_EQ(RunLocal(session), kErrorAccessDenied);
+  EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 5 at open C:\\RA\\MENUS\\MAIN.MNU"));
+  EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(erased));
 }
 
 TEST_F(MenuListTest, AMenuOfOnlyThePromptRecord) {

@@ -1,17 +1,23 @@
 // The line operations that rewrite a whole menu file: insert a blank line,
 // copy a line in front of another, move a line, erase a line, and append a
-// blank line.
+// blank line; and the save of one edited line back to its place.
 //
 // Data model. A menu file is the prompt record, N whole line records (1 to
 // N) and, on a damaged file, a tail shorter than a record. A rebuild takes
-// the lines in a new order, given as a list of old line numbers with 0 for
-// a new blank line (NewBlankLine); every record is carried byte for byte,
-// the prompt record and the tail unchanged.
+// the lines in a new order, given as runs of old line numbers or of new
+// blank lines (NewBlankLine); every record is carried byte for byte, the
+// prompt record unchanged. The new file holds the prompt record and the
+// lines, nothing more: a damaged file's tail is not carried into it.
 //
-// On disk: the file is read once, the new file is written once as
-// KAVEDIT$.$$$ in the menu file's own folder, flushed, and renamed over the
-// menu file (FileLayer::ReplaceThrough). Whatever fails, the board finds the
-// old menu file whole or the new one, and no temporary file stays behind.
+// On disk: the menu file is rewritten under a write lock on the whole file
+// (FileLayer::RewriteUnderLock: waited for as a record write waits, else
+// run-time error 11 with nothing written), held from the first read to the
+// rename, so no other process writes it meanwhile. The old records are read
+// in blocks and the new file written as it goes, as KAVEDIT$.<pid> in the
+// menu file's own folder, flushed, and renamed over the menu file:
+// whatever the file's size, a block or two is held. Whatever fails, the
+// board finds the old menu file whole or the new one, and no temporary file
+// stays behind.
 #pragma once
 
 #include <string>
@@ -22,7 +28,8 @@
 
 namespace kav {
 
-inline constexpr char kRebuildFileName[] = "KAVEDIT$.$$$";
+// What the temporary file of a rebuild is named before the process id.
+inline constexpr char kRebuildFileStem[] = "KAVEDIT$.";
 
 enum class LineEdit {
   kInsertBlank,  // a blank line before `before`
@@ -38,22 +45,49 @@ struct MenuEdit {
   int before = 0;
 };
 
-// The new order of a file of `line_count` lines. The numbers must be in
-// range (1 to N for a source, 1 to the line limit for a destination; the
-// line limit is N, or 1 for a file without lines); a number out of range
-// leaves the order as it was.
+// `count` old lines from line `first` on, or `count` new blank lines when
+// `first` is 0.
+struct LineRun {
+  int64_t first = 0;
+  int64_t count = 0;
+  bool operator==(const LineRun&) const = default;
+};
+
+// The new order of a file of `line_count` lines, as runs. The numbers must
+// be in range (1 to N for a source, 1 to the line limit for a destination;
+// the line limit is N, or 1 for a file without lines); a number out of
+// range leaves the order as it was.
+std::vector<LineRun> NewLineRuns(int64_t line_count, const MenuEdit& edit);
+// The same one old line number a line (0 a new blank line).
 std::vector<int> NewLineOrder(int line_count, const MenuEdit& edit);
 
 // The bytes of the new file, from the bytes of the old one (which holds at
-// least the prompt record).
+// least the prompt record; a shorter one is given back as it is).
 std::string RebuiltMenu(std::string_view bytes, const MenuEdit& edit);
 
-// Reads the menu file, rebuilds it and replaces it. A failing step ends the
-// run with the run-time error report.
+// Rebuilds the menu file in place of the old one, as the file comment
+// says. A failing step ends the run with the run-time error report.
 void RebuildMenuFile(FileLayer& files, std::string_view menu_name, const MenuEdit& edit);
 
-// Appends a blank line: written in place behind the last record, or through
-// a rebuild when the file ends in a partial record (which stays the tail).
+// Appends a blank line: written in place as record N + 1, over a damaged
+// file's tail.
 void AppendBlankLine(FileLayer& files, std::string_view menu_name);
+
+enum class LineSave {
+  kSaved,
+  kChangedOnDisk,  // the line on disk is not the one loaded: nothing written
+  kGone,           // the file ends before the line's place: nothing written
+};
+
+// Writes `record` as line `line` in place, under the lock on its bytes
+// (FileLayer::WriteAtIfUnchanged), when the line on disk is still `loaded`
+// (its bytes as they were read; empty: overwrite whatever is there).
+// Otherwise writes nothing and gives the line's bytes on disk in `on_disk`
+// (empty when the file ends before the line's end), which the sysop may let
+// the save overwrite by saving again with them as `loaded`. A line that is
+// gone is written only where it would be the next record, never leaving a
+// gap.
+LineSave SaveMenuLine(FileLayer& files, std::string_view menu_name, int line,
+                      std::string_view loaded, std::string_view record, std::string* on_disk);
 
 }  // namespace kav

@@ -33,6 +33,9 @@ class ProgramEnding {
 
 // Error numbers of the run-time error report that the operating system does
 // not supply.
+// DOS's "access denied": a read-only file (no write permission bit) that
+// is not replaced, even by root.
+inline constexpr int kErrorAccessDenied = 5;
 inline constexpr int kErrorReadPastEnd = 100;  // a read past the end, a short record
 inline constexpr int kErrorWriteFailed = 101;  // a write that did not take every byte
 inline constexpr int kErrorBadNumber = 106;    // a number line that holds no number

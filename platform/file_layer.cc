@@ -131,6 +131,63 @@ void UnlockBytes(int fd, int64_t offset, size_t size) {
   if (size != 0) HostRangeLock(fd, offset, size, false);
 }
 
+// A new file at `prefix` + the process id, or + "-<n>" after it when a
+// file (or a link) has that name: never one that is there. The descriptor,
+// or -1 with errno set.
+int CreateUnusedFile(const std::string& prefix, std::string* path) {
+  constexpr int kNamesTried = 1000;
+  const std::string first = prefix + std::to_string(getpid());
+  for (int n = 0; n < kNamesTried; ++n) {
+    *path = n == 0 ? first : first + "-" + std::to_string(n);
+    int fd;
+    do {
+      fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The replaced file's owner and group, where this process may give them
+// (root may; others may give a group they belong to), then its permission
+// bits (after the owner: a change of owner clears the set-id bits).
+void TakeOverOwnerAndMode(int fd, const struct stat& old_info, const std::string& what) {
+  auto may_not = [](int error) { return error == EPERM || error == EINVAL; };
+  if (fchown(fd, old_info.st_uid, old_info.st_gid) != 0) {
+    if (!may_not(errno)) FailRuntime(errno, what);
+    if (fchown(fd, static_cast<uid_t>(-1), old_info.st_gid) != 0 && !may_not(errno)) {
+      FailRuntime(errno, what);
+    }
+  }
+  if (fchmod(fd, old_info.st_mode & 07777) != 0) FailRuntime(errno, what);
+}
+
+// The new bytes of a replace, gathered into blocks of 64 KB, each written
+// with one call.
+class BufferedSink : public ReplaceSink {
+ public:
+  BufferedSink(int fd, const std::string& what) : fd_(fd), what_(what) { buffer_.reserve(kBlock); }
+  void Write(std::string_view bytes) override {
+    if (buffer_.size() + bytes.size() > kBlock) Flush();
+    if (bytes.size() >= kBlock) {
+      WriteOnce(fd_, bytes, -1, what_);
+      return;
+    }
+    buffer_.append(bytes);
+  }
+  void Flush() {
+    WriteOnce(fd_, buffer_, -1, what_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr size_t kBlock = 65536;
+  int fd_;
+  const std::string& what_;
+  std::string buffer_;
+};
+
 // The block the text readers read at a time.
 constexpr size_t kTextBlockSize = 65536;
 
@@ -376,6 +433,15 @@ void FileLayer::CloseOrFail(int fd, std::string_view dos_name, const std::string
 int FileLayer::LockBytes(int fd, const std::string& host_path, int64_t offset, size_t size) const {
   // A length of 0 would lock to the end of the file and beyond.
   if (size == 0) return 0;
+  return WaitForLock(fd, host_path, offset, static_cast<off_t>(size));
+}
+
+int FileLayer::LockWholeFile(int fd, const std::string& host_path) const {
+  return WaitForLock(fd, host_path, 0, 0);
+}
+
+int FileLayer::WaitForLock(int fd, const std::string& host_path, int64_t offset,
+                           off_t length) const {
   const int64_t deadline = clock_ != nullptr ? clock_->MonotonicMs() + kLockWaitMs : 0;
   for (;;) {
     int error = Fault(FileOp::kLock, host_path);
@@ -384,7 +450,7 @@ int FileLayer::LockBytes(int fd, const std::string& host_path, int64_t offset, s
       lock.l_type = F_WRLCK;
       lock.l_whence = SEEK_SET;
       lock.l_start = offset;
-      lock.l_len = static_cast<off_t>(size);
+      lock.l_len = length;
       if (fcntl(fd, F_SETLK, &lock) == 0) return 0;
       error = errno;
       if (error == EINTR) continue;
@@ -485,6 +551,27 @@ void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_v
   CloseOrFail(fd.Release(), dos_name, host);
 }
 
+bool FileLayer::WriteAtIfUnchanged(std::string_view dos_name, int64_t offset,
+                                   std::string_view expected, std::string_view bytes,
+                                   std::string* found) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_RDWR));
+  std::string what = What("write", dos_name);
+  if (offset < 0) FailRuntime(EINVAL, what);
+  const size_t locked = std::max(expected.size(), bytes.size());
+  if (int error = LockBytes(fd.get(), host, offset, locked)) FailRuntime(error, what);
+  const std::string what_read = What("read", dos_name);
+  if (int error = Fault(FileOp::kRead, host)) FailRuntime(error, what_read);
+  *found = ReadUpTo(fd.get(), offset, expected.size(), what_read);
+  const bool unchanged = *found == expected;
+  if (unchanged) {
+    if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
+    WriteOnce(fd.get(), bytes, offset, what);
+  }
+  CloseOrFail(fd.Release(), dos_name, host);
+  return unchanged;
+}
+
 std::unique_ptr<RangeLock> FileLayer::TryLockRange(std::string_view dos_name, int64_t offset,
                                                    size_t size) {
   std::string host = ResolveOrFail(dos_name, "open");
@@ -498,33 +585,75 @@ std::unique_ptr<RangeLock> FileLayer::TryLockRange(std::string_view dos_name, in
 }
 
 void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) {
-  std::string host = ResolveOrFail(dos_name, "create");
-  ReplaceVia(dos_name, host, host + ".kav-tmp-" + std::to_string(getpid()), bytes);
+  ReplaceStreamed(dos_name, [&](ReplaceSink& sink) { sink.Write(bytes); });
 }
 
-void FileLayer::ReplaceThrough(std::string_view dos_name, std::string_view temporary_name,
-                               std::string_view bytes) {
+void FileLayer::ReplaceStreamed(std::string_view dos_name,
+                                const std::function<void(ReplaceSink&)>& produce) {
   std::string host = ResolveOrFail(dos_name, "create");
-  // The temporary file is named in the file's folder, so that an old one of
-  // any spelling is the one reused and the rename never crosses a disk.
-  size_t start = (dos_name.size() >= 2 && dos_name[1] == ':') ? 2 : 0;
-  size_t separator = dos_name.find_last_of("\\/");
-  size_t split = (separator == std::string_view::npos || separator < start) ? start : separator + 1;
-  std::string temp_name = std::string(dos_name.substr(0, split)) + std::string(temporary_name);
-  std::string temp = ResolveOrFail(temp_name, "create");
-  ReplaceVia(dos_name, host, temp, bytes);
+  RefuseReadOnly(dos_name, host, "create");
+  ReplaceVia(dos_name, host, host + ".kav-tmp-", produce);
+}
+
+void FileLayer::RewriteUnderLock(std::string_view dos_name, std::string_view temporary_stem,
+                                 const std::function<void(LockedSource&, ReplaceSink&)>& produce) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  RefuseReadOnly(dos_name, host, "open");
+  // Another rebuild may rename its new file over this one while the lock
+  // is awaited; the lock of the file it replaced keeps nobody out.
+  constexpr int kReopenLimit = 100;
+  for (int attempt = 1;; ++attempt) {
+    FdGuard fd(OpenOrFail(dos_name, host, O_RDWR));
+    if (int error = LockWholeFile(fd.get(), host)) FailRuntime(error, What("write", dos_name));
+    struct stat locked, named;
+    if (fstat(fd.get(), &locked) != 0) FailRuntime(errno, What("open", dos_name));
+    const bool still_named = stat(host.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+                             named.st_ino == locked.st_ino;
+    if (!still_named && attempt < kReopenLimit) continue;
+    if (!still_named) FailRuntime(EAGAIN, What("write", dos_name));
+
+    const std::string what_read = What("read", dos_name);
+    if (int error = Fault(FileOp::kRead, host)) FailRuntime(error, what_read);
+    struct Source : LockedSource {
+      int fd;
+      const std::string& what;
+      Source(int source_fd, const std::string& read_what) : fd(source_fd), what(read_what) {}
+      int64_t SizeInBytes() override {
+        struct stat info;
+        if (fstat(fd, &info) != 0) FailRuntime(errno, what);
+        return static_cast<int64_t>(info.st_size);
+      }
+      void ReadInto(int64_t offset, size_t size, std::string& buffer) override {
+        if (offset < 0) FailRuntime(EINVAL, what);
+        buffer.resize(size);
+        buffer.resize(kav::ReadInto(fd, offset, buffer, what));
+      }
+    } source(fd.get(), what_read);
+    const size_t slash = host.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : host.substr(0, slash + 1);
+    ReplaceVia(dos_name, host, folder + std::string(temporary_stem),
+               [&](ReplaceSink& sink) { produce(source, sink); });
+    // The lock goes with the descriptor, after the rename.
+    return;
+  }
+}
+
+void FileLayer::RefuseReadOnly(std::string_view dos_name, const std::string& host,
+                               const char* operation) const {
+  struct stat info;
+  if (IsOrdinaryFile(host, &info) && (info.st_mode & 0222) == 0) {
+    FailRuntime(kErrorAccessDenied, What(operation, dos_name));
+  }
 }
 
 void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
-                           const std::string& temp, std::string_view bytes) {
+                           const std::string& temp_prefix,
+                           const std::function<void(ReplaceSink&)>& produce) {
   std::string what_create = What("create", dos_name);
   if (int error = Fault(FileOp::kCreate, host)) FailRuntime(error, what_create);
-  int raw_fd;
-  do {
-    raw_fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (raw_fd < 0 && errno == EINTR);
-  if (raw_fd < 0) FailRuntime(errno, what_create);
-  FdGuard fd(raw_fd);
+  std::string temp;
+  FdGuard fd(CreateUnusedFile(temp_prefix, &temp));
+  if (fd.get() < 0) FailRuntime(errno, what_create);
   // Whatever stops the replace, the old file stays and the temporary goes.
   struct TempRemover {
     const std::string& path;
@@ -534,13 +663,14 @@ void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
     }
   } remover{temp};
 
-  // The new file takes over the old one's permissions, not the umask's.
-  struct stat old_info;
-  if (IsOrdinaryFile(host, &old_info)) fchmod(fd.get(), old_info.st_mode & 07777);
-
   std::string what_write = What("write", dos_name);
+  struct stat old_info;
+  if (IsOrdinaryFile(host, &old_info)) TakeOverOwnerAndMode(fd.get(), old_info, what_write);
+
   if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what_write);
-  WriteOnce(fd.get(), bytes, -1, what_write);
+  BufferedSink sink(fd.get(), what_write);
+  produce(sink);
+  sink.Flush();
   // Flushed before the rename, so that a crash leaves the old or the new
   // file, never an empty one under the old name.
   if (int error = Fault(FileOp::kFlush, host)) FailRuntime(error, what_write);
@@ -577,10 +707,14 @@ void FileLayer::Append(std::string_view dos_name, std::string_view bytes) {
   CloseOrFail(fd.Release(), dos_name, host);
 }
 
-void FileLayer::CreateEmpty(std::string_view dos_name) {
+void FileLayer::CreateIfMissing(std::string_view dos_name) {
   std::string host = ResolveOrFail(dos_name, "create");
-  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY | O_CREAT | O_TRUNC));
-  CloseOrFail(fd.Release(), dos_name, host);
+  int error = 0;
+  const int fd = OpenHost(host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &error);
+  // A marker that is there already, or a link at its name, stays as it is.
+  if (fd < 0 && error == EEXIST) return;
+  if (fd < 0) FailRuntime(error, What("create", dos_name));
+  CloseOrFail(fd, dos_name, host);
 }
 
 void FileLayer::Erase(std::string_view dos_name) {

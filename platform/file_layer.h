@@ -18,8 +18,17 @@
 // A whole file is replaced by writing a temporary file beside it, flushing
 // it to disk, renaming it over the old one and flushing the folder, so a
 // reader never sees half a file and a crash at any point leaves the old
-// file or the new one. Record writes go in place (the board may have the
-// file open).
+// file or the new one. The temporary file is always created new, under a
+// name no file has (the process id, then a count after it when a file of
+// that name is there): nothing already at a temporary name, a stray file or
+// a link, is ever opened, written, renamed or removed, and no temporary
+// file stays behind. It takes the old file's owner, group (where the
+// process may give them) and permission bits before the rename; a new file
+// gets the umask's. A file without any write permission bit is not
+// replaced, whoever runs the program (DOS cannot erase a read-only file):
+// run-time error 5 (kErrorAccessDenied) at the replace's first step, the
+// file unchanged. Record writes go in place (the board may have the file
+// open).
 //
 // Sharing with a running board: every record write (RecordFile::Write,
 // WriteAt) holds a POSIX record lock (fcntl, F_WRLCK) on exactly the bytes
@@ -40,18 +49,24 @@
 // whole-file replace the target's path, not that of its temporary file):
 // ReadAll/ReadAt/ReadTextLines/ForEachTextLine/ReadBlocks kOpen, kRead,
 // kClose (kRead once, however many blocks); WriteAt kOpen, kLock,
-// kWrite, kClose; Append kOpen, kWrite, kClose; ReplaceWhole and
-// ReplaceThrough kCreate, kWrite, kFlush, kClose, kRename, then kFlush once
-// more with the folder's host path; CreateEmpty kCreate, kClose; Erase
-// kErase; OpenRecordFile kOpen (once more when it falls back to reading
-// only); OpenForReading kOpen; RecordFile Read/ReadBytes/ReadBytesInto kRead, Write kLock, kWrite;
-// TryLockRange kOpen, kLock; TryLock kLock. kLock is asked once per try: EAGAIN or
-// EACCES from the hook stands for another process's lock. Lookups (Resolve,
-// Exists, SizeOf, FindFiles) and size queries (RecordCount, SizeInBytes) do
-// not ask. The reports name the step: "open", "create", "read", "write"
-// (also the flush and the lock), "close", "rename", "erase"; a name on an
+// kWrite, kClose; WriteAtIfUnchanged kOpen, kLock, kRead, kWrite (when it
+// writes), kClose; Append kOpen, kWrite, kClose; ReplaceWhole and
+// ReplaceStreamed kCreate, kWrite (once, however many blocks), kFlush,
+// kClose, kRename, then kFlush once more with the folder's host path;
+// RewriteUnderLock kOpen, kLock (once per try), kRead, then the steps of
+// ReplaceStreamed; CreateIfMissing kCreate, kClose (kCreate alone when a
+// file is there); Erase kErase; OpenRecordFile kOpen (once more when it
+// falls back to reading only); OpenForReading kOpen; RecordFile
+// Read/ReadBytes/ReadBytesInto kRead, Write kLock, kWrite; TryLockRange kOpen, kLock; TryLock kLock.
+// kLock is asked once per try: EAGAIN or EACCES from the hook stands for
+// another process's lock. Lookups (Resolve, Exists, SizeOf, FindFiles) and
+// size queries (RecordCount, SizeInBytes) do not ask. The reports name the
+// step: "open", "create", "read", "write" (also the flush and the lock),
+// "close", "rename", "erase"; a name on an
 // unmapped drive fails its first step with error 2.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -77,6 +92,22 @@ inline constexpr int kLockRetryMs = 50;
 class RangeLock {
  public:
   virtual ~RangeLock() = default;
+};
+
+// Where a whole-file replace's new bytes go, in order.
+class ReplaceSink {
+ public:
+  virtual ~ReplaceSink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// The old file of a RewriteUnderLock, read under its lock.
+class LockedSource {
+ public:
+  virtual ~LockedSource() = default;
+  virtual int64_t SizeInBytes() = 0;
+  // Bytes from `offset` into `buffer`, at most `size`; fewer at the end.
+  virtual void ReadInto(int64_t offset, size_t size, std::string& buffer) = 0;
 };
 
 // Returns 0 to let the operation run, or an errno to make it fail.
@@ -150,6 +181,13 @@ class FileLayer {
   // Writes `bytes` at `offset` of an existing file, in place, under a lock
   // on those bytes.
   void WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes);
+  // The same only while the bytes there are still `expected` (the bytes up
+  // to the end of the file, when it ends within them): read and compared
+  // under the lock, so nothing can change them between the look and the
+  // write. Otherwise nothing is written; true when written. `found` gets
+  // the bytes that were there.
+  bool WriteAtIfUnchanged(std::string_view dos_name, int64_t offset, std::string_view expected,
+                          std::string_view bytes, std::string* found);
   // A write lock on `size` bytes at `offset` of an existing file, after
   // waiting as a write does; nullptr when another process still holds a
   // lock on them. Held through a descriptor of its own until destroyed (or
@@ -157,22 +195,33 @@ class FileLayer {
   // does after writing).
   std::unique_ptr<RangeLock> TryLockRange(std::string_view dos_name, int64_t offset, size_t size);
   // Replaces the whole file (creating it when missing) through a temporary
-  // file beside it ("<name>.kav-tmp-<pid>"), flushed to disk before the
-  // rename; an existing file keeps the spelling of its name and its
-  // permissions. On a failure the old file is untouched and the temporary
-  // file is gone.
+  // file beside it ("<name>.kav-tmp-<pid>", see the file comment), flushed
+  // to disk before the rename; an existing file keeps the spelling of its
+  // name, its owner, group and permissions. On a failure the old file is
+  // untouched and the temporary file is gone.
   void ReplaceWhole(std::string_view dos_name, std::string_view bytes);
-  // The same through a temporary file of a given name (a bare DOS name) in
-  // the file's own folder: created (emptied when one is there), written,
-  // flushed to disk, closed and renamed over the file in one rename, so a
-  // reader finds either the old file or the new one. On a failure the old
-  // file is untouched and the temporary file is gone.
-  void ReplaceThrough(std::string_view dos_name, std::string_view temporary_name,
-                      std::string_view bytes);
+  // The same with the new bytes handed over piece by piece: `produce` writes
+  // them in order to the sink (which holds at most 64 KB before it writes
+  // them out), so a file of any size is replaced in little memory.
+  // `produce` may read the old file meanwhile.
+  void ReplaceStreamed(std::string_view dos_name, const std::function<void(ReplaceSink&)>& produce);
+  // Rewrites an existing file from its own bytes while no other process
+  // writes it: opens it for reading and writing, takes a write lock on the
+  // whole file (waiting for another process's lock as a record write does;
+  // when the wait runs out, run-time error 11 at write with nothing
+  // written), and holds it while `produce` reads the old bytes from the
+  // source and writes the new ones to the sink, through the temporary file
+  // "<temporary_stem><pid>" in the file's folder, up to the rename. A file
+  // replaced by another process while the lock was awaited is opened and
+  // locked again. A read-only file is refused (error 5 at open) before
+  // anything is opened.
+  void RewriteUnderLock(std::string_view dos_name, std::string_view temporary_stem,
+                        const std::function<void(LockedSource&, ReplaceSink&)>& produce);
   // Appends to an existing file; a missing file is run-time error 2.
   void Append(std::string_view dos_name, std::string_view bytes);
-  // Creates an empty file (or empties an existing one).
-  void CreateEmpty(std::string_view dos_name);
+  // Creates an empty file when nothing is at the name (a marker file);
+  // whatever is there already, a file or a link, is left as it is.
+  void CreateIfMissing(std::string_view dos_name);
   void Erase(std::string_view dos_name);
   // Erases the file when Exists() says it is there; true when it was.
   bool EraseIfExists(std::string_view dos_name);
@@ -206,12 +255,20 @@ class FileLayer {
   int OpenHost(const std::string& host_path, int flags, int* error) const;
   int OpenOrFail(std::string_view dos_name, const std::string& host_path, int flags) const;
   void CloseOrFail(int fd, std::string_view dos_name, const std::string& host_path) const;
-  // Writes `bytes` to `temp`, flushes it and renames it over `host`.
-  void ReplaceVia(std::string_view dos_name, const std::string& host, const std::string& temp,
-                  std::string_view bytes);
+  // Refuses to replace a file without any write permission bit.
+  void RefuseReadOnly(std::string_view dos_name, const std::string& host,
+                      const char* operation) const;
+  // Writes the produced bytes to a new file named `temp_prefix` + the
+  // process id (+ a count), flushes it and renames it over `host`.
+  void ReplaceVia(std::string_view dos_name, const std::string& host,
+                  const std::string& temp_prefix, const std::function<void(ReplaceSink&)>& produce);
   // Takes a write lock on the bytes, waiting for another process's lock as
   // the file comment says; 0, or the refusal (EAGAIN when the wait ran out).
   int LockBytes(int fd, const std::string& host_path, int64_t offset, size_t size) const;
+  // The same on the whole file, however it grows.
+  int LockWholeFile(int fd, const std::string& host_path) const;
+  // `length` 0: to the end of the file and beyond.
+  int WaitForLock(int fd, const std::string& host_path, int64_t offset, off_t length) const;
 
   std::string working_directory_;
   const Environment& environment_;

@@ -22,6 +22,7 @@
 #include "testing/map_environment.h"
 #include "testing/memory_probe.h"
 #include "testing/open_descriptors.h"
+#include "testing/other_process.h"
 
 namespace kav {
 namespace {
@@ -140,19 +141,93 @@ TEST_F(FileLayerTest, OnlyOrdinaryFilesNamedWithoutWildcardsExist) {
             "Runtime error " + std::to_string(EISDIR) + " at open C:\\RA\\MENUS");
 }
 
-TEST_F(FileLayerTest, ReplaceKeepsTheSpellingAndPermissionsAndLeavesNoTemporary) {
-  Put("work/Kav-Edit.cfg", "old contents that are longer");
-  chmod((root_ + "/work/Kav-Edit.cfg").c_str(), 0640);
-  files_->ReplaceWhole("KAV-EDIT.CFG", "new");
-  EXPECT_THAT(Listing("work"), ElementsAre("Kav-Edit.cfg"));
-  EXPECT_EQ(Get("work/Kav-Edit.cfg"), "new");
-  struct stat info;
-  ASSERT_EQ(stat((root_ + "/work/Kav-Edit.cfg").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
+TEST_F(FileLayerTest, ReplaceKeepsTheSpellingOwnerGroupAndPermissionsAndLeavesNoTemporary) {
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::function<void(FileLayer&)> replace;
+  };
+  const Case cases[] = {
+      {"a whole-file replace", [](FileLayer& f) { f.ReplaceWhole("KAV-EDIT.CFG", "new"); }},
+      {"a rewrite under the lock",
+       [](FileLayer& f) {
+         f.RewriteUnderLock("KAV-EDIT.CFG", "KAVEDIT$.",
+                            [](LockedSource&, ReplaceSink& sink) { sink.Write("new"); });
+       }},
+  };
+  for (const Case& c : cases) {
+    for (mode_t mode : {0640, 0604, 02660, 0200}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", mode " << std::oct << mode);
+      const std::string path = root_ + "/work/Kav-Edit.cfg";
+      Put("work/Kav-Edit.cfg", "old contents that are longer");
+      // The board's own user and group, as a board that runs as a user of its own has.
+      if (root) {
+        ASSERT_EQ(chown(path.c_str(), 1234, 2345), 0);
+      }
+      ASSERT_EQ(chmod(path.c_str(), mode), 0);
+      c.replace(*files_);
+      EXPECT_THAT(Listing("work"), ElementsAre("Kav-Edit.cfg"));
+      EXPECT_EQ(Get("work/Kav-Edit.cfg"), "new");
+      struct stat info;
+      ASSERT_EQ(stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, mode);
+      if (root) {
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 2345u);
+      }
+    }
+  }
 
+  // A new file gets the umask's permissions and this process's owner.
+  const mode_t umask_now = umask(022);
+  umask(umask_now);
   files_->ReplaceWhole("C:\\RA\\New.Cfg", "");
   EXPECT_THAT(Listing("cdrive/RA"), ElementsAre("Menus", "New.Cfg"));
   EXPECT_EQ(files_->SizeOf("C:\\RA\\NEW.CFG"), 0);
+  struct stat info;
+  ASSERT_EQ(stat((root_ + "/cdrive/RA/New.Cfg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~umask_now);
+  EXPECT_EQ(info.st_uid, geteuid());
+}
+
+TEST_F(FileLayerTest, AFileWithoutAnyWriteBitIsNotReplacedWhoeverRunsTheProgram) {
+  struct Case {
+    const char* what;
+    std::function<void(FileLayer&)> replace;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"a whole-file replace", [](FileLayer& f) { f.ReplaceWhole("c:/ra/menus/main.mnu", "new"); },
+       "Runtime error 5 at create c:/ra/menus/main.mnu"},
+      {"a streamed replace",
+       [](FileLayer& f) {
+         f.ReplaceStreamed("C:\\RA\\MENUS\\MAIN.MNU", [](ReplaceSink& sink) { sink.Write("new"); });
+       },
+       "Runtime error 5 at create C:\\RA\\MENUS\\MAIN.MNU"},
+      {"a rewrite under the lock",
+       [](FileLayer& f) {
+         f.RewriteUnderLock("C:\\RA\\MENUS\\MAIN.MNU", "KAVEDIT$.",
+                            [](LockedSource&, ReplaceSink& sink) { sink.Write("new"); });
+       },
+       "Runtime error 5 at open C:\\RA\\MENUS\\MAIN.MNU"},
+  };
+  const std::string path = root_ + "/cdrive/RA/Menus/MAIN.MNU";
+  for (const Case& c : cases) {
+    for (mode_t mode : {0444, 0400, 0555, 0000}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", mode " << std::oct << mode);
+      Put("cdrive/RA/Menus/MAIN.MNU", "old");
+      ASSERT_EQ(chmod(path.c_str(), mode), 0);
+      asked_.clear();
+      FailAt(FileOp::kErase, 0);  // only records the steps
+      int code = 0;
+      EXPECT_EQ(EndingOf([&] { c.replace(*files_); }, &code), c.report);
+      EXPECT_EQ(code, kErrorAccessDenied);
+      EXPECT_TRUE(asked_.empty()) << "refused before any step";
+      EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("MAIN.MNU"));
+      ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+      EXPECT_EQ(Get("cdrive/RA/Menus/MAIN.MNU"), "old");
+    }
+  }
 }
 
 TEST_F(FileLayerTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
@@ -182,41 +257,102 @@ TEST_F(FileLayerTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
   }
 }
 
-TEST_F(FileLayerTest, ReplaceThroughANamedTemporaryInTheFilesFolder) {
+TEST_F(FileLayerTest, ATemporaryIsAlwaysANewFileOfAnUnusedName) {
+  const std::string pid = std::to_string(getpid());
+  struct Case {
+    const char* what;
+    std::string folder;  // below the root
+    std::string target;  // the host file's name
+    std::string prefix;  // of its temporary names
+    std::function<void(FileLayer&, const std::string&)> replace;
+  };
+  const Case cases[] = {
+      {"a whole-file replace", "work", "KAV-EDIT.CFG", "KAV-EDIT.CFG.kav-tmp-",
+       [](FileLayer& f, const std::string& bytes) { f.ReplaceWhole("kav-edit.cfg", bytes); }},
+      {"a streamed replace", "work", "KAV-EDIT.CFG", "KAV-EDIT.CFG.kav-tmp-",
+       [](FileLayer& f, const std::string& bytes) {
+         f.ReplaceStreamed("KAV-EDIT.CFG", [&](ReplaceSink& sink) {
+           for (char c : bytes) sink.Write(std::string(1, c));
+         });
+       }},
+      {"a rewrite under the lock", "cdrive/RA/Menus", "Main.mnu", "KAVEDIT$.",
+       [](FileLayer& f, const std::string& bytes) {
+         f.RewriteUnderLock("C:\\RA\\MENUS\\MAIN.MNU", "KAVEDIT$.",
+                            [&](LockedSource&, ReplaceSink& sink) { sink.Write(bytes); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = root_ + "/" + c.folder + "/";
+    Put(c.folder + "/" + c.target, "old");
+    Put(c.folder + "/ELSEWHERE", "must stay");
+    // A link at the first name and at the second, a stray file at the third.
+    const std::string first = c.prefix + pid;
+    ASSERT_EQ(symlink((folder + "ELSEWHERE").c_str(), (folder + first).c_str()), 0);
+    ASSERT_EQ(symlink((folder + "NOWHERE").c_str(), (folder + first + "-1").c_str()), 0);
+    Put(c.folder + "/" + first + "-2", "another program's");
+    std::vector<std::string> at_rename;
+    files_->set_fault_hook([&](FileOp op, const std::string&) {
+      if (op == FileOp::kRename) at_rename = Listing(c.folder);
+      return 0;
+    });
+    c.replace(*files_, "new");
+    files_->set_fault_hook(nullptr);
+    EXPECT_EQ(Get(c.folder + "/" + c.target), "new");
+    EXPECT_EQ(Get(c.folder + "/ELSEWHERE"), "must stay");
+    EXPECT_EQ(Get(c.folder + "/" + first + "-2"), "another program's");
+    EXPECT_FALSE(std::filesystem::exists(folder + "NOWHERE"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + first));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + first + "-1"));
+    EXPECT_NE(std::find(at_rename.begin(), at_rename.end(), first + "-3"), at_rename.end())
+        << "the first unused name is taken";
+    std::vector<std::string> after = Listing(c.folder);
+    EXPECT_EQ(after.size(), 5u) << "nothing new is left behind";
+
+    // A failure at any step removes only what the replace made.
+    for (FileOp op :
+         {FileOp::kCreate, FileOp::kWrite, FileOp::kFlush, FileOp::kClose, FileOp::kRename}) {
+      FailAt(op, EIO);
+      EXPECT_NE(EndingOf([&] { c.replace(*files_, "newer"); }), "");
+      EXPECT_EQ(Get(c.folder + "/" + c.target), "new");
+      EXPECT_EQ(Listing(c.folder), after);
+    }
+    files_->set_fault_hook(nullptr);
+    for (const std::string& name : after) {
+      if (name != c.target) std::filesystem::remove(folder + name);
+    }
+  }
+}
+
+TEST_F(FileLayerTest, ARewriteReadsTheOldFileUnderALockOnAllOfIt) {
   Put("cdrive/RA/Menus/Main.mnu", "old menu");
+  std::vector<FileOp> steps;
   std::vector<std::string> listed_at_rename;
-  files_->set_fault_hook([&](FileOp op, const std::string& path) {
-    asked_.emplace_back(op, path);
+  files_->set_fault_hook([&](FileOp op, const std::string&) {
+    steps.push_back(op);
     if (op == FileOp::kRename) listed_at_rename = Listing("cdrive/RA/Menus");
     return 0;
   });
-  files_->ReplaceThrough("c:/ra/menus/MAIN.MNU", "KAVEDIT$.$$$", "new menu");
-  EXPECT_THAT(listed_at_rename, ElementsAre("KAVEDIT$.$$$", "Main.mnu"))
-      << "the temporary file stands beside the menu until the rename";
-  EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("Main.mnu"));
+  bool locked_while_read = false;
+  files_->RewriteUnderLock(
+      "c:/ra/menus/MAIN.MNU", "KAVEDIT$.", [&](LockedSource& source, ReplaceSink& sink) {
+        // Another process may not lock even the file's end.
+        locked_while_read =
+            testing::LockedForOthers(root_ + "/cdrive/RA/Menus/Main.mnu", 1 << 20, 1);
+        std::string old;
+        source.ReadInto(4, 100, old);
+        EXPECT_EQ(source.SizeInBytes(), 8);
+        sink.Write("new ");
+        sink.Write(old);
+      });
+  EXPECT_TRUE(locked_while_read);
   EXPECT_EQ(Get("cdrive/RA/Menus/Main.mnu"), "new menu");
-  std::vector<FileOp> steps;
-  for (const auto& [op, path] : asked_) steps.push_back(op);
-  EXPECT_THAT(steps, ElementsAre(FileOp::kCreate, FileOp::kWrite, FileOp::kFlush, FileOp::kClose,
-                                 FileOp::kRename, FileOp::kFlush))
-      << "the folder is flushed after the rename";
-
-  // An old temporary file of another spelling is the one taken, and goes.
-  Put("cdrive/RA/Menus/kavedit$.$$$", "left over from a crash");
-  files_->set_fault_hook(nullptr);
-  files_->ReplaceThrough("C:\\RA\\MENUS\\MAIN.MNU", "KAVEDIT$.$$$", "newer");
+  EXPECT_THAT(listed_at_rename, ElementsAre("KAVEDIT$." + std::to_string(getpid()), "Main.mnu"))
+      << "the temporary file stands beside the file until the rename";
   EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("Main.mnu"));
-  EXPECT_EQ(Get("cdrive/RA/Menus/Main.mnu"), "newer");
-
-  for (FileOp op :
-       {FileOp::kCreate, FileOp::kWrite, FileOp::kFlush, FileOp::kClose, FileOp::kRename}) {
-    FailAt(op, EIO);
-    EXPECT_NE(
-        EndingOf([&] { files_->ReplaceThrough("C:\\RA\\MENUS\\MAIN.MNU", "KAVEDIT$.$$$", "x"); }),
-        "");
-    EXPECT_EQ(Get("cdrive/RA/Menus/Main.mnu"), "newer");
-    EXPECT_THAT(Listing("cdrive/RA/Menus"), ElementsAre("Main.mnu"));
-  }
+  EXPECT_THAT(steps, ElementsAre(FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kCreate,
+                                 FileOp::kWrite, FileOp::kFlush, FileOp::kClose, FileOp::kRename,
+                                 FileOp::kFlush));
 }
 
 TEST_F(FileLayerTest, AReplaceTheHostRefusesIsReportedAndCleanedUp) {
@@ -256,8 +392,8 @@ TEST_F(FileLayerTest, InjectedFaultsFailEachOperationWithTheirErrno) {
        "Runtime error 13 at write KAVED.LOG"},
       {FileOp::kOpen, [](FileLayer& f) { f.WriteAt("USERS.BBS", 2, "xx"); },
        "Runtime error 13 at open USERS.BBS"},
-      {FileOp::kCreate, [](FileLayer& f) { f.CreateEmpty("USERS.BBS"); },
-       "Runtime error 13 at create USERS.BBS"},
+      {FileOp::kCreate, [](FileLayer& f) { f.CreateIfMissing("NEW.BBS"); },
+       "Runtime error 13 at create NEW.BBS"},
       {FileOp::kErase, [](FileLayer& f) { f.Erase("KAVED.LOG"); },
        "Runtime error 13 at erase KAVED.LOG"},
       {FileOp::kOpen, [](FileLayer& f) { f.OpenRecordFile("USERS.BBS", 5); },
@@ -288,6 +424,50 @@ TEST_F(FileLayerTest, AppendAndWriteAtNeedAnExistingFile) {
   EXPECT_EQ(Get("work/kaved.log"), std::string("oNE\r\ntwo\r\n\0\0end", 15));
 }
 
+TEST_F(FileLayerTest, WriteAtIfUnchangedWritesOnlyOverTheBytesExpected) {
+  struct Case {
+    const char* what;
+    int64_t offset;
+    std::string expected;
+    bool written;
+    std::string found;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"the bytes expected", 4, "4567", true, "4567", "0123ABCD89"},
+      {"other bytes", 4, "3456", false, "4567", "0123456789"},
+      {"the file ends within them", 8, "89xx", false, "89", "0123456789"},
+      {"the end, expected", 8, "89", true, "89", "01234567ABCD"},
+      {"past the end, nothing expected", 10, "", true, "", "0123456789ABCD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("work/MAIN.MNU", "0123456789");
+    std::vector<FileOp> steps;
+    files_->set_fault_hook([&](FileOp op, const std::string&) {
+      steps.push_back(op);
+      return 0;
+    });
+    std::string found = "unset";
+    EXPECT_EQ(files_->WriteAtIfUnchanged("main.mnu", c.offset, c.expected, "ABCD", &found),
+              c.written);
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(Get("work/MAIN.MNU"), c.after);
+    if (c.written) {
+      EXPECT_THAT(steps, ElementsAre(FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kWrite,
+                                     FileOp::kClose));
+    } else {
+      EXPECT_THAT(steps, ElementsAre(FileOp::kOpen, FileOp::kLock, FileOp::kRead, FileOp::kClose));
+    }
+  }
+  files_->set_fault_hook(nullptr);
+  EXPECT_EQ(EndingOf([&] {
+              std::string found;
+              files_->WriteAtIfUnchanged("NONE.MNU", 0, "", "x", &found);
+            }),
+            "Runtime error 2 at open NONE.MNU");
+}
+
 TEST_F(FileLayerTest, ReadAtWantsEveryByte) {
   Put("work/EXITINFO.BBS", "0123456789");
   EXPECT_EQ(files_->ReadAt("EXITINFO.BBS", 6, 4), "6789");
@@ -299,15 +479,26 @@ TEST_F(FileLayerTest, ReadAtWantsEveryByte) {
             "Runtime error 100 at read EXITINFO.BBS");
 }
 
-TEST_F(FileLayerTest, CreateEmptyAndErase) {
-  Put("work/Redraw", "left over");
-  files_->CreateEmpty("REDRAW");
-  EXPECT_THAT(Listing("work"), ElementsAre("Redraw"));
+TEST_F(FileLayerTest, AMarkerIsCreatedNewOrLeftAsItIs) {
+  files_->CreateIfMissing("REDRAW");
+  EXPECT_THAT(Listing("work"), ElementsAre("REDRAW"));
   EXPECT_EQ(files_->SizeOf("redraw"), 0);
   EXPECT_TRUE(files_->EraseIfExists("REDRAW"));
   EXPECT_FALSE(files_->EraseIfExists("REDRAW"));
   EXPECT_THAT(Listing("work"), IsEmpty());
   EXPECT_EQ(EndingOf([&] { files_->Erase("REDRAW"); }), "Runtime error 2 at erase REDRAW");
+
+  // A file there already, or a link planted at the name, is not emptied.
+  Put("work/Redraw", "left over");
+  files_->CreateIfMissing("REDRAW");
+  EXPECT_EQ(Get("work/Redraw"), "left over");
+  Put("work/PRECIOUS", "not to be emptied");
+  ASSERT_EQ(symlink((root_ + "/work/PRECIOUS").c_str(), (root_ + "/work/UNLOCKED").c_str()), 0);
+  files_->CreateIfMissing("UNLOCKED");
+  EXPECT_EQ(Get("work/PRECIOUS"), "not to be emptied");
+  ASSERT_EQ(symlink((root_ + "/work/NOWHERE").c_str(), (root_ + "/work/DANGLING").c_str()), 0);
+  files_->CreateIfMissing("DANGLING");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/work/NOWHERE")) << "a link is never followed";
 }
 
 TEST_F(FileLayerTest, RecordFileReadsAndWritesRecordsInPlace) {
@@ -542,14 +733,14 @@ TEST_F(FileLayerTest, ACp437MarkerNameIsStoredInUtf8) {
   const std::string marker = "\xFE\xFA\xFE\xFA\xFE\xFA\xFE\xFA.\xFE\xFA\xFE";
   const std::string pair = "\xE2\x96\xA0\xC2\xB7";  // ■·
   const std::string on_disk = pair + pair + pair + pair + "." + pair + "\xE2\x96\xA0";
-  files_->CreateEmpty(marker);
+  files_->CreateIfMissing(marker);
   EXPECT_THAT(Listing("work"), ElementsAre(on_disk));
   EXPECT_TRUE(files_->Exists(marker));
   EXPECT_THAT(files_->FindFiles("*"), ElementsAre(marker));
 
   // The redraw marker sits beside it; its letters still match in any case.
   const std::string redraw = "kaved\xFA\xFE\xFA.\xFE\xFA\xFE";
-  files_->CreateEmpty(redraw);
+  files_->CreateIfMissing(redraw);
   EXPECT_TRUE(files_->Exists("KAVED\xFA\xFE\xFA.\xFE\xFA\xFE"));
   EXPECT_TRUE(files_->EraseIfExists(marker));
   EXPECT_THAT(Listing("work"), ElementsAre("kaved" + std::string("\xC2\xB7\xE2\x96\xA0\xC2\xB7") +

@@ -181,5 +181,41 @@ TEST_F(FileLockTest, TakenLocksKeepOthersOffUntilGivenUp) {
   EXPECT_FALSE(LockedForOthers(Path(), 0, 0));
 }
 
+// A rewrite of the whole file (a menu rebuild) and a record write of the
+// board's: the rewrite waits for the board's lock on any bytes, as a record
+// write does, and then writes nothing; a lock given up in time lets it go on.
+TEST_F(FileLockTest, ARewriteWaitsForAnyLockOnTheFileThenGivesUpWritingNothing) {
+  auto rewrite = [&] {
+    files_->RewriteUnderLock("USERS.BBS", "KAVEDIT$.", [](LockedSource& source, ReplaceSink& sink) {
+      std::string old;
+      source.ReadInto(0, static_cast<size_t>(source.SizeInBytes()), old);
+      sink.Write(old + "appended");
+    });
+  };
+  {
+    LockHolder board(Path(), 3 * kRecord, 1);
+    EXPECT_EQ(ReportOf(rewrite), "Runtime error 11 at write USERS.BBS");
+    EXPECT_EQ(clock_.slept_ms(), kLockWaitMs);
+    EXPECT_EQ(Get(), With(0, 'o')) << "nothing written";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file made";
+
+    int sleeps = 0;
+    clock_.on_sleep = [&](int) {
+      if (++sleeps == 2) board.Release();
+    };
+    rewrite();
+    EXPECT_EQ(sleeps, 2);
+    EXPECT_EQ(Get(), With(0, 'o') + "appended");
+  }
+  clock_.on_sleep = nullptr;
+  // The fault hook's busy lock stands for the same.
+  BusyFor(3);
+  rewrite();
+  EXPECT_EQ(lock_tries_, 4);
+}
+
 }  // namespace
 }  // namespace kav

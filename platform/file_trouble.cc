@@ -1,6 +1,7 @@
 #include "platform/file_trouble.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,11 @@ HostKind KindOf(const std::string& host_path) {
 }
 
 std::string Shown(const std::string& host_path) { return Utf8ToCp437(host_path); }
+
+bool IsReadOnlyFile(const std::string& host_path) {
+  struct stat info;
+  return stat(host_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
 
 }  // namespace
 
@@ -117,10 +123,20 @@ std::string ExplainFileFailure(const FileLayer& files, const Environment& enviro
     const std::string why = WhyMissing(files, environment, dos_name);
     return why.empty() ? where + ": " + std::strerror(error) + ".\n" : why + "\n";
   }
+  if (error == kErrorAccessDenied && IsReadOnlyFile(*host)) {
+    return where +
+           ": it is read-only (it has no write permission bit), and a read-only file "
+           "is not replaced. Give it a write permission bit to let the program replace "
+           "it.\n";
+  }
   std::string text = where + ": " + std::strerror(error) + ".";
   if (error == EACCES || error == EPERM || error == EROFS) {
+    // An open the host refused on a file this user may read was an open
+    // for writing.
+    const bool reading =
+        operation == "read" || (operation == "open" && access(host->c_str(), R_OK) != 0);
     text += " The user running the program must be able to " +
-            std::string(operation == "read" || operation == "open" ? "read" : "write") + " it" +
+            std::string(reading ? "read" : "write") + " it" +
             (operation == "create" || operation == "rename" || operation == "erase" ? "s folder."
                                                                                     : ".");
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +66,10 @@ TEST_F(FileTroubleTest, SaysWhichDriveFolderOrFileIsMissing) {
 }
 
 TEST_F(FileTroubleTest, ExplainsARunTimeErrorOfTheFileLayer) {
+  std::ofstream(root_ + "/cdrive/RA/Main.mnu") << "menu";
+  std::filesystem::permissions(
+      root_ + "/cdrive/RA/Main.mnu",
+      std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   struct Case {
     std::string report;
     std::string note;
@@ -77,6 +82,18 @@ TEST_F(FileTroubleTest, ExplainsARunTimeErrorOfTheFileLayer) {
        "C:\\RA\\USERS.BBS is " + root_ +
            "/cdrive/RA/Users.bbs on this machine: Permission denied. The user running the program "
            "must be able to read it.\n"},
+      {"Runtime error 13 at open C:\\RA\\USERS.BBS",
+       "C:\\RA\\USERS.BBS is " + root_ +
+           "/cdrive/RA/Users.bbs on this machine: Permission denied. The user running the program "
+           "must be able to write it.\n"},
+      {"Runtime error 5 at create C:\\RA\\MAIN.MNU",
+       "C:\\RA\\MAIN.MNU is " + root_ +
+           "/cdrive/RA/Main.mnu on this machine: it is read-only (it has no write "
+           "permission bit), and a read-only file is not replaced. Give it a write permission bit "
+           "to let the program replace it.\n"},
+      {"Runtime error 5 at read C:\\RA\\USERS.BBS",
+       "C:\\RA\\USERS.BBS is " + root_ +
+           "/cdrive/RA/Users.bbs on this machine: " + std::strerror(EIO) + ".\n"},
       {"Runtime error 100 at read C:\\RA\\USERS.BBS",
        "C:\\RA\\USERS.BBS is " + root_ +
            "/cdrive/RA/Users.bbs on this machine, 3 bytes long: shorter than a whole record.\n"},

@@ -140,7 +140,7 @@ void Terminal::EraseUnlockedMarker() { platform_.files.EraseIfExists(kUnlockedMa
 
 bool Terminal::TakeRedrawMarker() { return platform_.files.EraseIfExists(kRedrawMarkerName); }
 
-void Terminal::CreateRedrawMarker() { platform_.files.CreateEmpty(kRedrawMarkerName); }
+void Terminal::CreateRedrawMarker() { platform_.files.CreateIfMissing(kRedrawMarkerName); }
 
 void Terminal::EndOnCarrierLoss(CarrierLoss how) {
   ending_ = true;

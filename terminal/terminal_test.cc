@@ -2,8 +2,12 @@
 #include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/ending.h"
+#include "records/marker_files.h"
 #include "testing/session.h"
 
 namespace kav {
@@ -244,6 +248,17 @@ TEST_F(TerminalTest, ChatInLocalModeSaysNoUserOnLineForOneSecond) {
   EXPECT_TRUE(session_.files().Exists(kRedrawMarkerName));
   EXPECT_TRUE(terminal_.TakeRedrawMarker());
   EXPECT_FALSE(session_.files().Exists(kRedrawMarkerName));
+}
+
+TEST_F(TerminalTest, AChatLeavesALinkAtTheRedrawMarkersNameAndWhatItPointsAt) {
+  board_.Write("system/PRECIOUS", "not to be emptied");
+  const std::string marker = *session_.files().Resolve(kRedrawMarkerName);
+  ASSERT_EQ(symlink(board_.Path("system/PRECIOUS").c_str(), marker.c_str()), 0);
+  session_.script().AltC();
+  session_.script().Local("k");
+  EXPECT_EQ(terminal_.WaitKey(), ' ');
+  EXPECT_EQ(board_.Read("system/PRECIOUS"), "not to be emptied");
+  EXPECT_TRUE(std::filesystem::is_symlink(marker));
 }
 
 TEST_F(TerminalTest, ChatShowsBothSidesInTheirColoursAndOnlyLocalEscapeEndsIt) {

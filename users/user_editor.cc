@@ -47,7 +47,7 @@ void Unlocked(ProgramContext& context) {
 
 }  // namespace
 
-void CreateUnlockedMarker(FileLayer& files) { files.CreateEmpty(kUnlockedMarkerName); }
+void CreateUnlockedMarker(FileLayer& files) { files.CreateIfMissing(kUnlockedMarkerName); }
 
 void TakeConfiguration(ProgramContext& context, UserEditorState& state) {
   state.config = LoadConfig(context.files);

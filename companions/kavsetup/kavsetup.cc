@@ -1,5 +1,6 @@
 #include "companions/kavsetup/kavsetup.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,99 @@ constexpr size_t kLogNameLine = 29;
 constexpr size_t kMaxEntry = 255;
 constexpr char kCtrlZ = '\x1A';
 
-bool EndsLine(std::string_view line) {
-  return !line.empty() && (line.back() == '\r' || line.back() == '\n');
-}
+// The configuration text passed through piece by piece with the name as
+// line 29 (the rules of WithLogNameLine): what is held is the piece at hand,
+// whatever the file's size or the length of its lines.
+class LogNameLineWriter {
+ public:
+  LogNameLineWriter(std::string_view log_name, ReplaceSink& sink)
+      : name_line_(std::string(log_name) + "\r\n"), sink_(sink) {}
+
+  void Feed(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+      // Past the name's line, and past a Ctrl-Z, the rest stays as it stands.
+      if (after_text_ || (line_index_ > kNameIndex && !after_cr_)) {
+        sink_.Write(bytes.substr(i));
+        return;
+      }
+      const char c = bytes[i];
+      if (after_cr_) {
+        after_cr_ = false;
+        if (c == '\n') {
+          // The second half of a CR LF, split from its CR or not.
+          if (line_index_ - 1 != kNameIndex) sink_.Write(bytes.substr(i, 1));
+          ++i;
+          continue;
+        }
+      }
+      if (c == kCtrlZ) {
+        EndLines();
+        after_text_ = true;
+        continue;
+      }
+      if (line_index_ == kNameIndex && !name_written_) WriteNameLine();
+      const size_t end = std::min(bytes.find_first_of(kBreaks, i), bytes.size());
+      const bool kept = line_index_ != kNameIndex;
+      if (end > i) {
+        if (kept) sink_.Write(bytes.substr(i, end - i));
+        in_line_ = true;
+        i = end;
+      }
+      if (i < bytes.size() && (bytes[i] == '\r' || bytes[i] == '\n')) {
+        if (kept) sink_.Write(bytes.substr(i, 1));
+        after_cr_ = bytes[i] == '\r';
+        ++line_index_;
+        in_line_ = false;
+        ++i;
+      }
+    }
+  }
+
+  // The end of the file.
+  void Finish() {
+    if (!after_text_) EndLines();
+  }
+
+ private:
+  static constexpr size_t kNameIndex = kLogNameLine - 1;
+  static constexpr char kBreaks[] = {'\r', '\n', kCtrlZ, '\0'};
+
+  void WriteNameLine() {
+    sink_.Write(name_line_);
+    name_written_ = true;
+  }
+
+  // The text ends: a text of fewer lines is filled up to the name's line.
+  void EndLines() {
+    if (name_written_) return;
+    if (in_line_) {
+      // The last line now has a line after it.
+      sink_.Write("\r\n");
+      ++line_index_;
+      in_line_ = false;
+    }
+    const std::vector<std::string> defaults = DefaultConfigLines();
+    for (size_t k = line_index_; k < kNameIndex; ++k) sink_.Write(defaults[k] + "\r\n");
+    WriteNameLine();
+  }
+
+  std::string name_line_;
+  ReplaceSink& sink_;
+  size_t line_index_ = 0;  // of the line at hand, 0 the first
+  bool in_line_ = false;   // characters of that line seen
+  bool after_cr_ = false;
+  bool name_written_ = false;
+  bool after_text_ = false;  // past the Ctrl-Z: everything is carried as it stands
+};
+
+class TextSink : public ReplaceSink {
+ public:
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+constexpr size_t kReadBlock = 65536;
 
 void Dialogue(Platform& platform) {
   FileLayer& files = platform.files;
@@ -36,42 +127,33 @@ void Dialogue(Platform& platform) {
   const std::string entry =
       editors.LocalFieldInput("", kMaxEntry, TextLineCharacters(), ' ', kEditColour, Echo::kPlain);
   console.DirectWrite("\r\n");
-  files.ReplaceWhole(kConfigFileName, WithLogNameLine(files.ReadAll(kConfigFileName), entry));
+  files.ReplaceStreamed(kConfigFileName, [&](ReplaceSink& sink) {
+    WriteWithLogNameLine(
+        [&](const std::function<void(std::string_view)>& take) {
+          files.ReadBlocks(kConfigFileName, kReadBlock, [&](std::string_view block) {
+            take(block);
+            return true;
+          });
+        },
+        entry, sink);
+  });
   console.DirectWrite("Done...\r\n");
 }
 
 }  // namespace
 
 std::string WithLogNameLine(std::string_view config_text, std::string_view log_name) {
-  const size_t end = config_text.find(kCtrlZ);
-  const std::string_view body = config_text.substr(0, end);
-  const std::string_view after_end =
-      end == std::string_view::npos ? std::string_view() : config_text.substr(end);
+  TextSink sink;
+  WriteWithLogNameLine(
+      [&](const std::function<void(std::string_view)>& take) { take(config_text); }, log_name,
+      sink);
+  return std::move(sink.text);
+}
 
-  // Each line with its own line end, as it stands in the file.
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < body.size(); ++i) {
-    if (body[i] != '\r' && body[i] != '\n') continue;
-    if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
-    lines.push_back(body.substr(start, i + 1 - start));
-    start = i + 1;
-  }
-  if (start < body.size()) lines.push_back(body.substr(start));
-
-  std::string out;
-  const size_t before = kLogNameLine - 1;
-  for (size_t i = 0; i < lines.size() && i < before; ++i) out += lines[i];
-  if (lines.size() <= before) {
-    // The file's last line now has a line after it.
-    if (!lines.empty() && !EndsLine(lines.back())) out += "\r\n";
-    const std::vector<std::string> defaults = DefaultConfigLines();
-    for (size_t i = lines.size(); i < before; ++i) out += defaults[i] + "\r\n";
-  }
-  out += std::string(log_name) + "\r\n";
-  for (size_t i = kLogNameLine; i < lines.size(); ++i) out += lines[i];
-  out += after_end;
-  return out;
+void WriteWithLogNameLine(const TextPieces& read, std::string_view log_name, ReplaceSink& sink) {
+  LogNameLineWriter writer(log_name, sink);
+  read([&](std::string_view piece) { writer.Feed(piece); });
+  writer.Finish();
 }
 
 int RunKavsetup(Platform& platform, std::string* report) {

@@ -7,11 +7,15 @@
 // is written: kav-edit makes the file.
 //
 // The file is replaced whole (a finished temporary file renamed over it), so
-// a failure leaves the old file as it was.
+// a failure leaves the old file as it was; it is read and written a block at
+// a time, so a file of any size takes little memory.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_layer.h"
 
 namespace kav {
 
@@ -29,5 +33,12 @@ int RunKavsetup(Platform& platform, std::string* report = nullptr);
 // rest empty); a last line without a line end gets one. The new line 29
 // ends in CR LF.
 std::string WithLogNameLine(std::string_view config_text, std::string_view log_name);
+
+// The same piece by piece: `read` hands the configuration text, in order
+// and in pieces of any size, to the function it is given, and the new text
+// goes to `sink` as it is made. What is held is the piece at hand, whatever
+// the size of the file or of its lines.
+using TextPieces = std::function<void(const std::function<void(std::string_view)>& take)>;
+void WriteWithLogNameLine(const TextPieces& read, std::string_view log_name, ReplaceSink& sink);
 
 }  // namespace kav

@@ -4,14 +4,19 @@
 #include "companions/kavsetup/kavsetup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "records/config.h"
 #include "records/password.h"
+#include "testing/board_user.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 
@@ -137,6 +142,59 @@ TEST_F(KavsetupTest, AFailedReplaceStopsWithTheReportAndKeepsTheOldFile) {
   EXPECT_TRUE(ScreenHas(session.local(), report));
   EXPECT_FALSE(ScreenHas(session.local(), "Done..."));
   EXPECT_EQ(board_.Read(kFile), Numbered(29));
+}
+
+TEST(WithLogNameLineTest, EveryCutOfTheTextGivesTheSameFile) {
+  const std::string name = "RA.LOG";
+  const std::string texts[] = {
+      Numbered(31),
+      Numbered(27) + "line28\r\nline29 is long and goes away\r\nline30\n",
+      Numbered(28) + "OLD\r\n\x1A" + "after\r\nthe end\r\n",
+      Numbered(28) + "\r\r\nrest\r\n",
+      "a\r\nb\nc\r",
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = WithLogNameLine(text, name);
+    // The file as the program reads it, cut at every byte: a CR LF split
+    // between two blocks is one line end.
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+      std::string streamed;
+      struct Sink : ReplaceSink {
+        std::string& out;
+        explicit Sink(std::string& o) : out(o) {}
+        void Write(std::string_view bytes) override { out.append(bytes); }
+      } sink(streamed);
+      WriteWithLogNameLine(
+          [&](const std::function<void(std::string_view)>& feed) {
+            feed(std::string_view(text).substr(0, cut));
+            feed(std::string_view(text).substr(cut));
+          },
+          name, sink);
+      EXPECT_EQ(streamed, whole);
+    }
+  }
+}
+
+TEST_F(KavsetupTest, AReadOnlyFileIsNotRewrittenAndAReplacedOneKeepsItsOwnerAndMode) {
+  const std::string path = board_.Path(kFile);
+  board_.Write(kFile, Numbered(29));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  {
+    Session session(board_);
+    session.script().Local("RA.LOG\r");
+    std::string report;
+    EXPECT_EQ(RunKavsetup(session.platform(), &report), kErrorAccessDenied);
+    EXPECT_EQ(report, "Runtime error 5 at create KAV-EDIT.CFG");
+    EXPECT_TRUE(ScreenHas(session.local(), report));
+    EXPECT_EQ(board_.Read(kFile), Numbered(29));
+  }
+  testing::GiveToBoardUser(path, 0640);
+  Session session(board_);
+  session.script().Local("RA.LOG\r");
+  EXPECT_EQ(RunKavsetup(session.platform()), 0);
+  EXPECT_EQ(board_.Read(kFile), Numbered(28) + "RA.LOG\r\n");
+  testing::ExpectStillTheBoardUsers(path, 0640);
 }
 
 // --- The real program ---
