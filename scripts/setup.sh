@@ -5,6 +5,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libcrypt-dev tmux locales
+          # kavuser's JSON (header-only: a build dependency, none of the package)
+          nlohmann-json3-dev
           # the fuzzers
           clang libclang-rt-dev
           # manual pages; the Debian package's dependencies; the README's pictures
