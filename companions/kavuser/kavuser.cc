@@ -279,12 +279,12 @@ std::optional<int64_t> RecordNumberOf(std::string_view argument) {
 
 // --- Output ---
 
-// Standard output (or a text that is written to a file at the end), handed
-// on in large pieces; user objects are written straight into the buffer.
+// Standard output (or the new bytes of a file being replaced), handed on in
+// large pieces; user objects are written straight into the buffer.
 class Output {
  public:
   explicit Output(ShellIo& io) : io_(&io), buffer_(kOutputPiece + kMaxUserJson) {}
-  explicit Output(std::string& into) : into_(&into), buffer_(kOutputPiece + kMaxUserJson) {}
+  explicit Output(ReplaceSink& into) : into_(&into), buffer_(kOutputPiece + kMaxUserJson) {}
   ~Output() { Flush(); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -314,14 +314,14 @@ class Output {
  private:
   void Hand(std::string_view text) {
     if (into_ != nullptr) {
-      into_->append(text);
+      into_->Write(text);
     } else {
       io_->Out(text);
     }
   }
 
   ShellIo* io_ = nullptr;
-  std::string* into_ = nullptr;
+  ReplaceSink* into_ = nullptr;
   std::vector<char> buffer_;
   size_t used_ = 0;
 };
@@ -766,12 +766,7 @@ class Kavuser {
   }
 
   int Export() {
-    const std::string file =
-        options_.output ? DosNameOfHostPath(io_, *options_.output, "--output") : "";
-    std::string document;
-    {
-      Output to_file(document);
-      Output& out = options_.output ? to_file : out_;
+    auto write_document = [&](Output& out) {
       out.Text(ExportHead());
       bool first = true;
       ForEachRecord(*scan_, [&](int64_t number, std::string_view image) {
@@ -782,10 +777,22 @@ class Kavuser {
       });
       out.Text(first ? "" : "\n");
       out.Text(ExportTail());
+      out.Flush();
+    };
+    if (!options_.output) {
+      write_document(out_);
+      return 0;
     }
-    if (options_.output) {
-      platform_.files.ReplaceWhole(file, document);
-    }
+    // The records' raw bytes carry any password the board keeps as text:
+    // a new export file is for its owner's eyes only.
+    const std::string file = DosNameOfHostPath(io_, *options_.output, "--output");
+    platform_.files.ReplaceStreamed(
+        file,
+        [&](ReplaceSink& sink) {
+          Output to_file(sink);
+          write_document(to_file);
+        },
+        NewFile::kOwnerOnly);
     return 0;
   }
 

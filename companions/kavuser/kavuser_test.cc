@@ -428,8 +428,18 @@ TEST_F(KavuserTest, AnExportImportedRestoresEveryByte) {
             "14:05 : kavuser: import 3 Changed 3: Name Changed 3 -> Cy Dee, "
             "Security 999 -> 10");
 
-  // --output writes the same document into a file.
+  // --output writes the same document into a file, which only its owner
+  // may read when it is new (the records may hold a kept password), while a
+  // file written again keeps the permissions its owner gave it.
   EXPECT_EQ(Run({"export", "--output", "again.json"}).out, "");
+  EXPECT_EQ(board_.Read("system/again.json"), exported.out);
+  struct stat info;
+  ASSERT_EQ(stat(board_.Path("system/again.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(chmod(board_.Path("system/again.json").c_str(), 0640), 0);
+  EXPECT_EQ(Run({"export", "--output", "again.json"}).code, 0);
+  ASSERT_EQ(stat(board_.Path("system/again.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(board_.Read("system/again.json"), exported.out);
 }
 
