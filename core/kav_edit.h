@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/activities.h"
+#include "platform/ending.h"
 #include "platform/platform.h"
 #include "records/config.h"
 #include "terminal/activity_log.h"

@@ -88,7 +88,6 @@ void KavEdit::ExitSequence(bool forced) {
   console.GotoXY(1, 25);
   console.DeleteLine();
   console.GotoXY(column, row);
-  terminal_.EraseUnlockedMarker();
   EndProgram(0);
 }
 

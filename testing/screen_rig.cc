@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ending.h"
 #include "platform/program_runner.h"
+#include "terminal/run_ending.h"
 
 namespace kav::testing {
 
@@ -23,7 +25,12 @@ ScreenRig::ScreenRig(TestBoard& board, bool door)
 int ScreenRig::Run(const std::function<void()>& screen) {
   bool returned = false;
   const int code = RunProgram(session.platform(), [&] {
-    screen();
+    try {
+      screen();
+    } catch (const ProgramEnding& ending) {
+      FinishEnding(session.files(), log, ending);
+      throw;
+    }
     returned = true;
   });
   if (!returned) return code;

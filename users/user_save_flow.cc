@@ -8,6 +8,7 @@
 #include "records/user_files.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
+#include "terminal/board_file_check.h"
 #include "terminal/row24.h"
 #include "terminal/terminal.h"
 #include "users/extra_info.h"
@@ -90,8 +91,7 @@ void SaveCurrentUser(UserEditScreen& screen) {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth(SafeText(state.config.UsersPath) + "USERSIDX.BBS is missing!");
       state.users.reset();
-      terminal.EraseUnlockedMarker();
-      EndProgram(0);
+      EndForMissingBoardFile(terminal.platform(), state.config.UsersPath, kUsersIndexFile);
     } else {
       state.loaded = state.current;
       state.loaded_number = number;
