@@ -60,7 +60,7 @@ void KavEdit::StartUp() {
   const std::vector<std::string>& arguments = arguments_;
   FileLayer& files = platform_.files;
   terminal_.StartIdleWatch();
-  run_.LocalMode = false;
+  run_.local_mode = false;
   terminal_.EraseUnlockedMarker();
   run_.switches = ReadControlFile(files);
 
@@ -79,20 +79,20 @@ void KavEdit::StartUp() {
     EndProgram(0);
   }
 
-  run_.UserName = config_.SysopName;
+  run_.user_name = config_.SysopName;
   if (first != "/L") ReadDoorFile(terminal_, log_, run_, config_.ConfigPath);
   CheckBbsConfig(terminal_, config_.ConfigPath);
-  log_.OpenActivityLog(run_.UserName);
+  log_.OpenActivityLog(run_.user_name);
   if (first == "/L") {
     log_.LogLine("Local mode entered");
     run_.line_rate = 0;
     terminal_.set_line_rate(0);
-    run_.UserName = config_.SysopName;
-    run_.LocalMode = true;
+    run_.user_name = config_.SysopName;
+    run_.local_mode = true;
     terminal_.SetTerminal(0, terminal_.state().ansi, terminal_.state().no_echo);
   }
 
-  if (!run_.LocalMode) {
+  if (!run_.local_mode) {
     std::string exit_info = config_.ConfigPath + "exitinfo.bbs";
     if (!files.Exists(exit_info)) {
       terminal_.WriteLinePaced("Path: " + SafeText(UpperString(exit_info)));

@@ -197,11 +197,11 @@ void UserEditScreen::LoadAndShow(int64_t number) {
 }
 
 bool UserEditScreen::CurrentUserOnLine() {
-  const int caller = context_.run.LocalMode
+  const int caller = context_.run.local_mode
                          ? -1
                          : CallerRecordIn(context_.exchange_record, state_.last_number + 1);
   return IsOnLine(context_.files, state_.config.MainPath, state_.current.Name.view(),
-                  context_.run.UserName, state_.current_number, caller);
+                  context_.run.user_name, state_.current_number, caller);
 }
 
 // --- The keys ---
@@ -422,7 +422,7 @@ void UserEditScreen::SaveUser() {
   terminal.Pause(2000);
   context_.log.LogLine("Saved user: " + state_.current.Name.text());
   SaveTarget target{*state_.users, state_.config.UsersPath, state_.config.ConfigPath,
-                    !context_.run.LocalMode, context_.exchange_record};
+                    !context_.run.local_mode, context_.exchange_record};
   for (;;) {
     UserRecord on_disk;
     const SaveOutcome outcome = SaveUserRecord(context_.files, target, number, state_.current,

@@ -58,7 +58,7 @@ void TakeConfiguration(ProgramContext& context, UserEditorState& state) {
   for (size_t i = 0; i < kConfigLockedEntries; ++i) {
     state.locked_users[i] = Cut(state.config.LockedUsers[i], kNameWidth);
   }
-  if (context.run.LocalMode) context.run.UserName = state.config.SysopName;
+  if (context.run.local_mode) context.run.user_name = state.config.SysopName;
 }
 
 void ReadLockFile(FileLayer& files, UserEditorState& state) {
@@ -102,7 +102,7 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   context.log.LogLine("User editor entered");
   state.current_number = 0;
 
-  if (!context.run.LocalMode) {
+  if (!context.run.local_mode) {
     if (!files.Exists(config.ConfigPath + "exitinfo.bbs")) {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth("Path: " + SafeText(UpperString(config.ConfigPath)) + "exitinfo.bbs");
@@ -162,7 +162,7 @@ void CheckLocked(UserEditScreen& screen) {
     context.terminal.WriteBoth(ansi::kBrightRed + ansi::At(54, 2) + "      ");
   }
   // The sysop himself may change a locked user; LOCKED stays on his screen.
-  const bool sysop = UpperString(context.run.UserName) == UpperString(state.config.SysopName);
+  const bool sysop = UpperString(context.run.user_name) == UpperString(state.config.SysopName);
   state.locked = shown && !sysop;
 }
 
