@@ -367,9 +367,33 @@ Measure KeyEcho(bool from_caller) {
   };
 }
 
+// kavuser on the board of 100 000 users (its users folder given with
+// --users), its standard output to /dev/null; beside cat of the same
+// USERS.BBS. A run that does not end in 0 is no figure.
+Measure KavuserCommand(std::vector<std::string> command) {
+  return [command](const Fixtures& f, const Settings& s) {
+    if (s.kavuser.empty()) return Measured{};
+    std::vector<std::string> argv = {s.kavuser, "--users",
+                                     std::filesystem::path(f.users_file).parent_path().string()};
+    argv.insert(argv.end(), command.begin(), command.end());
+    auto ours = Median(s.runs, [&] {
+      const ProcessFigures figures = TimeCommand(argv);
+      if (figures.exit_code != 0) {
+        throw std::runtime_error("kavuser " + command[0] + " ended with " +
+                                 std::to_string(figures.exit_code));
+      }
+      return figures;
+    });
+    auto reference = Median(s.runs, [&] { return TimeCommand({"cat", f.users_file}); });
+    return Measured{ours.wall_ms, reference.wall_ms, ours.peak_kb};
+  };
+}
+
 }  // namespace
 
 Measure KeyEchoAtTheConsole() { return KeyEcho(false); }
 Measure KeyEchoFromTheCaller() { return KeyEcho(true); }
+Measure KavuserListJson() { return KavuserCommand({"list", "--json"}); }
+Measure KavuserCheck() { return KavuserCommand({"check"}); }
 
 }  // namespace kav::bench

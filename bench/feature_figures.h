@@ -20,5 +20,7 @@ Measure KavsetupBigConfig();
 Measure UserScreenWrites();
 Measure KeyEchoAtTheConsole();
 Measure KeyEchoFromTheCaller();
+Measure KavuserListJson();
+Measure KavuserCheck();
 
 }  // namespace kav::bench

@@ -16,6 +16,7 @@ namespace kav::bench {
 struct Settings {
   std::string kav_edit;  // the built program
   std::string kavsetup;  // the built companion
+  std::string kavuser;   // the built kavuser
   int runs = 3;
   int idle_seconds = 60;
 };

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   // The program runs in the board's folder: its path must not depend on ours.
   settings.kav_edit = std::filesystem::absolute(settings.kav_edit).string();
   settings.kavsetup = KAVSETUP_BINARY;
+  settings.kavuser = KAVUSER_BINARY;
   if (fixtures_dir.empty()) fixtures_dir = "bench-fixtures/" + size;
   // The board's drive is named to the program by this path too.
   fixtures_dir = std::filesystem::absolute(fixtures_dir).string();

@@ -37,20 +37,26 @@ function(kav_layer_include target folder)
   endif()
 endfunction()
 
-# kav_companion(program): the companion program of companions/<program>/: its
-# library kav_<program> (<program>.cc, on the terminal and records layers),
-# the program itself (<program>_main.cc on the host) and its test
-# (<program>_test.cc, which runs the built program through <PROGRAM>_BINARY).
+# kav_companion(program [SOURCES ...] [LIBS ...] [MAIN_SOURCES ...]
+#               [TEST_SOURCES ...]): the companion program of
+# companions/<program>/: its library kav_<program> (<program>.cc and SOURCES,
+# on the terminal and records layers and LIBS), the program itself
+# (<program>_main.cc and MAIN_SOURCES on the host) and its test
+# (<program>_test.cc and TEST_SOURCES, which run the built program through
+# <PROGRAM>_BINARY).
 function(kav_companion program)
-  add_library(kav_${program} ${program}.cc)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;MAIN_SOURCES;TEST_SOURCES" ${ARGN})
+  add_library(kav_${program} ${program}.cc ${arg_SOURCES})
   kav_layer_include(kav_${program} companions/${program})
-  target_link_libraries(kav_${program} PUBLIC kav_terminal kav_records PRIVATE kav_warnings)
+  target_link_libraries(kav_${program} PUBLIC kav_terminal kav_records ${arg_LIBS}
+                        PRIVATE kav_warnings)
 
-  add_executable(${program} ${program}_main.cc)
+  add_executable(${program} ${program}_main.cc ${arg_MAIN_SOURCES})
   target_link_libraries(${program} PRIVATE kav_${program} kav_host kav_warnings)
 
   string(TOUPPER ${program} upper)
-  kav_test(${program}_test SOURCES ${program}_test.cc LIBS kav_${program} kav_fakes kav_pty_runner)
+  kav_test(${program}_test SOURCES ${program}_test.cc ${arg_TEST_SOURCES}
+           LIBS kav_${program} kav_fakes kav_pty_runner)
   target_compile_definitions(${program}_test PRIVATE ${upper}_BINARY="$<TARGET_FILE:${program}>")
   add_dependencies(${program}_test ${program})
 endfunction()

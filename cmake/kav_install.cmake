@@ -6,7 +6,7 @@
 # install and the package as soon as its folder is built.
 include(GNUInstallDirs)
 
-set(KAVEDIT_PROGRAMS kav-edit pwdedit accedit flagedit kavsetup)
+set(KAVEDIT_PROGRAMS kav-edit pwdedit accedit flagedit kavsetup kavuser)
 
 option(KAVEDIT_MANUALS "Build and install the manual pages (needs scdoc)" ON)
 if(KAVEDIT_MANUALS)

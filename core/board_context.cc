@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/start_up_notes.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/activity_log.h"
+#include "terminal/board_file_check.h"
 #include "terminal/run_state.h"
 #include "terminal/terminal.h"
 
@@ -19,20 +19,8 @@ namespace {
   LocalConsole& console = terminal.console();
   console.DirectWrite("\r\n\x04 Fossil driver is not loaded.\r\n");
   console.Present();
-  EndProgram(1, MissingSerialPortNote(terminal.platform(), port));
-}
-
-// The first record of a board file; a file too short for it ends the run
-// with the run-time error report and a note of the file's length.
-std::string ReadFirstRecord(Terminal& terminal, const std::string& folder, const std::string& name,
-                            const std::string& shown_name, size_t size) {
-  try {
-    return terminal.platform().files.ReadAt(folder + name, 0, size);
-  } catch (const ProgramEnding& ending) {
-    if (ending.exit_code() != kErrorReadPastEnd) throw;
-    throw ProgramEnding(ending.exit_code(), ending.report(),
-                        ShortBoardFileNote(terminal.platform(), folder, shown_name, size));
-  }
+  EndRun("COM" + std::to_string(port) + " missing", 1,
+         MissingSerialPortNote(terminal.platform(), port));
 }
 
 }  // namespace
@@ -40,15 +28,11 @@ std::string ReadFirstRecord(Terminal& terminal, const std::string& folder, const
 void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
                   const std::string& config_path) {
   FileLayer& files = terminal.platform().files;
-  std::string name = config_path + "dorinfo1.def";
-  if (!files.Exists(name)) {
-    terminal.WriteLinePaced("Path: " + SafeText(UpperString(name)));
+  RequireBoardFile(terminal.platform(), config_path, kDoorInfoFile, [&] {
+    terminal.WriteLinePaced("Path: " + SafeText(UpperString(config_path + "dorinfo1.def")));
     terminal.WriteLinePaced("Error: Dorinfo1.DEF does not exist in specified path!");
-    terminal.EraseUnlockedMarker();
-    EndProgram(0, MissingBoardFileNote(terminal.platform(), config_path, "DORINFO1.DEF",
-                                       kConfigPathSetting));
-  }
-  DoorInfo info = ParseDoorFile(files.ReadTextLines(config_path + "DORINFO1.DEF", 12));
+  });
+  DoorInfo info = ParseDoorFile(files.ReadTextLines(config_path + kDoorInfoFile.opened_as, 12));
   if (!terminal.link().Open(info.port)) MissingDriver(terminal, info.port);
   terminal.link().SetParams(info.port, 0, 8, 'N', 1);
   run.user_name = info.user_name;
@@ -74,28 +58,23 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
   }
   terminal.WriteLinePaced("");
   terminal.PressEnter();
-  terminal.EraseUnlockedMarker();
-  EndProgram(0);
+  EndRun("ANSI refused");
 }
 
 std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
-  FileLayer& files = terminal.platform().files;
-  if (!files.Exists(config_path + "config.ra")) {
+  RequireBoardFile(terminal.platform(), config_path, kBoardConfigFile, [&] {
     terminal.WriteLinePaced("");
     terminal.WriteLinePaced(SafeText(config_path) + "CONFIG.RA Doesnt exist!");
-    terminal.EraseUnlockedMarker();
-    EndProgram(
-        0, MissingBoardFileNote(terminal.platform(), config_path, "CONFIG.RA", kConfigPathSetting));
-  }
+  });
   // The read is the check that the board's configuration is complete.
-  std::string directory = ConfigRaDirectory(
-      ReadFirstRecord(terminal, config_path, "CONFIG.RA", "CONFIG.RA", kConfigRaSize));
+  std::string directory =
+      ConfigRaDirectory(ReadFirstRecord(terminal.platform(), config_path, kBoardConfigFile));
   if (directory.empty() || directory.back() != '\\') directory += '\\';
   return directory;
 }
 
 std::string ReadExitInfo(Terminal& terminal, const std::string& config_path) {
-  return ReadFirstRecord(terminal, config_path, "exitinfo.bbs", "EXITINFO.BBS", kExitInfoSize);
+  return ReadFirstRecord(terminal.platform(), config_path, kExitInfoFile);
 }
 
 }  // namespace kav

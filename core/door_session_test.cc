@@ -210,6 +210,41 @@ TEST_F(DoorSessionTest, CarrierLossEndsEveryKindOfWait) {
   }
 }
 
+TEST_F(DoorSessionTest, TheLocalIdleSettingRulesARunAtTheConsoleAndNeverADoor) {
+  struct Case {
+    const char* setting;  // KAVEDIT_LOCAL_IDLE_MINUTES; nullptr: unset
+    bool door;
+    int idle_seconds;  // at the main menu, then Q
+    bool ended;        // by inactivity, before the Q
+  } cases[] = {
+      {nullptr, false, 50, false}, {nullptr, false, 121, true}, {"0", false, 36'000, false},
+      {"5", false, 299, false},    {"5", false, 361, true},     {"x", false, 121, true},
+      {"0", true, 121, true},      {"60", true, 121, true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.setting ? c.setting : "(unset)") +
+                             (c.door ? " door" : " /L") + " idle " +
+                             std::to_string(c.idle_seconds) + " s";
+    TestBoard board;
+    board.WriteMinimalBoard();
+    if (c.door) board.WriteDoorFile(DoorFile("COM1", "19200"));
+    Session session(board);
+    if (c.setting) session.environment().Set("KAVEDIT_LOCAL_IDLE_MINUTES", c.setting);
+    if (c.door) {
+      session.script().Caller("\r").Idle(c.idle_seconds * 1000).Caller("Q");
+    } else {
+      session.script().Local("\r").Idle(c.idle_seconds * 1000).Local("Q");
+    }
+    EXPECT_EQ(
+        RunKavEdit(session, c.door ? std::vector<std::string>{} : std::vector<std::string>{"/L"}),
+        0)
+        << name;
+    EXPECT_EQ(!session.script().done(), c.ended) << name;
+    const Screen& screen = c.door ? session.caller() : session.local();
+    EXPECT_EQ(ScreenHas(screen, "Thanks for using"), !c.ended) << name;
+  }
+}
+
 TEST_F(DoorSessionTest, HangUpOnAModemThatKeepsTheCarrierGivesUpAfterThreeAttempts) {
   board_.WriteDoorFile(DoorFile("COM1", "19200"));
   Session session(board_);
@@ -231,7 +266,9 @@ TEST_F(DoorSessionTest, HangUpOnAModemThatKeepsTheCarrierGivesUpAfterThreeAttemp
   EXPECT_EQ(session.clock().sleeps(), (std::vector<int>{600, 3000, 3000, 3000, 3000, 3000, 3000}));
   EXPECT_EQ(RowAt(session.local(), 1), "");
   EXPECT_FALSE(board_.Has(kUnlockedMarker));
-  EXPECT_EQ(board_.Lines("system/KAVED.LOG").size(), 4u) << "no log line for the hang-up";
+  const std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
+  ASSERT_EQ(log.size(), 5u) << "one log line for the hang-up";
+  EXPECT_EQ(log[4].substr(5), " : Ended: hang-up");
 }
 
 TEST_F(DoorSessionTest, CallerWithoutAnsiIsAskedAndEitherSideAnswers) {
@@ -286,7 +323,8 @@ TEST_F(DoorSessionTest, CallerWithoutAnsiIsAskedAndEitherSideAnswers) {
       ASSERT_EQ(log.size(), 5u);
       EXPECT_EQ(log[4], "\xC4\xC4 JOHN SMITH \xC4\xC4 Online 02-01-1994 At 14:05");
     } else {
-      EXPECT_EQ(log.size(), 3u) << "the run ends before its start line";
+      ASSERT_EQ(log.size(), 4u) << "the run ends before its start line";
+      EXPECT_EQ(log[3], "14:05 : Ended: ANSI refused");
       EXPECT_EQ(session.link().sent().find('\x1B'), std::string::npos);
       // Two paced lines before the answer and one after it, at 2400.
       EXPECT_EQ(session.clock().sleeps(), (std::vector<int>{75, 75, 75}));
@@ -351,10 +389,11 @@ TEST_F(DoorSessionTest, ShortConfigOrExitInfoStopsWithTheReportAndChangesNoBoard
       // Start-up writes its start line before it reads the exchange record.
       ASSERT_EQ(after.count("system/KAVED.LOG"), 1u);
       std::vector<std::string> log = board.Lines("system/KAVED.LOG");
-      ASSERT_EQ(log.size(), 4u);
+      ASSERT_EQ(log.size(), 5u);
       EXPECT_EQ(log[3].substr(0, 16), "\xC4\xC4 JOHN SMITH \xC4\xC4");
-      after.erase("system/KAVED.LOG");
+      EXPECT_EQ(log[4].substr(5, 28), " : Ended: run-time error 100");
     }
+    after.erase("system/KAVED.LOG");
     EXPECT_EQ(after, before) << c.file;
   }
 }

@@ -65,6 +65,10 @@ const char* DamageName(Damage damage) {
 // How a file's damage is made: its record size (0: DOS text) and where its
 // length bytes stand in a record.
 struct Layout {
+  // A constructor, not an aggregate: gcc 12 at -O3 takes the aggregate's
+  // copied vector in a table of cases for one that may be left unset.
+  Layout(size_t record_size, std::vector<size_t> length_bytes)
+      : record_size(record_size), length_bytes(std::move(length_bytes)) {}
   size_t record_size;
   std::vector<size_t> length_bytes;
 };

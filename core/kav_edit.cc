@@ -4,13 +4,13 @@
 
 #include "core/activities.h"
 #include "core/board_context.h"
-#include "core/start_up_notes.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/program_runner.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"
+#include "terminal/board_file_check.h"
 
 namespace kav {
 
@@ -26,7 +26,32 @@ KavEdit::KavEdit(Platform& platform)
 int KavEdit::Run(const std::vector<std::string>& arguments) {
   arguments_ = arguments;
   return RunProgram(
-      platform_, [this] { StartUp(); }, &ending_report_);
+      platform_,
+      [this] {
+        try {
+          StartUp();
+        } catch (const ProgramEnding& ending) {
+          FinishEnding(ending);
+          throw;
+        }
+      },
+      &ending_report_);
+}
+
+void KavEdit::FinishEnding(const ProgramEnding& ending) {
+  if (ending.report().empty()) EraseUnlockedMarker(platform_.files);
+  if (ending.reason().empty()) return;
+  const std::string line = "Ended: " + SafeText(ending.reason());
+  if (ending.report().empty()) {
+    // A failed write of the line is a run-time error, as any other log line's.
+    log_.LogLine(line);
+    return;
+  }
+  try {
+    log_.LogLine(line);
+  } catch (const ProgramEnding&) {
+    // The log may be what failed first; the run-time error stands as it came.
+  }
 }
 
 const std::vector<std::string>& UsageLines() {
@@ -61,7 +86,7 @@ void KavEdit::StartUp() {
   FileLayer& files = platform_.files;
   terminal_.StartIdleWatch();
   run_.local_mode = false;
-  terminal_.EraseUnlockedMarker();
+  EraseUnlockedMarker(files);
   run_.switches = ReadControlFile(files);
 
   const std::string first = arguments.empty() ? std::string() : UpperString(arguments[0]);
@@ -89,30 +114,25 @@ void KavEdit::StartUp() {
     terminal_.set_line_rate(0);
     run_.user_name = config_.SysopName;
     run_.local_mode = true;
+    terminal_.UseLocalIdleRule();
     terminal_.SetTerminal(0, terminal_.state().ansi, terminal_.state().no_echo);
   }
 
   if (!run_.local_mode) {
-    std::string exit_info = config_.ConfigPath + "exitinfo.bbs";
-    if (!files.Exists(exit_info)) {
-      terminal_.WriteLinePaced("Path: " + SafeText(UpperString(exit_info)));
+    RequireBoardFile(platform_, config_.ConfigPath, kExitInfoFile, [&] {
+      terminal_.WriteLinePaced("Path: " +
+                               SafeText(UpperString(config_.ConfigPath + kExitInfoFile.opened_as)));
       terminal_.WriteLinePaced("Error: Exitinfo.BBS does not exist in specified path!");
-      terminal_.EraseUnlockedMarker();
-      EndProgram(0, MissingBoardFileNote(platform_, config_.ConfigPath, "EXITINFO.BBS",
-                                         kConfigPathSetting));
-    }
+    });
     exchange_record_ = ReadExitInfo(terminal_, config_.ConfigPath);
   }
 
-  std::string users = config_.UsersPath + "users.bbs";
-  if (!files.Exists(users)) {
-    terminal_.WriteLinePaced("Path: " + SafeText(UpperString(users)));
+  RequireBoardFile(platform_, config_.UsersPath, kUsersFile, [&] {
+    terminal_.WriteLinePaced("Path: " +
+                             SafeText(UpperString(config_.UsersPath + kUsersFile.opened_as)));
     terminal_.WriteLinePaced("Error: Users.BBS does not exist in specified path!");
     log_.LogLine("USERS.BBS missing");
-    terminal_.EraseUnlockedMarker();
-    EndProgram(0,
-               MissingBoardFileNote(platform_, config_.UsersPath, "USERS.BBS", kUsersPathSetting));
-  }
+  });
 
   terminal_.SetTerminal(terminal_.state().port, terminal_.state().ansi, false);
   forced_ = ForcedActivity(arguments);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/activities.h"
+#include "platform/ending.h"
 #include "platform/platform.h"
 #include "records/config.h"
 #include "terminal/activity_log.h"
@@ -59,6 +60,11 @@ class KavEdit {
 
  private:
   [[noreturn]] void StartUp();
+  // What every ending does, wherever it came from: an orderly one erases the
+  // users-unlocked marker (a run-time error leaves it, as the board's own
+  // programs do), and one that is not the normal exit writes "Ended:
+  // <reason>" to the activity log.
+  void FinishEnding(const ProgramEnding& ending);
   void ShowUsage();
   void DrawMainMenu();
   [[noreturn]] void Dispatch();

@@ -11,8 +11,18 @@ namespace {
 std::string HelpText() {
   std::string text;
   for (const std::string& line : kav::UsageLines()) text += kav::Cp437ToUtf8(line) + "\n";
-  text += "\n        kav-edit --help    - This list\n";
+  text += "\n        kav-edit --help    - This list (also -h)\n";
   text += "        kav-edit --version - The version\n";
+  text +=
+      "\nEnvironment:\n"
+      "  KAVEDIT_DRIVE_<letter>      the host folder that is DOS drive <letter>\n"
+      "                              (KAVEDIT_DRIVE_C=/srv/dosemu/drive_c)\n"
+      "  KAVEDIT_COM<n>              the host device that is COM<n>, the caller's line\n"
+      "                              (unset: /dev/ttyS<n-1>)\n"
+      "  KAVEDIT_CALLER_CHARSET      utf-8: the caller's terminal speaks UTF-8\n"
+      "                              (unset: CP437, as the board's terminals)\n"
+      "  KAVEDIT_LOCAL_IDLE_MINUTES  minutes without a key before a /L run ends; 0: never\n"
+      "                              (unset: the board's rule, one to two minutes)\n";
   text += "\nSee the manual page: man kav-edit\n";
   return text;
 }

@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/cp437.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
+#include "testing/shell_options.h"
 
 #ifndef KAV_EDIT_BINARY
 #error "KAV_EDIT_BINARY names the built program"
@@ -50,6 +53,103 @@ TEST_F(KavEditPtyTest, UsageScreen) {
   EXPECT_TRUE(run.WaitForConsole("Kav-Edit /L /Text - Local textfile viewer"));
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
+}
+
+TEST_F(KavEditPtyTest, ShellOptionsAreAnsweredOrRefusedAndOnlyTheBoardsParametersRun) {
+  const std::string folder = board_.Path("system");
+  testing::ExpectShellOptionsAnswered(KAV_EDIT_BINARY, "kav-edit",
+                                      "Kav-Edit /L - Load program in local mode", folder);
+
+  // --help names every variable of the environment the program reads.
+  const testing::ShellRun help = testing::RunFromShell(KAV_EDIT_BINARY, {"--help"}, folder);
+  for (const char* variable : {"KAVEDIT_DRIVE_<letter>", "KAVEDIT_COM<n>", "KAVEDIT_CALLER_CHARSET",
+                               "KAVEDIT_LOCAL_IDLE_MINUTES"}) {
+    EXPECT_NE(help.console.find(variable), std::string::npos) << variable << " in\n"
+                                                              << help.console;
+  }
+
+  // -? is the board's usage request: the usage screen, and no file changes.
+  auto before = testing::FolderFiles(folder);
+  {
+    PtyRunner run(Options({"-?"}));
+    EXPECT_TRUE(run.WaitForConsole("Kav-Edit /L /Text - Local textfile viewer"))
+        << run.console().Dump();
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+  EXPECT_EQ(testing::FolderFiles(folder), before);
+
+  // /L runs, and the run's one new file is the activity log.
+  {
+    PtyRunner run(Options({"/L"}));
+    ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+    run.TypeLocal("\r");
+    ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS")) << run.console().Dump();
+    run.TypeLocal("q");
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+  auto after = testing::FolderFiles(folder);
+  EXPECT_TRUE(after.erase("KAVED.LOG"));
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(KavEditPtyTest, AnEditorsMissingBoardFileIsExplainedOnStandardErrorAfterTheScreens) {
+  PtyRunner run(Options({"/L"}));
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+  run.TypeLocal("\r");
+  ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS")) << run.console().Dump();
+  run.TypeLocal("m");  // the board has no LANGUAGE.RA
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  EXPECT_TRUE(run.console().EverHad("C:\\RA\\LANGUAGE.RA doesnt exist!"));
+  EXPECT_TRUE(
+      run.WaitForConsole("kav-edit: LANGUAGE.RA is not in C:\\RA\\, the folder that line 5"))
+      << run.console().Dump();
+  // The note comes once the terminal is given back: after the screen's last byte.
+  const std::string& bytes = run.console_bytes();
+  EXPECT_GT(bytes.find("kav-edit: LANGUAGE.RA"), bytes.rfind("doesnt exist!"));
+  EXPECT_EQ(board_.Lines("system/KAVED.LOG").back().substr(5), " : Ended: LANGUAGE.RA missing");
+}
+
+TEST(KavEditHelpTest, TheManualPageHasEveryScreensKeysAndEveryVariable) {
+  std::ifstream in(KAV_EDIT_MANUAL_PAGE);
+  std::ostringstream page;
+  page << in.rdbuf();
+  const std::string text = page.str();
+  ASSERT_FALSE(text.empty());
+  for (const char* wanted :
+       {"## The user edit screen", "## The extra commands", "## The menu editor",
+        "## The text file viewer", "## The board log viewer", "## The configuration menu",
+        "## The system information editor", "*>*, *<*", "KAVEDIT\\_DRIVE\\_<letter>",
+        "KAVEDIT\\_COM<n>", "KAVEDIT\\_CALLER\\_CHARSET", "KAVEDIT\\_LOCAL\\_IDLE\\_MINUTES",
+        "unknown option"}) {
+    EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
+  }
+}
+
+TEST(KavEditHelpTest, TheDemosTryItLineNamesTheBuiltProgram) {
+  TestBoard board;
+  const std::string command =
+      std::string(MAKE_DEMO_BOARD_BINARY) + " " + board.Path("demo") + " 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string printed;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, out)) printed.append(buffer, n);
+  ASSERT_EQ(pclose(out), 0) << printed;
+  const size_t line = printed.find("  cd ", printed.find("Try it:"));
+  ASSERT_NE(line, std::string::npos) << printed;
+  const std::string try_it = printed.substr(line, printed.find('\n', line) - line);
+  // "cd DIR/system && KAVEDIT_DRIVE_C=DIR/drive_c PROGRAM /L"
+  const size_t end = try_it.rfind(" /L");
+  ASSERT_NE(end, std::string::npos) << try_it;
+  const size_t start = try_it.rfind(' ', end - 1) + 1;
+  const std::string program = try_it.substr(start, end - start);
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(program, KAV_EDIT_BINARY, error))
+      << try_it << ": the program as built, before anything is installed";
+  const std::string folder = board.Path("demo");
+  EXPECT_EQ(
+      try_it.rfind("  cd " + folder + "/system && KAVEDIT_DRIVE_C=" + folder + "/drive_c ", 0), 0u)
+      << try_it;
 }
 
 TEST_F(KavEditPtyTest, LocalModeToTheMenuAndOutWithQ) {
@@ -319,7 +419,8 @@ TEST_F(KavEditPtyTest, ComDeviceThatIsNoTerminalIsTheMissingDriver) {
     PtyRunner run(options);
     EXPECT_EQ(run.WaitForExit(), 1) << device;
     EXPECT_TRUE(run.console().EverHad("Fossil driver is not loaded.")) << run.console().Dump();
-    EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
+    EXPECT_EQ(board_.Lines("system/KAVED.LOG").back().substr(5), " : Ended: COM1 missing");
+    board_.Remove("system/KAVED.LOG");
   }
 }
 

@@ -294,7 +294,10 @@ TEST_F(KavEditTest, MissingSerialDriverEndsWithExitCodeOne) {
   Session session(board_);
   EXPECT_EQ(RunKavEdit(session, {}), 1);
   EXPECT_TRUE(ScreenHas(session.local(), "\x04 Fossil driver is not loaded."));
-  EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
+  // The activity log's only line of the run says why it ended.
+  const std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[2].substr(5), " : Ended: COM2 missing");
 }
 
 TEST_F(KavEditTest, NumberLineHoldingTextStopsWithTheReportAndChangesNothing) {
@@ -307,7 +310,9 @@ TEST_F(KavEditTest, NumberLineHoldingTextStopsWithTheReportAndChangesNothing) {
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 106);
   EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 106 at read KAV-EDIT.CFG line 7"));
   EXPECT_EQ(board_.Read("system/KAV-EDIT.CFG"), text);
-  EXPECT_FALSE(board_.Has("system/KAVED.LOG"));
+  const std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
+  ASSERT_EQ(log.size(), 3u) << "the log's header and why the run ended";
+  EXPECT_EQ(log[2].substr(5), " : Ended: run-time error 106 at read KAV-EDIT.CFG line 7");
 }
 
 TEST_F(KavEditTest, FiveLineConfigurationReadsTheRestAsEmptyAndZero) {

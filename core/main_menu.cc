@@ -97,7 +97,6 @@ void KavEdit::ExitSequence(bool forced) {
   console.GotoXY(1, 25);
   console.DeleteLine();
   console.GotoXY(column, row);
-  terminal_.EraseUnlockedMarker();
   EndProgram(0);
 }
 

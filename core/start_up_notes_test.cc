@@ -2,12 +2,11 @@
 // start-up stops at a file: the screens keep the board's own messages, the
 // report (what the program's main writes to standard error) says which
 // setting, folder, drive or port is at fault.
-#include "core/start_up_notes.h"
-
 #include <gtest/gtest.h>
 
 #include "core/kav_edit.h"
 #include "platform/file_layer.h"
+#include "terminal/board_file_check.h"
 #include "testing/session.h"
 
 namespace kav {
@@ -111,6 +110,9 @@ TEST(StartUpNotes, AMissingBoardFileNamesItsSettingAndWhatIsMissingOnThisMachine
       at = found;
     }
     ExpectNoteOnNeitherScreen(session);
+    // The activity log says which file ended the run.
+    const std::string file = outcome.report.substr(10, outcome.report.find(' ', 10) - 10);
+    EXPECT_EQ(board.Lines("system/KAVED.LOG").back().substr(5), " : Ended: " + file + " missing");
   }
 }
 

@@ -123,6 +123,12 @@ WalkResult Walk(bool utf8) {
   type(enter);
   type({"N", "N"});
   snap("main menu after the menu editor");
+  type({"L", "L"});
+  snap("log viewer");
+  type({" ", " "});
+  snap("log viewer's last page");
+  type({"Q", "Q"});
+  snap("main menu after the log viewer");
   type({"Q", "Q"});
 
   EXPECT_EQ(RunKavEdit(session, {}), 0);
@@ -189,10 +195,28 @@ TEST(Utf8CallerTest, BothCallersSeeTheSameScreensCellForCell) {
                                  "[B] Last Caller: J\x94rg M\x81ller"));
   EXPECT_EQ(TextAt(cp437.caller.at("main menu after the system information"), 14, 33, 13),
             "[Q]uit to BBS");
+  EXPECT_EQ(RowAt(cp437.caller.at("log viewer"), 1).rfind("Log Viewer - ", 0), 0u);
+  EXPECT_EQ(RowAt(cp437.caller.at("log viewer's last page"), 1).rfind("Log Viewer - ", 0), 0u);
+  EXPECT_EQ(TextAt(cp437.caller.at("main menu after the log viewer"), 14, 33, 13), "[Q]uit to BBS");
 
   // The same characters reach the caller in the same writes; only their
   // encoding differs, and a UTF-8 terminal can show every one of them.
-  const std::string decoded = testing::Utf8Terminal().Decode(utf8.sent);
+  // A UTF-8 caller's clears also take the cursor home.
+  std::string decoded = Utf8ToCp437(utf8.sent);
+  const std::string clear = "\x1B[2J";
+  size_t clears = 0;
+  for (size_t at = decoded.find(clear + "\x1B[H"); at != std::string::npos;
+       at = decoded.find(clear + "\x1B[H", at + 1)) {
+    decoded.erase(at + clear.size(), 3);
+    ++clears;
+  }
+  size_t cp437_clears = 0;
+  for (size_t at = cp437.sent.find(clear); at != std::string::npos;
+       at = cp437.sent.find(clear, at + 1)) {
+    ++cp437_clears;
+  }
+  EXPECT_EQ(clears, cp437_clears) << "every clear, and only the clears";
+  EXPECT_GT(clears, 10u);
   EXPECT_TRUE(decoded == cp437.sent)
       << "first difference at byte "
       << std::mismatch(decoded.begin(), decoded.end(), cp437.sent.begin(), cp437.sent.end()).first -

@@ -13,6 +13,7 @@
 #include "records/menu_encodings.h"
 #include "records/menu_record.h"
 #include "terminal/ansi.h"
+#include "terminal/board_file_check.h"
 #include "terminal/screen_kit.h"
 
 namespace kav {
@@ -76,13 +77,11 @@ bool IsPlainMenuName(std::string_view name) {
 void ChooseLanguage(MenuSession& session) {
   Terminal& terminal = session.terminal;
   const std::string& main_path = session.config.MainPath;
-  if (!session.files.Exists(main_path + "language.ra")) {
+  RequireBoardFile(terminal.platform(), main_path, kLanguageFile, [&] {
     terminal.LocalWriteLine("");
     terminal.WriteLineBoth("");
     terminal.WriteLineBoth(SafeText(main_path) + "LANGUAGE.RA doesnt exist!");
-    terminal.EraseUnlockedMarker();
-    EndProgram(0);
-  }
+  });
   std::unique_ptr<RecordFile> file =
       session.files.OpenRecordFile(main_path + "LANGUAGE.RA", kLanguageRecordSize);
   terminal.ClearBoth();

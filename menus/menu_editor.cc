@@ -6,6 +6,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/user_record.h"
+#include "terminal/board_file_check.h"
 
 namespace kav {
 namespace {
@@ -14,13 +15,12 @@ namespace {
 // the menu editor takes nothing from it.
 void CheckBoardConfig(MenuSession& session) {
   const std::string& config_path = session.config.ConfigPath;
-  if (!session.files.Exists(config_path + "config.ra")) {
+  const Platform& platform = session.terminal.platform();
+  RequireBoardFile(platform, config_path, kBoardConfigFile, [&] {
     session.terminal.WriteLinePaced("");
     session.terminal.WriteLinePaced(SafeText(config_path) + "CONFIG.RA Doesnt exist!");
-    session.terminal.EraseUnlockedMarker();
-    EndProgram(0);
-  }
-  session.files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize);
+  });
+  ReadFirstRecord(platform, config_path, kBoardConfigFile);
 }
 
 }  // namespace

@@ -599,10 +599,11 @@ void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) 
 }
 
 void FileLayer::ReplaceStreamed(std::string_view dos_name,
-                                const std::function<void(ReplaceSink&)>& produce) {
+                                const std::function<void(ReplaceSink&)>& produce,
+                                NewFile new_file) {
   std::string host = ResolveOrFail(dos_name, "create");
   RefuseReadOnly(dos_name, host, "create");
-  ReplaceVia(dos_name, host, host + ".kav-tmp-", produce);
+  ReplaceVia(dos_name, host, host + ".kav-tmp-", produce, new_file);
 }
 
 void FileLayer::RewriteUnderLock(std::string_view dos_name, std::string_view temporary_stem,
@@ -658,7 +659,7 @@ void FileLayer::RefuseReadOnly(std::string_view dos_name, const std::string& hos
 
 void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
                            const std::string& temp_prefix,
-                           const std::function<void(ReplaceSink&)>& produce) {
+                           const std::function<void(ReplaceSink&)>& produce, NewFile new_file) {
   std::string what_create = What("create", dos_name);
   if (int error = Fault(FileOp::kCreate, host)) FailRuntime(error, what_create);
   std::string temp;
@@ -675,7 +676,11 @@ void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
 
   std::string what_write = What("write", dos_name);
   struct stat old_info;
-  if (IsOrdinaryFile(host, &old_info)) TakeOverOwnerAndMode(fd.get(), old_info, what_write);
+  if (IsOrdinaryFile(host, &old_info)) {
+    TakeOverOwnerAndMode(fd.get(), old_info, what_write);
+  } else if (new_file == NewFile::kOwnerOnly && fchmod(fd.get(), 0600) != 0) {
+    FailRuntime(errno, what_write);
+  }
 
   if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what_write);
   BufferedSink sink(fd.get(), what_write);

@@ -96,6 +96,9 @@ class RangeLock {
   virtual ~RangeLock() = default;
 };
 
+// The permissions of a file a whole-file replace makes new.
+enum class NewFile { kUmask, kOwnerOnly };
+
 // Where a whole-file replace's new bytes go, in order.
 class ReplaceSink {
  public:
@@ -212,8 +215,11 @@ class FileLayer {
   // The same with the new bytes handed over piece by piece: `produce` writes
   // them in order to the sink (which holds at most 64 KB before it writes
   // them out), so a file of any size is replaced in little memory.
-  // `produce` may read the old file meanwhile.
-  void ReplaceStreamed(std::string_view dos_name, const std::function<void(ReplaceSink&)>& produce);
+  // `produce` may read the old file meanwhile. A file that is new gets the
+  // umask's permissions, or with NewFile::kOwnerOnly read and write for its
+  // owner alone (a file that holds secrets); an existing file keeps its own.
+  void ReplaceStreamed(std::string_view dos_name, const std::function<void(ReplaceSink&)>& produce,
+                       NewFile new_file = NewFile::kUmask);
   // Rewrites an existing file from its own bytes while no other process
   // writes it: opens it for reading and writing, takes a write lock on the
   // whole file (waiting for another process's lock as a record write does;
@@ -270,7 +276,8 @@ class FileLayer {
   // Writes the produced bytes to a new file named `temp_prefix` + the
   // process id (+ a count), flushes it and renames it over `host`.
   void ReplaceVia(std::string_view dos_name, const std::string& host,
-                  const std::string& temp_prefix, const std::function<void(ReplaceSink&)>& produce);
+                  const std::string& temp_prefix, const std::function<void(ReplaceSink&)>& produce,
+                  NewFile new_file = NewFile::kUmask);
   // Takes a write lock on the bytes, waiting for another process's lock as
   // the file comment says; 0, or the refusal (EAGAIN when the wait ran out).
   int LockBytes(int fd, const std::string& host_path, int64_t offset, size_t size) const;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/command_line_main.h"
 #include "platform/file_trouble.h"
 #include "platform/host_platform.h"
 #include "platform/program_runner.h"
@@ -21,18 +22,23 @@ int ParameterlessHostMain(const ProgramAbout& about, int argc, char** argv,
                   });
 }
 
-int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
-             const std::vector<std::string>& erased_on_signal) {
+namespace {
+
+// The main of every program; `use` says whether it takes the terminal over.
+int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
+               const std::vector<std::string>& erased_on_signal, HostPlatform::TerminalUse use) {
   const char* name = about.name.c_str();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (std::optional<std::string> answer = AnswerAboutRequest(about, arguments)) {
-    std::fputs(answer->c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::optional<AboutAnswer> answer = AnswerAboutRequest(about, arguments)) {
+    std::FILE* out = answer->exit_code == 0 ? stdout : stderr;
+    std::fputs(answer->text.c_str(), out);
+    if (std::fflush(out) != 0 && answer->exit_code == 0) return 1;
+    return answer->exit_code;
   }
   int exit_code = 0;
   std::string report;
   try {
-    HostPlatform host;
+    HostPlatform host(use);
     for (const std::string& dos_name : erased_on_signal) host.EraseOnSignalEnding(dos_name);
     exit_code = run(host.platform(), arguments, &report);
     if (report.find('\n') == std::string::npos) {
@@ -45,6 +51,10 @@ int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram
     report = std::string(name) + ": " + error.what();
     exit_code = kUnforeseenEnding;
   }
+  // A program of the shell's whose output did not all get out has failed.
+  if (use == HostPlatform::TerminalUse::kLeaveAlone && std::fflush(stdout) != 0 && exit_code == 0) {
+    exit_code = 1;
+  }
   // A report's note may run over several lines; each is made visible alone.
   for (size_t start = 0; start < report.size();) {
     size_t end = report.find('\n', start);
@@ -53,6 +63,17 @@ int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram
     start = end + 1;
   }
   return exit_code;
+}
+
+}  // namespace
+
+int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
+             const std::vector<std::string>& erased_on_signal) {
+  return MainOnHost(about, argc, argv, run, erased_on_signal, HostPlatform::TerminalUse::kTakeOver);
+}
+
+int CommandLineHostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run) {
+  return MainOnHost(about, argc, argv, run, {}, HostPlatform::TerminalUse::kLeaveAlone);
 }
 
 }  // namespace kav

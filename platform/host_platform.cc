@@ -30,9 +30,9 @@ bool InstallEndings() {
 
 }  // namespace
 
-HostPlatform::HostPlatform()
+HostPlatform::HostPlatform(TerminalUse use)
     : endings_installed_(InstallEndings()),
-      terminal_(HostTerminal::Open()),
+      terminal_(use == TerminalUse::kTakeOver ? HostTerminal::Open() : nullptr),
       console_(terminal_.get(), [this] { return clock_.MonotonicMs(); }),
       keyboard_(MakeKeyboard(terminal_.get(), clock_)),
       waiter_(console_, *keyboard_, terminal_.get()),

@@ -19,8 +19,12 @@ namespace kav {
 
 class HostPlatform {
  public:
-  // Takes over the terminal when standard input and output are one.
-  HostPlatform();
+  // What the program does with the terminal it was started from.
+  enum class TerminalUse {
+    kTakeOver,   // the 80x25 screen, when standard input and output are one
+    kLeaveAlone  // headless: standard input, output and error stay the shell's
+  };
+  explicit HostPlatform(TerminalUse use = TerminalUse::kTakeOver);
   ~HostPlatform();
 
   Platform& platform() { return platform_; }

@@ -13,15 +13,27 @@ namespace kav {
 
 std::string ToolkitVersion() { return KAVEDIT_VERSION; }
 
-std::optional<std::string> AnswerAboutRequest(const ProgramAbout& about,
+std::optional<AboutAnswer> AnswerAboutRequest(const ProgramAbout& about,
                                               const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "--version") {
-      return about.name + " (Kavorite toolkit for RemoteAccess) " + ToolkitVersion() + "\n";
+      return AboutAnswer{
+          about.name + " (Kavorite toolkit for RemoteAccess) " + ToolkitVersion() + "\n", 0};
     }
-    if (argument == "--help") {
-      if (!about.usage.empty()) return about.usage;
-      return "Usage: " + about.name + "\n\nSee the manual page: man " + about.name + "\n";
+    if (argument == "--help" || argument == "-h") {
+      if (!about.usage.empty()) return AboutAnswer{about.usage, 0};
+      return AboutAnswer{
+          "Usage: " + about.name + "\n\nSee the manual page: man " + about.name + "\n", 0};
+    }
+    if (argument.starts_with('-') && argument != "-?") {
+      // Typed at a shell (UTF-8); a control code in it must not drive the terminal.
+      std::string shown = argument;
+      for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      }
+      return AboutAnswer{
+          about.name + ": unknown option " + shown + " (see " + about.name + " --help)\n",
+          kUnknownOptionExit};
     }
   }
   return std::nullopt;

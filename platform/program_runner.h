@@ -44,10 +44,16 @@ using HostProgram =
 int HostMain(const char* name, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});
 
-// What a program tells of itself when asked from a shell. A parameter
-// "--help" or "--version" (wherever it stands; the first of them counts)
-// is answered on standard output before anything else happens: no file is
-// read or written and the terminal is not taken over; the exit code is 0.
+// What a program tells of itself when asked from a shell, and the options
+// it refuses. The parameters are looked at in order, before anything else
+// happens (no file is read or written, the terminal is not taken over), and
+// the first of these counts:
+//   "--help" or "-h"   the usage text on standard output, exit code 0;
+//   "--version"        the version line on standard output, exit code 0;
+//   any other parameter beginning with "-", except "-?" (the board's own
+//   usage request), is refused: "<name>: unknown option <it> (see <name>
+//   --help)" on standard error, exit code 2.
+// Parameters beginning with "/" are the board's and are left to the program.
 struct ProgramAbout {
   std::string name;   // the command, "kav-edit"
   std::string usage;  // UTF-8 lines for --help, each ended by "\n"
@@ -55,9 +61,9 @@ struct ProgramAbout {
 int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});
 
-// The main of a program whose only parameters are --help and --version (any
-// other is passed over): `run` gets the host platform and returns the exit
-// code, leaving any report in its last argument.
+// The main of a program whose only parameters are --help and --version (an
+// option is refused as above; any other parameter is passed over): `run` gets the host platform and
+// returns the exit code, leaving any report in its last argument.
 using ParameterlessProgram = std::function<int(Platform&, std::string* report)>;
 int ParameterlessHostMain(const ProgramAbout& about, int argc, char** argv,
                           const ParameterlessProgram& run);
@@ -65,10 +71,18 @@ int ParameterlessHostMain(const ProgramAbout& about, int argc, char** argv,
 // The toolkit's version, as the build names it ("1.0.0").
 std::string ToolkitVersion();
 
-// The answer to --help or --version among `arguments`, or nullopt when
-// neither is there. Without a usage text of its own a program's --help
-// names the command and its manual page.
-std::optional<std::string> AnswerAboutRequest(const ProgramAbout& about,
+// The exit code of a refused option.
+inline constexpr int kUnknownOptionExit = 2;
+
+// The shell's answer to `arguments` (see above), or nullopt when the program
+// is to run. Without a usage text of its own a program's --help names the
+// command and its manual page.
+struct AboutAnswer {
+  std::string text;   // UTF-8 lines
+  int exit_code = 0;  // 0: the text goes to standard output; else to standard error
+  bool operator==(const AboutAnswer&) const = default;
+};
+std::optional<AboutAnswer> AnswerAboutRequest(const ProgramAbout& about,
                                               const std::vector<std::string>& arguments);
 
 }  // namespace kav

@@ -11,6 +11,7 @@
 // that it is seen. No byte of the result is a control code.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,16 @@ namespace kav {
 
 // The visible UTF-8 form of a CP437 text.
 std::string VisibleText(std::string_view cp437);
+
+}  // namespace kav
+
+namespace kav {
+
+// The CP437 text a visible form stands for, the inverse of VisibleText: each
+// character of the UTF-8 text becomes the byte whose glyph it is ("␀" the
+// code 0, "☺" the code 1). nullopt when the text is not UTF-8, holds a
+// character the code page has no glyph for, or holds a control code itself
+// (which no visible form does).
+std::optional<std::string> TextFromVisible(std::string_view utf8);
 
 }  // namespace kav

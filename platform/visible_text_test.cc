@@ -40,3 +40,22 @@ TEST(VisibleTextTest, NoByteOfAnyResultIsAControlCode) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(TextFromVisibleTest, EveryByteComesBackFromItsVisibleForm) {
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+  EXPECT_EQ(TextFromVisible(VisibleText(every)), every);
+}
+
+TEST(TextFromVisibleTest, TextsWithoutACp437FormAreRefused) {
+  const char* refused[] = {"tab\there",         "esc\x1B[2J", "del\x7F",
+                           "\xE2\x82\xAC euro", "cut \xC3",   "stray \x80"};
+  for (const char* text : refused) EXPECT_EQ(TextFromVisible(text), std::nullopt) << text;
+  EXPECT_EQ(TextFromVisible("Jos\xC3\xA9 \xE2\x96\x91"), std::string("Jos\x82 \xB0"));
+}
+
+}  // namespace
+}  // namespace kav

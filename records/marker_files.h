@@ -3,12 +3,18 @@
 //  - the redraw marker, made by the sysop's chat and shell and taken by the
 //    screen loops that then draw themselves again;
 //  - the users-unlocked marker, made by the reset of locked users and erased
-//    at start-up, on leaving either viewer and at every ending of a run.
+//    at start-up, on leaving either viewer and at every orderly ending of a
+//    run (kav-edit's ending hook, core/kav_edit.h).
 #pragma once
 
 namespace kav {
 
+class FileLayer;
+
 inline constexpr char kUnlockedMarkerName[] = "\xFE\xFA\xFE\xFA\xFE\xFA\xFE\xFA.\xFE\xFA\xFE";
 inline constexpr char kRedrawMarkerName[] = "kaved\xFA\xFE\xFA.\xFE\xFA\xFE";
+
+// Erases the users-unlocked marker if it is there.
+void EraseUnlockedMarker(FileLayer& files);
 
 }  // namespace kav

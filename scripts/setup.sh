@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when something is missing.
-# Debian or Ubuntu; needs root (or sudo) only when it has to install.
+# Debian or Ubuntu; needs root (or sudo) only when it has to install. As
+# root, or where sudo is not installed, apt-get is run as it is.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libcrypt-dev tmux locales
+          # kavuser's JSON (header-only: a build dependency, none of the package)
+          nlohmann-json3-dev
           # the fuzzers
           clang libclang-rt-dev
           # manual pages; the Debian package's dependencies; the README's pictures
@@ -14,7 +17,7 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
-  [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
+  if [ "$(id -u)" != 0 ] && command -v sudo >/dev/null 2>&1; then sudo_cmd=(sudo); fi
   "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -595,12 +595,14 @@ TEST_F(ConfigurationMenuTest, AFailedSaveStopsWithTheReportAndKeepsTheOldFile) {
     EXPECT_EQ(MenuRun{Way::kSlashC}.Run(rig), c.error);
     EXPECT_TRUE(ScreenHas(session.local(), c.report));
     EXPECT_EQ(board_.Read(kConfig), before);
-    size_t files = 0;
+    std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(board_.Path("system"))) {
-      (void)entry;
-      ++files;
+      files.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(files, 1u) << "no temporary file is left";
+    std::sort(files.begin(), files.end());
+    // No temporary file is left. (The activity log's line of why the run
+    // ended is the program's: core/settings_walk_test.cc.)
+    EXPECT_EQ(files, (std::vector<std::string>{"KAV-EDIT.CFG"}));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "records/board_records.h"
 #include "records/config.h"
 #include "terminal/ansi.h"
+#include "terminal/board_file_check.h"
 #include "terminal/field_form.h"
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
@@ -82,7 +83,8 @@ FormField LineField(char key, int row, size_t width, std::string allowed) {
 enum class Outcome { kDone, kStartOver };
 
 // One pass from the entry to Q, or to a chat or shell that starts it over.
-Outcome EditOnce(ProgramContext& context, const std::string& path) {
+Outcome EditOnce(ProgramContext& context, const std::string& folder) {
+  const std::string path = folder + kSysInfoName;
   Terminal& terminal = context.terminal;
   terminal.ClearBoth();
   ShowStatusLine(terminal, context.run);
@@ -92,7 +94,9 @@ Outcome EditOnce(ProgramContext& context, const std::string& path) {
     terminal.PressEnter();
     return Outcome::kDone;
   }
-  SysInfoRecord record = DecodeSysInfo(context.files.ReadAt(path, 0, kSysInfoSize));
+  // A file too short for its record is explained as start-up explains one.
+  SysInfoRecord record =
+      DecodeSysInfo(ReadFirstRecord(context.terminal.platform(), folder, kSysInfoFile));
   std::string calls = std::to_string(record.TotalCalls);
 
   DrawBox(terminal);
@@ -158,8 +162,8 @@ Outcome EditOnce(ProgramContext& context, const std::string& path) {
 void SysinfoEditor(ProgramContext& context) {
   // The editor reads MainPath afresh, as every editor reads the
   // configuration into a copy of its own at its entry.
-  const std::string path = LoadConfig(context.files).MainPath + kSysInfoName;
-  while (EditOnce(context, path) == Outcome::kStartOver) {
+  const std::string folder = LoadConfig(context.files).MainPath;
+  while (EditOnce(context, folder) == Outcome::kStartOver) {
   }
 }
 

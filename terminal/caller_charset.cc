@@ -10,6 +10,8 @@ namespace {
 constexpr uint8_t kCr = '\r';
 constexpr uint8_t kLf = '\n';
 constexpr uint8_t kDel = 0x7F;
+constexpr std::string_view kClear = "\x1B[2J";
+constexpr std::string_view kHome = "\x1B[H";
 
 }  // namespace
 
@@ -21,7 +23,11 @@ CallerCharset CallerCharsetFrom(const Environment& environment) {
 }
 
 std::string EncodeForCaller(std::string_view cp437, CallerCharset charset) {
-  if (charset == CallerCharset::kCp437) return std::string(cp437);
+  return CallerOutput(charset).Encode(cp437);
+}
+
+std::string CallerOutput::Encode(std::string_view cp437) {
+  if (charset_ == CallerCharset::kCp437) return std::string(cp437);
   std::string out;
   out.reserve(cp437.size() + cp437.size() / 2);
   for (unsigned char byte : cp437) {
@@ -29,6 +35,14 @@ std::string EncodeForCaller(std::string_view cp437, CallerCharset charset) {
       out += static_cast<char>(byte);
     } else {
       AppendUtf8(out, Cp437ToCodePoint(byte));
+    }
+    if (byte == static_cast<unsigned char>(kClear[clear_matched_])) {
+      if (++clear_matched_ == kClear.size()) {
+        out += kHome;
+        clear_matched_ = 0;
+      }
+    } else {
+      clear_matched_ = byte == static_cast<unsigned char>(kClear[0]) ? 1 : 0;
     }
   }
   return out;

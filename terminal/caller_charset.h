@@ -15,6 +15,12 @@
 // Enter, in both character sets: telnet clients send it as CR LF or CR NUL,
 // some terminals as a bare LF. Whatever the form, the program takes one CR.
 //
+// The clear "ESC[2J": the ANSI terminals of the board's time put the cursor
+// at the top left with it, today's terminals leave it where it was. A UTF-8
+// caller is on one of today's terminals, so each clear sent to it is followed
+// by "ESC[H" (the screens are drawn from where the clear left the cursor);
+// a CP437 caller gets the clear alone, as the board's terminals expect.
+//
 // Backspace, in both character sets: many terminals send DEL (127) for it;
 // the program takes it as Backspace (8), as it does the console's DEL. The
 // house "⌂" typed on a UTF-8 terminal is still the character 127.
@@ -37,8 +43,23 @@ inline constexpr char kCallerCharsetVariable[] = "KAVEDIT_CALLER_CHARSET";
 
 CallerCharset CallerCharsetFrom(const Environment& environment);
 
-// The bytes that put a CP437 text on the caller's terminal.
+// The bytes that put a CP437 text on the caller's terminal, the text sent
+// alone (see CallerOutput for a stream of them).
 std::string EncodeForCaller(std::string_view cp437, CallerCharset charset);
+
+// The texts sent to the caller one after another, as the line carries them:
+// a clear split over two texts is still one clear.
+class CallerOutput {
+ public:
+  explicit CallerOutput(CallerCharset charset = CallerCharset::kCp437) : charset_(charset) {}
+
+  // The bytes for `cp437`, following on from the texts encoded before.
+  std::string Encode(std::string_view cp437);
+
+ private:
+  CallerCharset charset_;
+  size_t clear_matched_ = 0;  // bytes of "ESC[2J" seen last
+};
 
 // What the caller types, taken byte by byte as the line delivers it, turned
 // into the keys the program reads: CP437 characters, one CR for each Enter.

@@ -60,9 +60,16 @@ TEST(CallerCharsetTest, Utf8CarriesEveryCharacterByteAndLeavesControlsAndSequenc
       {"control bytes", Bytes("\x00\x01\x04\x07\b\t\r\n\x1A\x1B\x1F"),
        Bytes("\x00\x01\x04\x07\b\t\r\n\x1A\x1B\x1F")},
       {"plain text", "Press Enter To Continue ...", "Press Enter To Continue ..."},
+      {"a clear takes the cursor home", "\x1B[2J\x1B[31;1mA\x1B[2J",
+       "\x1B[2J\x1B[H\x1B[31;1mA\x1B[2J\x1B[H"},
+      {"an Escape inside a clear's start", "\x1B\x1B[2J", "\x1B\x1B[2J\x1B[H"},
+      {"other erases are left", "\x1B[K\x1B[2K\x1B[22J", "\x1B[K\x1B[2K\x1B[22J"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeForCaller(c.cp437, CallerCharset::kUtf8), c.utf8) << c.name;
+  }
+  // A CP437 caller's terminal homes on the clear itself: its bytes are the text's.
+  for (const Case& c : cases) {
     EXPECT_EQ(EncodeForCaller(c.cp437, CallerCharset::kCp437), c.cp437) << c.name;
   }
   // Every byte from 0x7F up becomes its own character, of two or three bytes.
@@ -72,6 +79,20 @@ TEST(CallerCharsetTest, Utf8CarriesEveryCharacterByteAndLeavesControlsAndSequenc
     EXPECT_GE(sent.size(), 2u) << byte;
     EXPECT_EQ(Utf8ToCp437(sent), one) << byte;
   }
+}
+
+TEST(CallerOutputTest, AClearSplitOverTwoTextsIsStillFollowedByTheHome) {
+  const std::string clear = "\x1B[2J";
+  for (size_t split = 1; split < 4; ++split) {
+    CallerOutput output(CallerCharset::kUtf8);
+    std::string sent = output.Encode("x" + clear.substr(0, split));
+    sent += output.Encode(clear.substr(split) + "y");
+    EXPECT_EQ(sent, "x\x1B[2J\x1B[Hy") << split;
+  }
+  CallerOutput cp437(CallerCharset::kCp437);
+  std::string sent = cp437.Encode("\x1B[2");
+  sent += cp437.Encode("J");
+  EXPECT_EQ(sent, clear);
 }
 
 TEST(CallerInputTest, KeysAsTheProgramTakesThem) {

@@ -639,10 +639,12 @@ TEST(FieldEditorsTest, CarrierLossEndsTheRunFromEveryDoorEditor) {
     rig.board.Write(testing::UnlockedMarkerPath(), "");
     ASSERT_TRUE(rig.session.files().Exists(kUnlockedMarkerName));
     rig.session.script().Local("1").DropCarrier().Local("2\r");
-    EXPECT_EQ(EndingOf([&] { editor.run(rig); }), 0) << editor.name;
+    const std::optional<ProgramEnding> ending = testing::EndingThrownBy([&] { editor.run(rig); });
+    ASSERT_TRUE(ending.has_value()) << editor.name;
+    EXPECT_EQ(ending->exit_code(), 0) << editor.name;
+    EXPECT_EQ(ending->reason(), "carrier lost") << editor.name;
     EXPECT_EQ(rig.session.clock().sleeps(), (std::vector<int>{2000})) << editor.name;
     EXPECT_EQ(RowAt(rig.session.local(), 1), "") << editor.name << ": the local screen is cleared";
-    EXPECT_FALSE(rig.session.files().Exists(kUnlockedMarkerName)) << editor.name;
   }
 }
 

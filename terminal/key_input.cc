@@ -20,9 +20,6 @@ constexpr int kUntimedWaitMs = 60'000;
 // side, cannot be told from it and is passed over.
 constexpr uint8_t kNoKeyYet = 250;
 
-// The idle watch ends the run at this change of the clock's minute.
-constexpr int kIdleMinuteChanges = 2;
-
 // Local keys kept from the waits for room; more are dropped, as a full
 // keyboard buffer drops them.
 constexpr size_t kHeldKeysLimit = 16;
@@ -40,7 +37,7 @@ void Terminal::CheckIdle() {
     ++idle_counter_;
     idle_time_ = now;
   }
-  if (idle_counter_ >= kIdleMinuteChanges) EndForInactivity();
+  if (idle_limit_ != 0 && idle_counter_ >= idle_limit_) EndForInactivity();
 }
 
 void Terminal::EndForInactivity() {
@@ -48,9 +45,8 @@ void Terminal::EndForInactivity() {
   WriteLineBoth("");
   WriteLineBoth(std::string(ansi::kClearScreen) + ansi::kBrightRed +
                 "Inactivity Timeout - Returning To BBS" + ansi::kReset);
-  EraseUnlockedMarker();
   platform_.console.ClearScreen();
-  EndProgram(0);
+  EndRun("inactivity");
 }
 
 bool Terminal::AwaitRoom(SerialPort& line, bool progressed) {
@@ -64,7 +60,7 @@ bool Terminal::AwaitRoom(SerialPort& line, bool progressed) {
     ++stall_changes_;
     stall_time_ = minute;
   }
-  if (stall_changes_ >= kIdleMinuteChanges) EndForInactivity();
+  if (stall_changes_ >= kBoardIdleMinuteChanges) EndForInactivity();
   if (!line.Carrier()) EndOnCarrierLoss(CarrierLoss::kEnd);
   while (platform_.keyboard.KeyReady()) {
     const KeyEvent key = platform_.keyboard.ReadKey();
@@ -136,8 +132,6 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
   }
 }
 
-void Terminal::EraseUnlockedMarker() { platform_.files.EraseIfExists(kUnlockedMarkerName); }
-
 bool Terminal::TakeRedrawMarker() { return platform_.files.EraseIfExists(kRedrawMarkerName); }
 
 void Terminal::CreateRedrawMarker() { platform_.files.CreateIfMissing(kRedrawMarkerName); }
@@ -167,8 +161,7 @@ void Terminal::EndOnCarrierLoss(CarrierLoss how) {
       console.ClearScreen();
       break;
   }
-  EraseUnlockedMarker();
-  EndProgram(0);
+  EndRun("carrier lost");
 }
 
 void Terminal::HandleExtendedKey(uint8_t scan_code) {

@@ -46,7 +46,8 @@ int PacingDelayMs(uint16_t line_rate) {
 Terminal::Terminal(Platform& platform)
     : platform_(platform),
       link_(platform.serial, platform.clock),
-      start_attr_(platform.console.text_attr()) {
+      start_attr_(platform.console.text_attr()),
+      local_idle_minutes_(LocalIdleMinutesFrom(platform.environment)) {
   link_.set_charset(CallerCharsetFrom(platform.environment));
   link_.set_room_wait(this);
 }

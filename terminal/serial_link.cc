@@ -19,6 +19,7 @@ bool SerialLink::Open(uint16_t port) {
 void SerialLink::set_charset(CallerCharset charset) {
   charset_ = charset;
   input_ = CallerInput(charset);
+  output_ = CallerOutput(charset);
   ready_.reset();
 }
 
@@ -102,7 +103,7 @@ void SerialLink::SendString(uint16_t port, std::string_view text) {
   if (charset_ == CallerCharset::kCp437) {
     SendThrough(*line, text);
   } else {
-    SendThrough(*line, EncodeForCaller(text, charset_));
+    SendThrough(*line, output_.Encode(text));
   }
 }
 

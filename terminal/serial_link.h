@@ -93,6 +93,7 @@ class SerialLink {
   std::unique_ptr<SerialPort> port_;
   CallerCharset charset_ = CallerCharset::kCp437;
   CallerInput input_;
+  CallerOutput output_;
   std::optional<uint8_t> ready_;
   RoomWait* room_wait_ = nullptr;
 };

@@ -74,8 +74,7 @@ void Terminal::HangUpAndExit() {
   link_.PurgeOutput(state_.port);
   link_.HangUp(state_.port);
   platform_.console.ClearScreen();
-  EraseUnlockedMarker();
-  EndProgram(0);
+  EndRun("hang-up");
 }
 
 }  // namespace kav

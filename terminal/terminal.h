@@ -12,10 +12,13 @@
 // CP437, whatever the caller's terminal speaks.
 //
 // Idle watch: the clock's HH:MM when last looked at and the count of its
-// changes since the last key; the second change ends the run.
+// changes since the last key; the second change ends the run (a local run
+// may have a rule of its own, terminal/local_idle.h).
 //
 // Endings (carrier loss, inactivity, hang-up) throw ProgramEnding with exit
-// code 0 after erasing the users-unlocked marker.
+// code 0 and their reason ("carrier lost", "inactivity", "hang-up"); what
+// every ending does besides (the users-unlocked marker, the activity log) is
+// done where the run began (core/kav_edit.h).
 //
 // Output to a caller who stops reading waits in the input pump too
 // (AwaitRoom): the carrier and the keyboard are watched, the sysop's Alt-H
@@ -36,6 +39,7 @@
 #include "platform/platform.h"
 #include "records/marker_files.h"
 #include "terminal/ansi.h"
+#include "terminal/local_idle.h"
 #include "terminal/serial_link.h"
 
 namespace kav {
@@ -122,8 +126,12 @@ class Terminal : private RoomWait {
   // --- Key input and the caller watch ---
   void StartIdleWatch();
   void ResetIdle() { idle_counter_ = 0; }
-  // Ends the run on the second change of the clock's minute since the last key.
+  // Ends the run on the second change of the clock's minute since the last
+  // key (the local rule's count once UseLocalIdleRule was called).
   void CheckIdle();
+  // The run is at the sysop's console (/L): KAVEDIT_LOCAL_IDLE_MINUTES, when
+  // set, replaces the board's idle rule.
+  void UseLocalIdleRule() { idle_limit_ = IdleMinuteChanges(local_idle_minutes_); }
   // The inactivity ending: "Inactivity Timeout - Returning To BBS", exit 0.
   [[noreturn]] void EndForInactivity();
   // One key from either side, upper-cased, echoed at row 24, column 8 unless
@@ -159,8 +167,6 @@ class Terminal : private RoomWait {
   // screen still on its way to the caller is not: dropping it would cut the
   // end of every screen (its prompt included) on a slow line.
   void DiscardTypeAhead(uint16_t port) { link_.PurgeInput(port); }
-  // Erases the users-unlocked marker if it is there.
-  void EraseUnlockedMarker();
   // True (and the marker erased) when a chat or shell asked the screen to redraw.
   bool TakeRedrawMarker();
   void CreateRedrawMarker();
@@ -181,6 +187,8 @@ class Terminal : private RoomWait {
   uint8_t start_attr_;
   std::string idle_time_;
   int idle_counter_ = 0;
+  std::optional<int> local_idle_minutes_;
+  int idle_limit_ = kBoardIdleMinuteChanges;  // 0: no limit
   // The local keys typed while a send waited for room, for the next wait.
   std::deque<KeyEvent> held_keys_;
   // The watch of a line that takes nothing: as the idle watch's.

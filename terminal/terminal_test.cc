@@ -181,12 +181,17 @@ TEST_F(TerminalTest, InactivityEndsTheRunAtTheSecondMinuteChange) {
     Terminal terminal(session.platform());
     terminal.StartIdleWatch();
     int64_t before = session.clock().MonotonicMs();
-    EXPECT_EQ(EndingOf([&] { terminal.WaitKey(); }), 0);
+    const std::optional<ProgramEnding> ending =
+        testing::EndingThrownBy([&] { terminal.WaitKey(); });
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->exit_code(), 0);
+    EXPECT_EQ(ending->reason(), "inactivity");
     int64_t waited = session.clock().MonotonicMs() - before;
     EXPECT_GE(waited, c.expected_wait_ms - 1000) << c.start_second;
     EXPECT_LE(waited, c.expected_wait_ms + 100) << c.start_second;
     EXPECT_EQ(session.clock().Now().minute, 7);
-    EXPECT_FALSE(board.Has(testing::UnlockedMarkerPath())) << "the users-unlocked marker is erased";
+    EXPECT_TRUE(board.Has(testing::UnlockedMarkerPath()))
+        << "the users-unlocked marker is the ending hook's, where the run began";
   }
 }
 
@@ -331,7 +336,6 @@ TEST_F(TerminalTest, HangUpDropsDtrAndEndsWhenTheCarrierGoes) {
 
 TEST_F(TerminalTest, TheSysopsAltHEndsASendTheCallerStoppedTakingAtOnce) {
   Door();
-  board_.Write(testing::UnlockedMarkerPath(), "");
   testing::FakeLink& link = session_.link();
   link.on_dtr = [&link](bool raised) {
     if (!raised) link.set_carrier(false);
@@ -339,13 +343,16 @@ TEST_F(TerminalTest, TheSysopsAltHEndsASendTheCallerStoppedTakingAtOnce) {
   link.set_room(10);
   session_.script().AltH();
   const int64_t before = session_.clock().MonotonicMs();
-  EXPECT_EQ(EndingOf([&] { terminal_.WriteBoth(std::string(5000, 'x')); }), 0);
+  const std::optional<ProgramEnding> ending =
+      testing::EndingThrownBy([&] { terminal_.WriteBoth(std::string(5000, 'x')); });
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exit_code(), 0);
+  EXPECT_EQ(ending->reason(), "hang-up");
   EXPECT_EQ(link.sent(), std::string(10, 'x')) << "the rest is dropped";
   EXPECT_EQ(link.output_purges(), 1);
   EXPECT_EQ(link.dtr_changes(), (std::vector<bool>{false, true}));
   EXPECT_LE(session_.clock().MonotonicMs() - before, 1000) << "the hang-up's own DTR pause only";
   EXPECT_EQ(RowAt(session_.local(), 1), "") << "the local screen is cleared";
-  EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()));
 }
 
 TEST_F(TerminalTest, ACallerWhoTakesNothingEndsTheRunAsInactivityDoes) {
@@ -356,7 +363,6 @@ TEST_F(TerminalTest, ACallerWhoTakesNothingEndsTheRunAsInactivityDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start_second);
     TestBoard board;
-    board.Write(testing::UnlockedMarkerPath(), "");
     Session session(board);
     session.clock().Advance(c.start_second * 1000);
     Terminal terminal(session.platform());
@@ -365,13 +371,16 @@ TEST_F(TerminalTest, ACallerWhoTakesNothingEndsTheRunAsInactivityDoes) {
     terminal.StartIdleWatch();
     session.link().set_room(100);
     const int64_t before = session.clock().MonotonicMs();
-    EXPECT_EQ(EndingOf([&] { terminal.WriteLineBoth(std::string(300, 'x')); }), 0);
+    const std::optional<ProgramEnding> ending =
+        testing::EndingThrownBy([&] { terminal.WriteLineBoth(std::string(300, 'x')); });
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->exit_code(), 0);
+    EXPECT_EQ(ending->reason(), "inactivity");
     const int64_t waited = session.clock().MonotonicMs() - before;
     EXPECT_GE(waited, c.expected_wait_ms - 1000);
     EXPECT_LE(waited, c.expected_wait_ms + 100);
     EXPECT_EQ(session.link().sent(), std::string(100, 'x')) << "nothing of the ending waits";
     EXPECT_EQ(RowAt(session.local(), 1), "") << "the local screen is cleared";
-    EXPECT_FALSE(board.Has(testing::UnlockedMarkerPath()));
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,18 @@ int EndingOf(Body&& body) {
     return ending.exit_code();
   }
   return -1;
+}
+
+// The ending `body` stopped with (its exit code, report, note and reason),
+// or nullopt when it returned without ending the run.
+template <typename Body>
+std::optional<ProgramEnding> EndingThrownBy(Body&& body) {
+  try {
+    body();
+  } catch (const ProgramEnding& ending) {
+    return ending;
+  }
+  return std::nullopt;
 }
 
 // The users-unlocked marker's place in a TestBoard, as the host names it.

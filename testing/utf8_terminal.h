@@ -5,6 +5,11 @@
 // terminal cannot show as a character (bytes that are not UTF-8, characters
 // without a CP437 form) shows as an inverted question mark, and is counted,
 // so a stray byte stands out on the screen and in the count.
+//
+// Its clear is today's: "ESC[2J" erases the screen and leaves the cursor
+// where it was (xterm, PuTTY, tmux), where the ANSI terminals of the board's
+// time (the model's own driver) put it at the top left. The model is given
+// "ESC[s ESC[2J ESC[u" for it.
 #pragma once
 
 #include <string>
@@ -24,8 +29,12 @@ class Utf8Terminal {
   int unshown() const { return unshown_; }
 
  private:
+  // Today's clear, once its bytes have come whole.
+  void Put(std::string& out, unsigned char byte);
+
   Utf8Decoder decoder_;
   int unshown_ = 0;
+  std::string clear_begun_;  // the bytes of a clear's beginning, held back
 };
 
 }  // namespace kav::testing

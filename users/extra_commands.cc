@@ -10,6 +10,7 @@
 #include "records/user_files.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
+#include "terminal/board_file_check.h"
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
@@ -96,8 +97,7 @@ void ShowFlags(UserEditScreen& screen, const std::string& heading, int rule,
   terminal.WriteLineBoth(SafeText(screen.state().config.UsersPath) + kUsersIndexFileName +
                          " is missing!");
   screen.state().users.reset();
-  terminal.EraseUnlockedMarker();
-  EndProgram(0);
+  EndForMissingBoardFile(terminal.platform(), screen.state().config.UsersPath, kUsersIndexFile);
 }
 
 }  // namespace

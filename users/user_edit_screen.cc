@@ -12,6 +12,7 @@
 #include "records/user_change_rules.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
+#include "terminal/board_file_check.h"
 #include "terminal/field_editors.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
@@ -447,8 +448,7 @@ void UserEditScreen::SaveUser() {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth(SafeText(state_.config.UsersPath) + "USERSIDX.BBS is missing!");
       state_.users.reset();
-      terminal.EraseUnlockedMarker();
-      EndProgram(0);
+      EndForMissingBoardFile(terminal.platform(), state_.config.UsersPath, kUsersIndexFile);
     } else {
       state_.loaded = state_.current;
       state_.loaded_number = number;

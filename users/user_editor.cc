@@ -10,6 +10,7 @@
 #include "records/password_file.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
+#include "terminal/board_file_check.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
 
@@ -18,22 +19,16 @@ namespace {
 
 constexpr size_t kNameWidth = 35;
 
-[[noreturn]] void EndAfterMessage(Terminal& terminal) {
-  terminal.EraseUnlockedMarker();
-  EndProgram(0);
-}
-
 // Entry's check of the board's configuration: only its presence and a
 // whole first record count here.
 void CheckBoardConfig(ProgramContext& context, const std::string& config_path) {
   Terminal& terminal = context.terminal;
-  if (!context.files.Exists(config_path + "config.ra")) {
+  RequireBoardFile(terminal.platform(), config_path, kBoardConfigFile, [&] {
     terminal.WriteLineBoth("");
     terminal.WriteLineBoth("Config.RA missing ...");
     context.log.LogLine("Config.RA missing");
-    EndAfterMessage(terminal);
-  }
-  context.files.ReadAt(config_path + "CONFIG.RA", 0, kConfigRaSize);
+  });
+  ReadFirstRecord(terminal.platform(), config_path, kBoardConfigFile);
 }
 
 void Unlocked(ProgramContext& context) {
@@ -76,16 +71,15 @@ void ReadLockFile(FileLayer& files, UserEditorState& state) {
 
 void LoadUserEditor(ProgramContext& context, UserEditorState& state) {
   Terminal& terminal = context.terminal;
-  terminal.EraseUnlockedMarker();
+  EraseUnlockedMarker(context.files);
   TakeConfiguration(context, state);
   ReadLockFile(context.files, state);
   terminal.ClearBoth();
   terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Loading ... Please Wait ...");
   const std::string& users_path = state.config.UsersPath;
-  if (!context.files.Exists(users_path + "users.bbs")) {
+  RequireBoardFile(terminal.platform(), users_path, kUsersFile, [&] {
     terminal.LocalWrite("\r\n" + SafeText(users_path) + "USERS.BBS doesn't exist!\r\n");
-    EndAfterMessage(terminal);
-  }
+  });
   // From the file's size: a board of any size opens at once.
   state.last_number = CountUserRecords(context.files, users_path) - 1;
 }
@@ -103,22 +97,21 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   state.current_number = 0;
 
   if (!context.run.local_mode) {
-    if (!files.Exists(config.ConfigPath + "exitinfo.bbs")) {
+    RequireBoardFile(terminal.platform(), config.ConfigPath, kExitInfoFile, [&] {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth("Path: " + SafeText(UpperString(config.ConfigPath)) + "exitinfo.bbs");
       terminal.WriteLineBoth("Error: Exitinfo.BBS does not exist in specified path!");
-      EndAfterMessage(terminal);
-    }
-    context.exchange_record = files.ReadAt(config.ConfigPath + "exitinfo.bbs", 0, kExitInfoSize);
+    });
+    context.exchange_record =
+        ReadFirstRecord(terminal.platform(), config.ConfigPath, kExitInfoFile);
   }
 
-  if (!files.Exists(config.UsersPath + "users.bbs")) {
+  RequireBoardFile(terminal.platform(), config.UsersPath, kUsersFile, [&] {
     context.log.LogLine("USERS.BBS missing");
     terminal.WriteLineBoth("");
     terminal.WriteLineBoth(SafeText(config.UsersPath) + "USERS.BBS does not exist!");
     terminal.WriteLineBoth("");
-    EndAfterMessage(terminal);
-  }
+  });
 
   state.users = std::make_unique<UsersFile>(files, config.UsersPath);
   // Open exactly as long as the editor runs, also when the run ends inside it.

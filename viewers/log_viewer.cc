@@ -11,6 +11,7 @@
 #include "records/config.h"
 #include "records/marker_files.h"
 #include "terminal/ansi.h"
+#include "terminal/board_file_check.h"
 #include "terminal/screen_kit.h"
 #include "viewers/dos_text_reader.h"
 #include "viewers/file_line.h"
@@ -107,8 +108,8 @@ class LogViewer {
       terminal_.WriteLineBoth("Log Viewer ERROR:");
       terminal_.WriteLineBoth(SafeText(log_name) + " doesn't exist!");
       terminal_.PressEnter();
-      terminal_.EraseUnlockedMarker();
-      EndProgram(0);
+      EndForMissingBoardFile(terminal_.platform(), WithTrailingBackslash(config.MainPath),
+                             BoardLogFile(config));
     }
     file_ = context_.files.OpenForReading(log_name, 1);
     reader_ = std::make_unique<DosTextReader>(*file_);

@@ -393,11 +393,13 @@ TEST_F(LogViewerTest, MissingLogIsReportedAndEndsTheRun) {
     std::string directory;
     std::string name;
     std::string shown;
+    std::string explained;  // the file, in the ending's reason and note
+    std::string folder;
   } cases[] = {
-      {"C:\\RA\\", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG"},
-      {"C:\\RA", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG"},
-      {"", "RA.LOG", "\\RA.LOG"},  // the root of the current drive
-      {"C:\\RA\\", "", "C:\\RA\\"},
+      {"C:\\RA\\", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG", "C:\\RA\\"},
+      {"C:\\RA", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG", "C:\\RA\\"},
+      {"", "ra.log", "\\ra.log", "RA.LOG", "\\"},  // the root of the current drive
+      {"C:\\RA\\", "", "C:\\RA\\", "The board log", "C:\\RA\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -413,10 +415,20 @@ TEST_F(LogViewerTest, MissingLogIsReportedAndEndsTheRun) {
       }
     });
     rig.session.script().Caller("\r");
-    EXPECT_EQ(View(rig), 0);
+    const std::optional<ProgramEnding> ending =
+        testing::EndingThrownBy([&] { BoardLogViewer(rig.context); });
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->exit_code(), 0);
+    EXPECT_EQ(ending->reason(), c.explained + " missing");
+    EXPECT_EQ(ending->note().rfind("kav-edit: " + c.explained + " is not in " + c.folder +
+                                       ", the folder that line 5 of KAV-EDIT.CFG (MainPath",
+                                   0),
+              0u)
+        << ending->note();
+    EXPECT_NE(ending->note().find("kav-edit: Line 29 of KAV-EDIT.CFG names the board log"),
+              std::string::npos);
     EXPECT_NE(board_.Log().find(" : Log Viewer Error: " + c.shown + " doesn't exist!\r\n"),
               std::string::npos);
-    EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()));
   }
 }
 

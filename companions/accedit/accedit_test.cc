@@ -13,6 +13,7 @@
 #include "testing/pty_runner.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
+#include "testing/shell_options.h"
 
 #ifndef ACCEDIT_BINARY
 #error "ACCEDIT_BINARY names the built program"
@@ -247,6 +248,13 @@ TEST(AcceditPtyTest, CreatesTheFileAndEditsATemplateAtTheConsole) {
   expected.Security = 200;
   expected.FlagsC = 0x05;
   EXPECT_EQ(board.Read(kFile), With(NewAccessFile(), 1, expected));
+}
+
+TEST(AcceditPtyTest, ShellOptionsAreAnsweredOrRefusedWithoutTouchingAFile) {
+  TestBoard board;
+  board.WriteMinimalBoard();
+  testing::ExpectShellOptionsAnswered(ACCEDIT_BINARY, "accedit", "Usage: accedit",
+                                      board.Path("system"));
 }
 
 }  // namespace

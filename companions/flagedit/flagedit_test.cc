@@ -12,6 +12,7 @@
 #include "records/flag_file.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
+#include "testing/shell_options.h"
 
 #ifndef FLAGEDIT_BINARY
 #error "FLAGEDIT_BINARY names the built program"
@@ -226,6 +227,13 @@ TEST(FlageditPtyTest, CreatesTheFileEditsADescriptionAndSavesIt) {
   std::vector<std::string> lines(32);
   lines[10] = "Fidonet echomail";
   EXPECT_EQ(board.Read(kFile), Lines(lines));
+}
+
+TEST(FlageditPtyTest, ShellOptionsAreAnsweredOrRefusedWithoutTouchingAFile) {
+  TestBoard board;
+  board.WriteMinimalBoard();
+  testing::ExpectShellOptionsAnswered(FLAGEDIT_BINARY, "flagedit", "Usage: flagedit",
+                                      board.Path("system"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "testing/board_user.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
+#include "testing/shell_options.h"
 
 #ifndef KAVSETUP_BINARY
 #error "KAVSETUP_BINARY names the built program"
@@ -240,6 +241,13 @@ TEST(KavsetupPtyTest, PutsTheNameOnLine29OfWhateverFileItFinds) {
     EXPECT_TRUE(run.console().EverHad("Done...")) << run.console().Dump();
     EXPECT_EQ(board.Read(kFile), c.after);
   }
+}
+
+TEST(KavsetupPtyTest, ShellOptionsAreAnsweredOrRefusedWithoutTouchingAFile) {
+  TestBoard board;
+  board.WriteMinimalBoard();
+  testing::ExpectShellOptionsAnswered(KAVSETUP_BINARY, "kavsetup", "Usage: kavsetup",
+                                      board.Path("system"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "records/password_file.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
+#include "testing/shell_options.h"
 
 #ifndef PWDEDIT_BINARY
 #error "PWDEDIT_BINARY names the built program"
@@ -181,6 +182,13 @@ TEST_F(PwdeditPtyTest, SetsAPasswordAtTheConsole) {
   run.TypeLocal("n");
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_EQ(board_.Read(kFile), text);
+}
+
+TEST(PwdeditShellTest, ShellOptionsAreAnsweredOrRefusedWithoutTouchingAFile) {
+  TestBoard board;
+  board.WriteMinimalBoard();
+  testing::ExpectShellOptionsAnswered(PWDEDIT_BINARY, "pwdedit", "Usage: pwdedit",
+                                      board.Path("system"));
 }
 
 }  // namespace

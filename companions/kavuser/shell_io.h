@@ -1,0 +1,26 @@
+// What a command-line program reaches of the shell that started it, behind
+// an interface: standard output, standard error and a line of standard
+// input. The program's main hands in the host's; tests hand in a fake.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kav {
+
+class ShellIo {
+ public:
+  virtual ~ShellIo() = default;
+  // UTF-8 text to standard output, as it is (the caller has made every
+  // value visible).
+  virtual void Out(std::string_view text) = 0;
+  // UTF-8 text to standard error.
+  virtual void Err(std::string_view text) = 0;
+  // One line of standard input without its line end (nullopt when the
+  // input ends before a line). When standard input is a terminal, `prompt`
+  // goes to standard error first and the line is not echoed.
+  virtual std::optional<std::string> ReadSecretLine(std::string_view prompt) = 0;
+};
+
+}  // namespace kav

@@ -1,0 +1,79 @@
+#include "terminal/board_file_check.h"
+
+#include "platform/ending.h"
+#include "platform/file_layer.h"
+#include "platform/file_trouble.h"
+#include "platform/platform.h"
+#include "platform/serial_port.h"
+
+namespace kav {
+namespace {
+
+constexpr char kPrefix[] = "kav-edit: ";
+
+std::string Line(const std::string& text) { return kPrefix + text + "\n"; }
+
+std::string SettingText(const FolderSetting& setting) {
+  return "line " + std::to_string(setting.line) + " of KAV-EDIT.CFG (" + setting.field +
+         ", the folder of " + setting.holds + ")";
+}
+
+}  // namespace
+
+void RequireBoardFile(const Platform& platform, const std::string& folder, const BoardFile& file,
+                      const std::function<void()>& show_missing) {
+  if (platform.files.Exists(folder + file.opened_as)) return;
+  show_missing();
+  EndForMissingBoardFile(platform, folder, file);
+}
+
+void EndForMissingBoardFile(const Platform& platform, const std::string& folder,
+                            const BoardFile& file) {
+  EndRun(file.name + " missing", 0, MissingBoardFileNote(platform, folder, file));
+}
+
+std::string ReadFirstRecord(const Platform& platform, const std::string& folder,
+                            const BoardFile& file) {
+  try {
+    return platform.files.ReadAt(folder + file.opened_as, 0, file.needed);
+  } catch (const ProgramEnding& ending) {
+    if (ending.exit_code() != kErrorReadPastEnd) throw;
+    throw ending.WithNote(ShortBoardFileNote(platform, folder, file));
+  }
+}
+
+std::string MissingBoardFileNote(const Platform& platform, const std::string& folder,
+                                 const BoardFile& file) {
+  const FolderSetting& setting = *file.folder;
+  std::string note = Line(file.name + " is not in " + folder + ", the folder that " +
+                          SettingText(setting) + " names.");
+  if (folder == "\\") {
+    note +=
+        Line("That line is empty (as in a new KAV-EDIT.CFG), so the folder is the host's root.");
+  }
+  const std::string why = WhyMissing(platform.files, platform.environment, folder + file.name);
+  if (!why.empty()) note += Line(why);
+  note += Line("If the folder is wrong, set it with kav-edit /C (e.g. C:\\RA\\), or edit line " +
+               std::to_string(setting.line) + " of KAV-EDIT.CFG in " +
+               platform.files.working_directory() + "; run kav-edit in that folder.");
+  if (!file.hint.empty()) note += Line(file.hint);
+  return note;
+}
+
+std::string MissingSerialPortNote(const Platform& platform, int port) {
+  std::string note = Line("Line 4 of DORINFO1.DEF names COM" + std::to_string(port) +
+                          ", the caller's line, and it does not open.");
+  const std::string where = platform.serial.Describe(port);
+  if (!where.empty()) note += Line(where);
+  return note;
+}
+
+std::string ShortBoardFileNote(const Platform& platform, const std::string& folder,
+                               const BoardFile& file) {
+  const std::optional<int64_t> size = platform.files.SizeOf(folder + file.opened_as);
+  return Line(folder + file.name + " is " + (size ? std::to_string(*size) : std::string("0")) +
+              " bytes long; RemoteAccess 2.xx writes at least " + std::to_string(file.needed) +
+              ". Is the folder that of a RemoteAccess 2.xx board, and the file whole?");
+}
+
+}  // namespace kav
