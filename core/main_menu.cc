@@ -25,7 +25,7 @@ void KavEdit::ShowBanner() {
   terminal_.ClearBoth();
   terminal_.WriteLineBoth(ansi::At(1, 1) + ansi::kBrightWhite + ansi::kBrightYellow +
                           "The KAVORITE User and Menu Editor For RemoteAccess 2.XX");
-  terminal_.WriteLineBoth(std::string(ansi::kReset) + ansi::kWhite + ProgramVersionLine());
+  terminal_.WriteLineBoth(std::string(ansi::kReset) + ansi::kLightGrey + ProgramVersionLine());
   terminal_.PressEnter();
 }
 
@@ -52,7 +52,7 @@ void KavEdit::DrawMainMenu() {
   }
   terminal_.WriteLinePaced("");
   terminal_.WriteLinePaced(ansi::Forward(29) + ansi::kBrightBlue + "   [" + ansi::kCyan + "Q" +
-                           ansi::kBlue + "]" + ansi::kWhite + "uit to BBS" + ansi::kReset);
+                           ansi::kBlue + "]" + ansi::kLightGrey + "uit to BBS" + ansi::kReset);
   terminal_.WriteLinePaced("");
   terminal_.WriteLinePaced("");
   ShowSelectPrompt(terminal_, SelectAfter::kMainMenu);

@@ -30,7 +30,7 @@ void MenuEditor(ProgramContext& context) {
   session.log.LogLine("Menu editor loaded");
   session.config = LoadConfig(session.files);
   if (!context.arguments.empty() && UpperString(context.arguments[0]) == "/L") {
-    session.run.UserName = session.config.SysopName;
+    session.run.user_name = session.config.SysopName;
   }
   // The editor's screens show each key they take unless they say otherwise.
   const bool no_echo_before = session.terminal.state().no_echo;

@@ -17,14 +17,14 @@ class MenuEditorTest : public MenuBoardTest {
   // with, or kReturned (ScreenRig::Run).
   static int RunLocal(ScreenRig& rig) {
     rig.arguments = {"/L", "/MENU"};
-    rig.run.UserName = "Sysop Sam";
+    rig.run.user_name = "Sysop Sam";
     return Run(rig);
   }
   // As a door run (/MENU) hands it over: the caller of the minimal board's
   // DORINFO1.DEF on COM1 (a rig made with `door`).
   static int RunDoor(ScreenRig& rig) {
     rig.arguments = {"/MENU"};
-    rig.run.UserName = "John Smith";
+    rig.run.user_name = "John Smith";
     return Run(rig);
   }
 

@@ -92,7 +92,7 @@ struct MenuRun {
       return testing::RunFromTheMainMenu(rig, door(), [&] { ConfigurationMenu(rig.context); });
     }
     rig.arguments = {"/C"};
-    rig.run.LocalMode = false;
+    rig.run.local_mode = false;
     rig.terminal.SetTerminal(0, true, false);
     return rig.Run([&] { ConfigurationMenu(rig.context); });
   }

@@ -16,7 +16,7 @@ namespace kav::testing {
 // menu's keys were taken unseen. `arguments` are the program's parameters.
 inline int RunFromTheMainMenu(ScreenRig& rig, bool door, const std::function<void()>& screen) {
   rig.arguments = door ? std::vector<std::string>{} : std::vector<std::string>{"/L"};
-  rig.run.UserName = door ? "John Smith" : "Sysop Sam";
+  rig.run.user_name = door ? "John Smith" : "Sysop Sam";
   const TerminalState terminal = rig.terminal.state();
   rig.terminal.SetTerminal(terminal.port, terminal.ansi, true);
   return rig.Run(screen);

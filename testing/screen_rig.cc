@@ -15,7 +15,7 @@ ScreenRig::ScreenRig(TestBoard& board, bool door)
       log(session.files(), session.clock(), "Kav-Edit test rig"),
       context{terminal, editors, log, run, session.files(), exchange_record, arguments} {
   terminal.StartIdleWatch();
-  run.LocalMode = !door;
+  run.local_mode = !door;
   if (door) {
     terminal.link().Open(1);
     terminal.SetTerminal(1, true, false);

@@ -30,7 +30,7 @@ std::string Today(Terminal& terminal) {
 std::string Now(Terminal& terminal) { return TimeString(terminal.platform().clock.Now()); }
 
 std::string Person(UserEditScreen& screen) {
-  return Cut(ProperName(screen.context().run.UserName), 35);
+  return Cut(ProperName(screen.context().run.user_name), 35);
 }
 
 ExtraInfoEntry LookUp(UserEditScreen& screen) {

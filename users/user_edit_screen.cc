@@ -217,11 +217,11 @@ void UserEditScreen::LoadAndShow(int64_t number) {
 }
 
 bool UserEditScreen::CurrentUserOnLine() {
-  const int caller = context_.run.LocalMode
+  const int caller = context_.run.local_mode
                          ? -1
                          : CallerRecordIn(context_.exchange_record, state_.last_number + 1);
   return IsOnLine(context_.files, state_.config.MainPath, state_.current.Name.view(),
-                  context_.run.UserName, state_.current_number, caller);
+                  context_.run.user_name, state_.current_number, caller);
 }
 
 void UserEditScreen::CheckLocked() {
@@ -241,7 +241,7 @@ void UserEditScreen::CheckLocked() {
     context.terminal.WriteBoth(ansi::kBrightRed + ansi::At(54, 2) + "      ");
   }
   // The sysop himself may change a locked user; LOCKED stays on his screen.
-  const bool sysop = UpperString(context.run.UserName) == UpperString(state.config.SysopName);
+  const bool sysop = UpperString(context.run.user_name) == UpperString(state.config.SysopName);
   state.locked = shown && !sysop;
 }
 

@@ -52,7 +52,7 @@ void TakeConfiguration(ProgramContext& context, UserEditorState& state) {
   for (size_t i = 0; i < kConfigLockedEntries; ++i) {
     state.locked_users[i] = Cut(state.config.LockedUsers[i], kNameWidth);
   }
-  if (context.run.LocalMode) context.run.UserName = state.config.SysopName;
+  if (context.run.local_mode) context.run.user_name = state.config.SysopName;
 }
 
 void ReadLockFile(FileLayer& files, UserEditorState& state) {
@@ -95,7 +95,7 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   context.log.LogLine("User editor entered");
   state.current_number = 0;
 
-  if (!context.run.LocalMode) {
+  if (!context.run.local_mode) {
     RequireBoardFile(terminal.platform(), config.ConfigPath, kExitInfoFile, [&] {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth("Path: " + SafeText(UpperString(config.ConfigPath)) + "exitinfo.bbs");

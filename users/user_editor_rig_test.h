@@ -44,7 +44,7 @@ inline int RunUserEditorLocal(ScreenRig& rig) {
 // `door`).
 inline int RunUserEditorDoor(ScreenRig& rig) {
   rig.arguments = {};
-  rig.run.UserName = "John Smith";
+  rig.run.user_name = "John Smith";
   rig.exchange_record = rig.session.files().ReadAt("C:\\RA\\EXITINFO.BBS", 0, kExitInfoSize);
   return user_editor_rig::Run(rig);
 }

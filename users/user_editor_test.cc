@@ -129,7 +129,7 @@ TEST_F(LoadingPassTest, CountsFromTheSizeAndReadsBothListParts) {
   EXPECT_EQ(state_.last_number, 3) << "the short last record is not counted";
   EXPECT_EQ(state_.locked_users[0], "ANNE ABLE");
   EXPECT_EQ(state_.locked_users[6], "cy cole");
-  EXPECT_EQ(run_.UserName, "Sysop Sam") << "local mode: the sysop";
+  EXPECT_EQ(run_.user_name, "Sysop Sam") << "local mode: the sysop";
   EXPECT_FALSE(board_.Has(kMarker));
 }
 

@@ -66,7 +66,7 @@ void SaveCurrentUser(UserEditScreen& screen) {
   terminal.Pause(2000);
   context.log.LogLine("Saved user: " + state.current.Name.text());
   SaveTarget target{*state.users, state.config.UsersPath, state.config.ConfigPath,
-                    !context.run.LocalMode, context.exchange_record};
+                    !context.run.local_mode, context.exchange_record};
   for (;;) {
     UserRecord on_disk;
     const SaveOutcome outcome = SaveUserRecord(context.files, target, number, state.current,

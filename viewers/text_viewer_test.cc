@@ -71,7 +71,7 @@ class TextViewerTest : public ::testing::Test {
   // ended by Enter.
   void Type(ScreenRig& rig, const Lines& steps) {
     for (const std::string& step : steps) {
-      if (rig.run.LocalMode) {
+      if (rig.run.local_mode) {
         rig.session.script().Local(step);
       } else {
         rig.session.script().Caller(step);
