@@ -22,7 +22,7 @@
 #include "records/menu_record.h"
 #include "testing/counting_port.h"
 #include "testing/map_environment.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "terminal/activity_log.h"
 #include "terminal/board_file_check.h"
+#include "terminal/row24.h"
 #include "terminal/run_state.h"
 #include "terminal/terminal.h"
 
@@ -33,9 +34,9 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
     terminal.WriteLinePaced("Error: Dorinfo1.DEF does not exist in specified path!");
   });
   DoorInfo info = ParseDoorFile(files.ReadTextLines(config_path + kDoorInfoFile.opened_as, 12));
-  if (!terminal.link().LinkInit(info.port)) MissingDriver(terminal, info.port);
-  terminal.link().LinkSetParams(info.port, 0, 8, 'N', 1);
-  run.UserName = info.user_name;
+  if (!terminal.link().Open(info.port)) MissingDriver(terminal, info.port);
+  terminal.link().SetParams(info.port, 0, 8, 'N', 1);
+  run.user_name = info.user_name;
   run.line_rate = info.line_rate;
   terminal.set_line_rate(info.line_rate);
   const TerminalState state = terminal.state();
@@ -45,14 +46,10 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
   terminal.SetTerminal(info.port, false, state.no_echo);
   terminal.WriteLinePaced("");
   terminal.WriteLinePaced("Sorry, you need ANSI emulation to use this program ...");
-  terminal.WriteBoth("Turn ANSI on? (Y/N)");
   log.LogLine("ANSI emulation required");
-  char key = 0;
-  do {
-    terminal.SetTerminal(info.port, false, true);
-    key = terminal.WaitKey();
-  } while (key != 'Y' && key != 'N');
-  if (key == 'Y') {
+  // The answer's key is not shown, and no key after it.
+  terminal.SetNoEcho(true);
+  if (AskYesNo(terminal, "Turn ANSI on? (Y/N)")) {
     terminal.SetTerminal(info.port, true, true);
     return;
   }
@@ -67,10 +64,8 @@ std::string CheckBbsConfig(Terminal& terminal, const std::string& config_path) {
     terminal.WriteLinePaced(SafeText(config_path) + "CONFIG.RA Doesnt exist!");
   });
   // The read is the check that the board's configuration is complete.
-  std::string directory =
-      ConfigRaDirectory(ReadFirstRecord(terminal.platform(), config_path, kBoardConfigFile));
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return directory;
+  return WithTrailingBackslash(
+      ConfigRaDirectory(ReadFirstRecord(terminal.platform(), config_path, kBoardConfigFile)));
 }
 
 std::string ReadExitInfo(Terminal& terminal, const std::string& config_path) {

@@ -25,6 +25,7 @@
 #include "companions/kavsetup/kavsetup.h"
 #include "companions/pwdedit/pwdedit.h"
 #include "core/kav_edit.h"
+#include "core/testing/program_run.h"
 #include "platform/file_layer.h"
 #include "platform/program_runner.h"
 #include "platform/text.h"
@@ -38,13 +39,13 @@
 #include "records/password_file.h"
 #include "records/user_addition.h"
 #include "records/user_record.h"
-#include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 
 namespace kav {
 namespace {
 
+using testing::Backspaces;
 using testing::RunKavEdit;
 using testing::Session;
 using testing::TestBoard;
@@ -227,8 +228,6 @@ int RunKav(Session& session, const std::vector<std::string>& arguments, std::str
   *report = program.ending_report();
   return code;
 }
-
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
 class CrashConsistencyTest : public ::testing::Test {
  protected:

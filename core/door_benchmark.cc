@@ -68,7 +68,7 @@ void BM_FullScreenToTheCaller(benchmark::State& state) {
   Platform platform{fakes.clock, fakes.console, fakes.keyboard, fakes.waiter,
                     opener,      fakes.files,   fakes.shell,    fakes.environment};
   Terminal terminal(platform);
-  if (!terminal.link().LinkInit(1)) {
+  if (!terminal.link().Open(1)) {
     state.SkipWithError("the line did not open");
   } else {
     terminal.SetTerminal(1, true, false);

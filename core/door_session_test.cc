@@ -10,7 +10,7 @@
 #include "records/board_records.h"
 #include "records/menu_record.h"
 #include "terminal/terminal.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 

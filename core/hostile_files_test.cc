@@ -27,7 +27,7 @@
 #include "records/menu_record.h"
 #include "records/password.h"
 #include "records/user_record.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 #include "testing/transcript.h"
 #include "testing/user_board.h"

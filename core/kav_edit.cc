@@ -11,6 +11,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/board_file_check.h"
+#include "terminal/run_ending.h"
 
 namespace kav {
 
@@ -31,27 +32,11 @@ int KavEdit::Run(const std::vector<std::string>& arguments) {
         try {
           StartUp();
         } catch (const ProgramEnding& ending) {
-          FinishEnding(ending);
+          FinishEnding(platform_.files, log_, ending);
           throw;
         }
       },
       &ending_report_);
-}
-
-void KavEdit::FinishEnding(const ProgramEnding& ending) {
-  if (ending.report().empty()) EraseUnlockedMarker(platform_.files);
-  if (ending.reason().empty()) return;
-  const std::string line = "Ended: " + SafeText(ending.reason());
-  if (ending.report().empty()) {
-    // A failed write of the line is a run-time error, as any other log line's.
-    log_.LogLine(line);
-    return;
-  }
-  try {
-    log_.LogLine(line);
-  } catch (const ProgramEnding&) {
-    // The log may be what failed first; the run-time error stands as it came.
-  }
 }
 
 const std::vector<std::string>& UsageLines() {
@@ -85,7 +70,7 @@ void KavEdit::StartUp() {
   const std::vector<std::string>& arguments = arguments_;
   FileLayer& files = platform_.files;
   terminal_.StartIdleWatch();
-  run_.LocalMode = false;
+  run_.local_mode = false;
   EraseUnlockedMarker(files);
   run_.switches = ReadControlFile(files);
 
@@ -104,21 +89,21 @@ void KavEdit::StartUp() {
     EndProgram(0);
   }
 
-  run_.UserName = config_.SysopName;
+  run_.user_name = config_.SysopName;
   if (first != "/L") ReadDoorFile(terminal_, log_, run_, config_.ConfigPath);
   CheckBbsConfig(terminal_, config_.ConfigPath);
-  log_.OpenActivityLog(run_.UserName);
+  log_.OpenActivityLog(run_.user_name);
   if (first == "/L") {
     log_.LogLine("Local mode entered");
     run_.line_rate = 0;
     terminal_.set_line_rate(0);
-    run_.UserName = config_.SysopName;
-    run_.LocalMode = true;
+    run_.user_name = config_.SysopName;
+    run_.local_mode = true;
     terminal_.UseLocalIdleRule();
     terminal_.SetTerminal(0, terminal_.state().ansi, terminal_.state().no_echo);
   }
 
-  if (!run_.LocalMode) {
+  if (!run_.local_mode) {
     RequireBoardFile(platform_, config_.ConfigPath, kExitInfoFile, [&] {
       terminal_.WriteLinePaced("Path: " +
                                SafeText(UpperString(config_.ConfigPath + kExitInfoFile.opened_as)));

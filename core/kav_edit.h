@@ -21,7 +21,7 @@
 #include "terminal/program_context.h"
 #include "terminal/run_state.h"
 #include "terminal/terminal.h"
-#include "users/user_edit_screen.h"
+#include "users/user_editor_state.h"
 
 namespace kav {
 
@@ -60,11 +60,6 @@ class KavEdit {
 
  private:
   [[noreturn]] void StartUp();
-  // What every ending does, wherever it came from: an orderly one erases the
-  // users-unlocked marker (a run-time error leaves it, as the board's own
-  // programs do), and one that is not the normal exit writes "Ended:
-  // <reason>" to the activity log.
-  void FinishEnding(const ProgramEnding& ending);
   void ShowUsage();
   void DrawMainMenu();
   [[noreturn]] void Dispatch();

@@ -8,7 +8,7 @@
 
 #include "platform/cp437.h"
 #include "terminal/terminal.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {

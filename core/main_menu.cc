@@ -11,12 +11,6 @@
 namespace kav {
 namespace {
 
-std::string Repeat(std::string_view text, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += text;
-  return result;
-}
-
 // An entry of the menu: blue brackets round the cyan key, the rest of its
 // name in bright white, from column 33.
 std::string MenuLine(char key, std::string_view text) {
@@ -31,7 +25,7 @@ void KavEdit::ShowBanner() {
   terminal_.ClearBoth();
   terminal_.WriteLineBoth(ansi::At(1, 1) + ansi::kBrightWhite + ansi::kBrightYellow +
                           "The KAVORITE User and Menu Editor For RemoteAccess 2.XX");
-  terminal_.WriteLineBoth(std::string(ansi::kReset) + ansi::kWhite + ProgramVersionLine());
+  terminal_.WriteLineBoth(std::string(ansi::kReset) + ansi::kLightGrey + ProgramVersionLine());
   terminal_.PressEnter();
 }
 
@@ -58,19 +52,16 @@ void KavEdit::DrawMainMenu() {
   }
   terminal_.WriteLinePaced("");
   terminal_.WriteLinePaced(ansi::Forward(29) + ansi::kBrightBlue + "   [" + ansi::kCyan + "Q" +
-                           ansi::kBlue + "]" + ansi::kWhite + "uit to BBS" + ansi::kReset);
+                           ansi::kBlue + "]" + ansi::kLightGrey + "uit to BBS" + ansi::kReset);
   terminal_.WriteLinePaced("");
   terminal_.WriteLinePaced("");
-  terminal_.WriteBoth(std::string(ansi::kBrightWhite) + "                  Select:");
+  ShowSelectPrompt(terminal_, SelectAfter::kMainMenu);
 }
 
 void KavEdit::MainMenu() {
   ScreenSpec screen_spec;
   screen_spec.draw = [this] { DrawMainMenu(); };
-  screen_spec.before_key = [this] {
-    const TerminalState state = terminal_.state();
-    terminal_.SetTerminal(state.port, state.ansi, true);
-  };
+  screen_spec.before_key = [this] { terminal_.SetNoEcho(true); };
   screen_spec.erase_echo = false;
   screen_spec.keys.push_back(
       {'Q', Changes::kNothing, [this](char) -> After { ExitSequence(false); }});

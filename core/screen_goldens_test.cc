@@ -1,88 +1,38 @@
-// Whole-screen goldens: both screens (text and colours) at each stop of a
-// scripted walk through the banner, the main menu, the user edit screen and
-// the yes/no screen, and every byte the caller was sent. They pin down what
-// each side sees, so a change of structure that changes a byte shows here.
+// Whole-screen goldens: both screens (text and colours) at every kav-edit
+// screen of the table of stops (testing/screen_stops.cc), each reached from
+// the banner on a fresh demo board in door mode, with every byte the caller
+// was sent on the way; the console at every companion screen of the table; and two scripted walks
+// (door and local) through the banner, the main menu, the user edit screen and the yes/no screen
+// with chats and the exit. They pin down what each side sees, so a change of structure that changes
+// a byte shows here.
 //
 // To write the goldens anew after an intended change of a screen:
 //   KAVEDIT_UPDATE_GOLDENS=1 ctest -R ScreenGoldens
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "companions/accedit/accedit.h"
+#include "companions/flagedit/flagedit.h"
+#include "companions/kavsetup/kavsetup.h"
+#include "companions/pwdedit/pwdedit.h"
+#include "core/testing/program_run.h"
 #include "demo/demo_board.h"
-#include "platform/cp437.h"
-#include "testing/program_run.h"
+#include "testing/golden.h"
+#include "testing/screen_stops.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Escaped;
+using testing::Golden;
+using testing::Picture;
 using testing::RunKavEdit;
+using testing::ScreenStop;
 using testing::Session;
 using testing::TestBoard;
-
-// The screen as text (UTF-8) and as a grid of attributes, two hex digits a cell.
-std::string Picture(const Screen& screen) {
-  std::string out = screen.ToUtf8();
-  char hex[3];
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      std::snprintf(hex, sizeof hex, "%02X", screen.At(row, column).attr);
-      out += hex;
-    }
-    out += '\n';
-  }
-  out += "cursor " + std::to_string(screen.cursor_row()) + "," +
-         std::to_string(screen.cursor_column()) + "\n";
-  return out;
-}
-
-// Bytes with control characters and bytes above 0x7E written as \xNN, a line
-// of output after each CR LF so a difference is easy to find.
-std::string Escaped(const std::string& bytes) {
-  std::string out;
-  char hex[5];
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-    if (c == '\n') out += '\n';
-  }
-  return out;
-}
-
-class Golden {
- public:
-  explicit Golden(std::string name) : name_(std::move(name)) {}
-  void Add(const std::string& title, const std::string& text) {
-    text_ += "=== " + title + "\n" + text;
-  }
-  void Check() const {
-    const std::string path = std::string(KAV_GOLDEN_DIR) + "/" + name_ + ".txt";
-    if (std::getenv("KAVEDIT_UPDATE_GOLDENS") != nullptr) {
-      std::ofstream(path, std::ios::binary) << text_;
-      return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "no golden " << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(text_, expected.str()) << "golden " << path << " differs";
-  }
-
- private:
-  std::string name_;
-  std::string text_;
-};
 
 // The walk: banner, main menu, a chat that leaves the redraw marker, the
 // user editor at record 0, two steps, the yes/no screen and back, a chat on
@@ -126,7 +76,7 @@ TEST(ScreenGoldens, DoorWalkThroughTheMainScreens) {
   TestBoard board;
   WriteDemoBoard(board.Path(""));
   Session session(board);
-  Golden golden("door_walk");
+  Golden golden(KAV_GOLDEN_DIR, "door_walk");
   Walk(session, golden, true);
   EXPECT_EQ(RunKavEdit(session, {}), 0);
   golden.Add("final (local)", Picture(session.local()));
@@ -139,12 +89,43 @@ TEST(ScreenGoldens, LocalWalkThroughTheMainScreens) {
   TestBoard board;
   WriteDemoBoard(board.Path(""));
   Session session(board);
-  Golden golden("local_walk");
+  Golden golden(KAV_GOLDEN_DIR, "local_walk");
   Walk(session, golden, false);
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
   golden.Add("final (local)", Picture(session.local()));
   golden.Check();
 }
+
+// The stop's program run in-process to its exit code: kav-edit in door mode,
+// or a companion at the console.
+int RunProgramOf(const ScreenStop& stop, Session& session) {
+  if (stop.program == "kav-edit") return RunKavEdit(session, {});
+  if (stop.program == "pwdedit") return RunPwdedit(session.platform());
+  if (stop.program == "accedit") return RunAccedit(session.platform());
+  if (stop.program == "flagedit") return RunFlagedit(session.platform());
+  if (stop.program == "kavsetup") return RunKavsetup(session.platform());
+  ADD_FAILURE() << "no program " << stop.program;
+  return -1;
+}
+
+class StopGolden : public ::testing::TestWithParam<ScreenStop> {};
+
+// kav-edit's stops hold both screens and the caller's bytes; the
+// companions, local programs, the console alone.
+TEST_P(StopGolden, TheScreensAndTheCallersBytesMatchTheGolden) {
+  const ScreenStop& stop = GetParam();
+  TestBoard board;
+  WriteDemoBoard(board.Path(""));
+  Session session(board);
+  Golden golden(KAV_GOLDEN_DIR, stop.name);
+  testing::RecordStop(
+      stop, session, stop.program == "kav-edit", [&] { return RunProgramOf(stop, session); },
+      golden);
+  golden.Check();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenGoldens, StopGolden, ::testing::ValuesIn(testing::ScreenStops()),
+                         [](const auto& info) { return testing::TestNameOf(info.param); });
 
 }  // namespace
 }  // namespace kav

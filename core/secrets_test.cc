@@ -14,7 +14,7 @@
 #include "platform/text.h"
 #include "records/password.h"
 #include "records/user_record.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/session.h"
 
 namespace kav {

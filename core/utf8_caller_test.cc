@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "demo/demo_board.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 

@@ -2,6 +2,7 @@
 
 #include "menus/menu_frame.h"
 #include "records/menu_encodings.h"
+#include "terminal/screen_kit.h"
 
 namespace kav {
 namespace {
@@ -21,15 +22,7 @@ void EditFrameLongText(MenuSession& session, int row, FixedText<135>& text) {
 }
 
 void StepWithPlusAndMinus(Terminal& terminal, const std::function<std::string(char key)>& step) {
-  terminal.WriteBoth(Row24(kColourStepHelp));
-  {
-    NoEcho no_echo(terminal);
-    for (char key = 0; key != kEnter;) {
-      key = terminal.WaitKey();
-      terminal.WriteBoth(step(key));
-    }
-  }
-  terminal.WriteBoth(SelectAgain());
+  StepValue(terminal, kPlusMinusHelp, std::string_view(&kEnter, 1), step);
 }
 
 void StepColourPair(Terminal& terminal, MenuRecord& record,

@@ -10,6 +10,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
+#include "records/config.h"
 #include "records/menu_encodings.h"
 #include "records/menu_record.h"
 #include "terminal/ansi.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr size_t kMenuDirectoryWidth = 50;
 constexpr int kNamesPerRow = 5;
-
-std::string EndingInBackslash(std::string directory) {
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return directory;
-}
 
 int CurrentRow(MenuSession& session) { return session.terminal.platform().console.WhereY(); }
 
@@ -46,20 +42,31 @@ void ListMenuFiles(MenuSession& session) {
   }
 }
 
-// The answer to the directory's question, upper-cased; empty to leave.
+// The answer to the directory's question, upper-cased; empty to leave. A
+// name that is no plain DOS file name is refused and asked for again.
 std::string AskMenuName(MenuSession& session) {
   Terminal& terminal = session.terminal;
-  for (;;) {
+  std::string answer;
+  CommandScreenSpec screen_spec;
+  screen_spec.draw = [&terminal] {
     terminal.WriteLineBoth("");
     terminal.WriteBoth(std::string(ansi::kBrightWhite) +
                        "Select a file to edit or filename to create ->");
-    const std::string answer = Trim(UpperString(Trim(session.editors.InputLine(8, "", ""))));
-    if (answer.empty() || IsPlainMenuName(answer)) return answer;
+  };
+  screen_spec.ask = [&session]() -> std::optional<std::string> {
+    return session.editors.InputLine(8, "", "");
+  };
+  screen_spec.other = [&](const std::string& entry) {
+    answer = Trim(UpperString(Trim(entry)));
+    if (answer.empty() || IsPlainMenuName(answer)) return After::kLeave;
     terminal.WriteLineBoth("");
     terminal.WriteLineBoth(std::string(ansi::kBrightRed) +
                            "Not a plain DOS file name: 1 to 8 characters, no path, dot or "
                            "wildcard!");
-  }
+    return After::kRedraw;
+  };
+  RunCommandScreen(screen_spec);
+  return answer;
 }
 
 }  // namespace
@@ -121,29 +128,35 @@ void ChooseLanguage(MenuSession& session) {
   const LanguageRecord language = DecodeLanguageRecord(file->Read(chosen));
   file.reset();
   session.menu_directory =
-      EndingInBackslash(UpperString(Cut(language.MenuDirectory.view(), kMenuDirectoryWidth)));
+      WithTrailingBackslash(UpperString(Cut(language.MenuDirectory.view(), kMenuDirectoryWidth)));
   session.language_name = language.Name.text();
-  session.text_directory = EndingInBackslash(language.TextDirectory.text());
+  session.text_directory = WithTrailingBackslash(language.TextDirectory.text());
   session.log.LogLine("Using menus from the " + session.language_name + " language");
   MenuDirectory(session);
 }
 
 void MenuDirectory(MenuSession& session) {
   Terminal& terminal = session.terminal;
-  for (;;) {
+  CommandScreenSpec screen_spec;
+  screen_spec.draw = [&] {
     session.menu_file_name.clear();
     session.menu_directory = UpperString(session.menu_directory);
     terminal.ClearBoth();
     terminal.WriteLineBoth(std::string(ansi::kBrightRed) +
                            "Directory: " + SafeText(session.menu_directory) + "*.MNU");
     ListMenuFiles(session);
-    const std::string answer = AskMenuName(session);
-    if (answer.empty()) return;
+  };
+  screen_spec.ask = [&session]() -> std::optional<std::string> { return AskMenuName(session); };
+  // The answer is a menu's name (empty: leave).
+  screen_spec.other = [&](const std::string& answer) {
+    if (answer.empty()) return After::kLeave;
     const std::string name = session.menu_directory + answer + ".MNU";
     if (!session.files.Exists(name)) {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth(SafeText(UpperString(name)) + " doesn't exist!");
-      if (!AskYesNo(terminal, std::string(ansi::kBrightCyan) + "Create new menu? (Y/N)")) continue;
+      if (!AskYesNo(terminal, std::string(ansi::kBrightCyan) + "Create new menu? (Y/N)")) {
+        return After::kRedraw;
+      }
       session.menu_file_name = name;
       session.log.LogLine("Created new menu: " + name);
       session.files.ReplaceWhole(name, EncodeMenuFile(NewMenuFile()));
@@ -153,8 +166,9 @@ void MenuDirectory(MenuSession& session) {
     }
     const ListEnd end = MenuList(session);
     session.menu_file_name.clear();
-    if (end != ListEnd::kLoadAnother) return;
-  }
+    return end == ListEnd::kLoadAnother ? After::kRedraw : After::kLeave;
+  };
+  RunCommandScreen(screen_spec);
 }
 
 }  // namespace kav

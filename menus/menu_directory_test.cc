@@ -1,5 +1,5 @@
-// The way into the menu editor in whole kav-edit runs: the configuration
-// read again, the language screen, the directory screen, new menus.
+// The way into the menu editor on the one-screen rig: the language screen,
+// the directory screen, new menus, a missing language file.
 #include "menus/menu_directory.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/demo_board.h"
+#include "menus/menu_rig_test.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "testing/menu_board.h"
@@ -15,12 +15,14 @@
 namespace kav {
 namespace {
 
+using testing::kReturned;
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TextAt;
 
-class MenuDirectoryTest : public testing::MenuBoardTest {
+class MenuDirectoryTest : public testing::MenuEditorTest {
  protected:
   MenuDirectoryTest() { WriteMenu("MAIN.MNU", NewMenuFile()); }
 };
@@ -46,8 +48,9 @@ TEST_F(MenuDirectoryTest, LanguagesAreListedByNumberAndTheChoiceSetsTheDirectori
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     board_.Remove("system/KAVED.LOG");
-    Session session(board_);
-    session.script().Local("\r").Then([&] {
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    session.script().Then([&] {
       const Screen& screen = session.local();
       const std::vector<std::pair<int, std::string>> rows = {
           {1, "Language Menu - Select One Of The Following"},
@@ -72,7 +75,7 @@ TEST_F(MenuDirectoryTest, LanguagesAreListedByNumberAndTheChoiceSetsTheDirectori
       EXPECT_EQ(Foreground(session.local().At(1, 1).attr), kLightRed);
     });
     session.script().Local("\r");
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_TRUE(Logged("Menu editor loaded"));
     EXPECT_TRUE(Logged("Using menus from the " + c.language + " language"));
   }
@@ -83,8 +86,9 @@ TEST_F(MenuDirectoryTest, MenuNamesFiveToARowInCapitals) {
                                           "help", "QUIZ", "GAMES",   "ANSI",  "LOGOFF"};
   for (const std::string& name : names) WriteMenu(name + ".MNU", NewMenuFile());
   board_.Write("drive_c/RA/MENUS/README.TXT", "not a menu");
-  Session session(board_);
-  session.script().Local("\r").Local("\r").Then([&] {
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session.script().Local("\r").Then([&] {
     const Screen& screen = session.local();
     auto at = [&](int row, int column) { return TextAt(screen, row, column, 11); };
     const std::vector<std::vector<std::string>> rows = {
@@ -103,22 +107,24 @@ TEST_F(MenuDirectoryTest, MenuNamesFiveToARowInCapitals) {
         << "the empty line ends the unfinished row";
   });
   session.script().Local("\r");
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(MenuDirectoryTest, AnExistingMenuOpensWhateverTheCaseOfItsName) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "  main ");
   session.script().Then(
       [&] { EXPECT_EQ(RowAt(session.local(), 2), "Filename: C:\\RA\\MENUS\\MAIN.MNU"); });
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_TRUE(Logged("Editing menu: C:\\RA\\MENUS\\MAIN.MNU"));
 }
 
 TEST_F(MenuDirectoryTest, ANewMenuIsCreatedOnlyOnYes) {
-  Session session(board_);
-  session.script().Local("\r").Local("\r").Local("new1\r").Then([&] {
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session.script().Local("\r").Local("new1\r").Then([&] {
     const Screen& screen = session.local();
     EXPECT_EQ(RowAt(screen, 3), "Select a file to edit or filename to create ->new1");
     EXPECT_EQ(RowAt(screen, 4), "");
@@ -137,7 +143,7 @@ TEST_F(MenuDirectoryTest, ANewMenuIsCreatedOnlyOnYes) {
     EXPECT_EQ(TextAt(session.local(), 5, 40, 5), "\xB3   \xB3") << "one blank line";
   });
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(MenuBytes("NEW1.MNU"), EncodeMenuFile(NewMenuFile()));
   EXPECT_EQ(MenuBytes("NEW1.MNU").size(), 2 * kMenuRecordSize);
   EXPECT_TRUE(Logged("Created new menu: C:\\RA\\MENUS\\NEW1.MNU"));
@@ -148,8 +154,9 @@ TEST_F(MenuDirectoryTest, ANameThatIsNoPlainDosFileNameIsRefused) {
        {"..\\MAIN", "../X", "A.B", "C:X", "*", "MA?N", "A B", "\\RA", "..", "X|Y", "A+B"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(IsPlainMenuName(name));
-    Session session(board_);
-    session.script().Local("\r").Local("\r").Local(std::string(name) + "\r").Then([&] {
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    session.script().Local("\r").Local(std::string(name) + "\r").Then([&] {
       EXPECT_TRUE(ScreenHas(session.local(),
                             "Not a plain DOS file name: 1 to 8 characters, no path, dot or "
                             "wildcard!"));
@@ -158,9 +165,9 @@ TEST_F(MenuDirectoryTest, ANameThatIsNoPlainDosFileNameIsRefused) {
           << "asked again";
     });
     session.script().Local("\r");
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_FALSE(Logged("Created new menu: C:\\RA\\MENUS\\" + std::string(name) + ".MNU"));
-    EXPECT_EQ(Log().find("Editing menu"), std::string::npos);
+    EXPECT_EQ(board_.Log().find("Editing menu"), std::string::npos);
   }
   for (const char* name : {"MAIN", "A", "NEW_1", "12345678", "X-Y", "$$$", "\x8E"}) {
     EXPECT_TRUE(IsPlainMenuName(name)) << name;
@@ -172,109 +179,14 @@ TEST_F(MenuDirectoryTest, ANameThatIsNoPlainDosFileNameIsRefused) {
   EXPECT_FALSE(board_.Has("drive_c/RA/MENUS/A.B.MNU"));
 }
 
-TEST_F(MenuDirectoryTest, BlanksOrNothingLeaveTheMenuEditor) {
-  Session session(board_);
-  session.script().Local("\r").Local("\r").Local("    \r");
-  EXPECT_EQ(RunLocal(session), 0);
-  EXPECT_TRUE(ScreenHas(session.local(),
-                        "Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"));
-  EXPECT_EQ(Log().find("Editing menu"), std::string::npos);
-}
-
 TEST_F(MenuDirectoryTest, AMissingLanguageFileEndsTheRun) {
   board_.Remove("drive_c/RA/LANGUAGE.RA");
-  board_.Write(testing::UnlockedMarkerPath(), "");
-  Session session(board_);
-  session.script().Local("\r").Then([&] { board_.Write(testing::UnlockedMarkerPath(), ""); });
-  EXPECT_EQ(RunLocal(session), 0);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  EXPECT_EQ(RunLocal(rig), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\LANGUAGE.RA doesnt exist!"));
   EXPECT_FALSE(ScreenHas(session.local(), "Thanks for using"));
-  EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()));
-}
-
-TEST_F(MenuDirectoryTest, ALanguageFileWithoutALanguageSaysSoAndReturns) {
-  board_.Write("drive_c/RA/LANGUAGE.RA", "");
-  Session session(board_);
-  session.script().Local("\r").Then([&] {
-    EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\LANGUAGE.RA holds no language!"));
-    EXPECT_TRUE(ScreenHas(session.local(), "Press Enter To Continue ..."));
-  });
-  session.script().Local("\r");
-  EXPECT_EQ(RunLocal(session), 0);
-  EXPECT_TRUE(ScreenHas(session.local(), "Thanks for using"));
-}
-
-TEST_F(MenuDirectoryTest, TheConfigurationIsReadAgainAndItsBoardMustBeThere) {
-  Session session(board_);
-  session.script().Then([&] {
-    // Between start-up and the menu editor the configuration names a
-    // folder without CONFIG.RA.
-    std::vector<std::string> config = board_.Lines("system/KAV-EDIT.CFG");
-    config[5] = "C:\\ELSEWHERE";
-    board_.Write("system/KAV-EDIT.CFG", JoinDosLines(config));
-    board_.Write(testing::UnlockedMarkerPath(), "");
-  });
-  session.script().Local("\r");
-  EXPECT_EQ(RunLocal(session), 0);
-  EXPECT_TRUE(ScreenHas(session.local(), "C:\\ELSEWHERE\\CONFIG.RA Doesnt exist!"));
-  EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()));
-  EXPECT_TRUE(Logged("Menu editor loaded"));
-}
-
-TEST_F(MenuDirectoryTest, FromTheMainMenuInDoorModeAndBack) {
-  MenuFile menu = NewMenuFile();
-  menu.lines[0].Display.Set("[Q]uit");
-  WriteMenu("MAIN.MNU", menu);
-  Session session(board_);
-  session.script().Caller("\r").Caller("m").Caller("\r").Caller("main\r").Caller("1\r").Caller("z");
-  session.script().Then([&] {
-    for (const Screen* screen : {&session.local(), &session.caller()}) {
-      EXPECT_EQ(TextAt(*screen, 3, 7, 6), "[Q]uit");
-    }
-    EXPECT_NE(session.link().sent().find("\x1B[37;1m\x1B[24;8HZ"), std::string::npos)
-        << "the line editor shows its keys, though the main menu took its own unseen";
-    EXPECT_EQ(RowAt(session.local(), 25), "Name: John Smith - Com Port: 1");
-  });
-  session.script().Caller("X").Caller("N").Caller("q\r").Caller("n").Then([&] {
-    EXPECT_TRUE(ScreenHas(session.local(), "The Kavorite User/Menu Editor")) << "the main menu";
-  });
-  session.script().Caller("q");
-  EXPECT_EQ(testing::RunKavEdit(session, {}), 0);
-  EXPECT_TRUE(Logged("Menu editor loaded ..."));
-  EXPECT_TRUE(Logged("Menu editor loaded"));
-}
-
-TEST(DemoBoardMenusTest, BothLanguagesMenusOpenAndSimulate) {
-  testing::TestBoard board;
-  WriteDemoBoard(board.Path(""));
-  Session session(board);
-  session.script().Local("\r").Local("1\r").Then([&] {
-    EXPECT_EQ(RowAt(session.local(), 1), "Directory: C:\\RA\\MENUS.DE\\*.MNU");
-    EXPECT_EQ(RowAt(session.local(), 2), "   DATEIEN.MNU    MAIN.MNU");
-  });
-  session.script().Local("main\r").Local("s\r").Then([&] {
-    EXPECT_TRUE(ScreenHas(session.local(), "Willkommen am Leuchtturm!")) << "the AutoExec file";
-    EXPECT_TRUE(ScreenHas(session.local(), "Hauptmen\x81 Auswahl:"));
-  });
-  session.script().Local("\r").Local("\r").Local("q\r").Local("y").Local("dateien\r").Then([&] {
-    EXPECT_EQ(RowAt(session.local(), 2), "Filename: C:\\RA\\MENUS.DE\\DATEIEN.MNU");
-  });
-  session.script().Local("q\r").Local("n");
-  EXPECT_EQ(testing::RunKavEdit(session, {"/L", "/MENU"}), 0);
-
-  Session english(board);
-  english.script().Local("\r").Local("\r").Local("sysop\r").Then([&] {
-    EXPECT_EQ(TextAt(english.local(), 5, 1, 4), "1   ");
-    EXPECT_EQ(TextAt(english.local(), 5, 41, 1), "\x01");
-  });
-  english.script().Local("x").Local("s\r").Then([&] {
-    EXPECT_EQ(RowAt(english.local(), 1), "") << "the AutoExec line shows no text of its own";
-    EXPECT_EQ(RowAt(english.local(), 2), "House rules: be kind, no warez, one account a caller.");
-  });
-  english.script().Local("\r").Local("x").Local("q\r").Local("n");
-  EXPECT_EQ(testing::RunKavEdit(english, {"/L", "/MENU"}), 0);
-  EXPECT_NE(board.Read("system/KAVED.LOG").find("Using menus from the Deutsch language"),
-            std::string::npos);
+  // The program's ending erases the marker (core/menu_editor_walk_test.cc).
 }
 
 }  // namespace

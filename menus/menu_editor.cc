@@ -30,14 +30,14 @@ void MenuEditor(ProgramContext& context) {
   session.log.LogLine("Menu editor loaded");
   session.config = LoadConfig(session.files);
   if (!context.arguments.empty() && UpperString(context.arguments[0]) == "/L") {
-    session.run.UserName = session.config.SysopName;
+    session.run.user_name = session.config.SysopName;
   }
   // The editor's screens show each key they take unless they say otherwise.
-  const TerminalState state = session.terminal.state();
-  session.terminal.SetTerminal(state.port, state.ansi, false);
+  const bool no_echo_before = session.terminal.state().no_echo;
+  session.terminal.SetNoEcho(false);
   CheckBoardConfig(session);
   ChooseLanguage(session);
-  session.terminal.SetTerminal(state.port, state.ansi, state.no_echo);
+  session.terminal.SetNoEcho(no_echo_before);
 }
 
 }  // namespace kav

@@ -10,12 +10,6 @@ namespace {
 constexpr char kVertical[] = "\xB3";
 constexpr char kHorizontal[] = "\xC4";
 
-std::string Repeat(std::string_view text, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
-
 }  // namespace
 
 FramePiece FrameLabel(int column, char key, std::string_view name) {
@@ -60,26 +54,6 @@ std::string FrameLongText(int row, std::string_view text) {
       text.size() > kFrameLongTextFirstRow ? SafeText(text.substr(kFrameLongTextFirstRow)) : "";
   return ansi::kBrightWhite + BlankAt(7, row, 70) + first + ansi::kBrightWhite +
          BlankAt(7, row + 1, 65) + rest;
-}
-
-std::string SelectPrompt() { return std::string(ansi::kBrightWhite) + ansi::At(1, 24) + "Select:"; }
-
-std::string Row24(std::string_view text) {
-  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightWhite + std::string(text);
-}
-
-std::string SelectAgain() { return Row24("Select:"); }
-
-std::string SaveQuestion() {
-  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed + "Save this line? " +
-         ansi::kBrightWhite + "Y" + ansi::kBrightRed + "es or " + ansi::kBrightWhite + "N" +
-         ansi::kBrightRed + "o?";
-}
-
-std::string ChangedOnDiskQuestion() {
-  return ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed +
-         "Menu line changed on disk since it was loaded! Overwrite it? " + ansi::kBrightWhite +
-         "Y" + ansi::kBrightRed + "es or " + ansi::kBrightWhite + "N" + ansi::kBrightRed + "o?";
 }
 
 std::string BlankAt(int column, int row, int cells) {

@@ -38,17 +38,7 @@ inline constexpr int kFrameLongTextFirstRow = 70;
 // the next, each part blanked first.
 std::string FrameLongText(int row, std::string_view text);
 
-// Row 24 texts.
-std::string SelectPrompt();                // "Select:" at row 24, column 1
-std::string SelectAgain();                 // row 24 cleared, then "Select:"
-std::string Row24(std::string_view text);  // row 24 cleared, then bright white text
-std::string SaveQuestion();                // "Save this line? Yes or No?"
-// "Menu line changed on disk since it was loaded! Overwrite it? Yes or No?"
-std::string ChangedOnDiskQuestion();
 // Where a value of `cells` cells is blanked and drawn anew.
 std::string BlankAt(int column, int row, int cells);
-
-inline constexpr char kColourStepHelp[] =
-    "Press + For Next Colour Or - For Previous Colour (Enter To Accept)";
 
 }  // namespace kav

@@ -94,13 +94,6 @@ std::string TerminalLabel(uint8_t terminal) {
   return "";
 }
 
-// A number field's answer: the start value of a signed field may carry a
-// sign the sysop takes back unchanged ("-100"); a lone sign is no number.
-int64_t NumberTyped(std::string_view entry) {
-  if (entry.size() > 1 && entry[0] == '-') return -DigitsValue(entry.substr(1));
-  return DigitsValue(entry);
-}
-
 std::string White(int column, int row, std::string_view text) {
   return ansi::kBrightWhite + ansi::At(column, row) + std::string(text);
 }
@@ -135,7 +128,9 @@ class LineEditor {
         line_(line),
         loaded_(EncodeMenuRecord(record)),
         record_(std::move(record)),
-        numbers_(terminal_, session.editors, NumberFields(), NumberStyle()) {}
+        numbers_(terminal_, session.editors, NumberFields(), NumberStyle()),
+        flags_(terminal_, session.editors, FlagFields()),
+        days_(terminal_, session.editors, DayFields()) {}
 
   void Run() {
     ScreenSpec screen_spec;
@@ -170,7 +165,7 @@ class LineEditor {
     terminal_.ClearBoth();
     session_.ShowStatusLine();
     for (const std::string& row : EditScreenRows()) terminal_.WriteLineBoth(row);
-    terminal_.WriteBoth(SelectPrompt());
+    terminal_.WriteBoth(SelectPromptText(SelectAfter::kFreshScreen));
   }
 
   void DrawValues() {
@@ -204,35 +199,31 @@ class LineEditor {
   // --- Stepped values ---
 
   After StepAction(char) {
-    terminal_.WriteBoth(Row24("Press + To For Next, - For Previous or S To Select Manually"));
     int counter = record_.ActionType;
-    {
-      NoEcho no_echo(terminal_);
-      for (char key = 0; key != kEnter && key != 'S';) {
-        key = terminal_.WaitKey();
-        if (key == '+' || key == '-') {
-          // A stored type past the table steps into it: "+" to its start,
-          // "-" to its end.
-          if (key == '+') counter = (counter >= kActionTypeCount - 1) ? 0 : counter + 1;
-          if (key == '-') {
-            counter =
-                (counter <= 0 || counter >= kActionTypeCount) ? kActionTypeCount - 1 : counter - 1;
+    StepValue(
+        terminal_, "Press + To For Next, - For Previous or S To Select Manually", "\rS",
+        [this, &counter](char key) -> std::string {
+          if (key == '+' || key == '-') {
+            // A stored type past the table steps into it: "+" to its
+            // start, "-" to its end.
+            if (key == '+') counter = (counter >= kActionTypeCount - 1) ? 0 : counter + 1;
+            if (key == '-') {
+              counter = (counter <= 0 || counter >= kActionTypeCount) ? kActionTypeCount - 1
+                                                                      : counter - 1;
+            }
+            record_.ActionType = static_cast<uint8_t>(counter);
+            return ActionText(record_.ActionType);
           }
-          record_.ActionType = static_cast<uint8_t>(counter);
-          terminal_.WriteBoth(ActionText(record_.ActionType));
-        } else if (key == 'S') {
+          if (key != 'S') return "";
           terminal_.WriteBoth(ansi::kBrightWhite + BlankAt(17, 8, 60) + std::to_string(counter));
           const std::string answer =
               session_.editors.InputLine(2, std::to_string(counter), kDigits);
           counter = static_cast<int>(DigitsValue(answer));
           if (counter < kActionTypeCount) record_.ActionType = static_cast<uint8_t>(counter);
-          terminal_.WriteBoth(White(17, 8, ActionTypeText(record_.ActionType)));
-        }
-      }
-      if (counter >= 0 && counter < kActionTypeCount) {
-        record_.ActionType = static_cast<uint8_t>(counter);
-      }
-      terminal_.WriteBoth(SelectAgain());
+          return White(17, 8, ActionTypeText(record_.ActionType));
+        });
+    if (counter >= 0 && counter < kActionTypeCount) {
+      record_.ActionType = static_cast<uint8_t>(counter);
     }
     return After::kStay;
   }
@@ -291,7 +282,9 @@ class LineEditor {
                        .allowed = kDigits,
                        .input = FieldInput::kLine,
                        .get = [get] { return std::to_string(get()); },
-                       .set = [set](const std::string& entry) { set(NumberTyped(entry)); },
+                       // The start value of a signed field may carry a sign the
+                       // sysop takes back unchanged ("-100").
+                       .set = [set](const std::string& entry) { set(SignedDigitsValue(entry)); },
                        // A stored number wider than its cells (age 200, speed
                        // 115200) shows whole.
                        .cut_to_shown = false,
@@ -326,6 +319,63 @@ class LineEditor {
     return fields;
   }
 
+  // The four flag sets (K to N) as "-XO" strings, asked again until all
+  // eight flags are typed.
+  std::vector<FormField> FlagFields() {
+    std::vector<FormField> fields;
+    for (int set = 0; set < 4; ++set) {
+      const int row = kFlagFirstRow + set;
+      uint8_t* on = &record_.FlagsOn[static_cast<size_t>(set)];
+      uint8_t* off = &record_.FlagsOff[static_cast<size_t>(set)];
+      FormField field;
+      field.key = static_cast<char>('K' + set);
+      field.row = row;
+      field.column = kFlagColumn;
+      field.shown = 8;
+      field.limit = 8;
+      field.allowed = "-XO";
+      field.input = FieldInput::kLine;
+      field.get = [on, off] { return FlagText(*on, *off); };
+      field.set = [on, off](const std::string& entry) {
+        const FlagMaskPair masks = FlagMasks(entry);
+        *on = masks.on;
+        *off = masks.off;
+      };
+      field.must_fill = true;
+      field.upper_case = true;
+      field.echo_entry = [row](const std::string& entry) {
+        return White(kFlagColumn, row, entry) + ansi::kBrightMagenta;
+      };
+      fields.push_back(std::move(field));
+    }
+    return fields;
+  }
+
+  // Each day's start and stop time (keys 1 to 7, Sunday first), each asked
+  // again until it is a whole HH:MM.
+  std::vector<FormField> DayFields() {
+    std::vector<FormField> fields;
+    for (int day = 0; day < 7; ++day) {
+      uint16_t* times[2] = {&record_.StartTime[static_cast<size_t>(day)],
+                            &record_.StopTime[static_cast<size_t>(day)]};
+      for (int which = 0; which < 2; ++which) {
+        uint16_t* time = times[which];
+        FormField field;
+        field.key = static_cast<char>('1' + day);
+        field.row = kDays[day].row;
+        field.column = kDays[day].column + 6 * which;
+        field.shown = 5;
+        field.limit = 5;
+        field.input = FieldInput::kTimeBlanks;
+        field.get = [time] { return TimeText(*time); };
+        field.set = [time](const std::string& entry) { *time = TimeValue(entry); };
+        field.must_fill = true;
+        fields.push_back(std::move(field));
+      }
+    }
+    return fields;
+  }
+
   After EditNumber(char key) {
     const FormField* field = numbers_.Find(key);
     terminal_.WriteBoth(numbers_.ValueText(*field));
@@ -334,40 +384,14 @@ class LineEditor {
   }
 
   After EditFlags(char key) {
-    const int set = key - 'K';
-    const int row = kFlagFirstRow + set;
-    uint8_t& on = record_.FlagsOn[static_cast<size_t>(set)];
-    uint8_t& off = record_.FlagsOff[static_cast<size_t>(set)];
-    std::string text = FlagText(on, off);
-    do {
-      terminal_.GotoBoth(kFlagColumn + static_cast<int>(text.size()), row);
-      text = UpperString(session_.editors.InputLine(8, text, "-XO"));
-      terminal_.WriteBoth(White(kFlagColumn, row, text) + ansi::kBrightMagenta);
-    } while (text.size() != 8);
-    const FlagMaskPair masks = FlagMasks(text);
-    on = masks.on;
-    off = masks.off;
-    terminal_.GotoBoth(8, 24);
+    flags_.Edit(key);
     return After::kStay;
   }
 
   After EditDay(char key) {
-    const int day = key - '1';
-    const DayPlace place = kDays[day];
-    const TerminalState& state = terminal_.state();
-    uint16_t* times[2] = {&record_.StartTime[static_cast<size_t>(day)],
-                          &record_.StopTime[static_cast<size_t>(day)]};
-    for (int which = 0; which < 2; ++which) {
-      const int column = place.column + 6 * which;
-      std::string text = TimeText(*times[which]);
-      do {
-        terminal_.GotoBoth(column + static_cast<int>(text.size()), place.row);
-        text = session_.editors.InputTime(state.port, state.ansi, text, 'N');
-      } while (text.size() != 5);
-      *times[which] = TimeValue(text);
-    }
+    days_.AskEach(key);
     // Shown as stored: 12:75 is kept as 795 minutes and shown as 13:15.
-    terminal_.WriteBoth(DayText(record_, day));
+    terminal_.WriteBoth(DayText(record_, key - '1'));
     terminal_.GotoBoth(8, 24);
     return After::kStay;
   }
@@ -382,7 +406,7 @@ class LineEditor {
   }
 
   After Quit(char) {
-    if (!AskYesNo(terminal_, SaveQuestion())) return After::kLeave;
+    if (!AskYesNo(terminal_, YesOrNoQuestion("Save this line? "))) return After::kLeave;
     const std::string& name = session_.menu_file_name;
     if (!session_.files.Exists(name)) return After::kLeave;
     // Another node may have moved the lines since this one was read.
@@ -393,7 +417,10 @@ class LineEditor {
           SaveMenuLine(session_.files, name, line_, expected, EncodeMenuRecord(record_), &on_disk);
       if (saved == LineSave::kGone) return After::kLeave;
       if (saved == LineSave::kSaved) break;
-      if (!AskYesNo(terminal_, ChangedOnDiskQuestion())) return After::kLeave;
+      if (!AskYesNo(
+              terminal_,
+              YesOrNoQuestion("Menu line changed on disk since it was loaded! Overwrite it? ")))
+        return After::kLeave;
       expected = on_disk;
     }
     session_.log.LogLine("Menu [" + name + "] changed & saved");
@@ -406,6 +433,8 @@ class LineEditor {
   std::string loaded_;  // the line's bytes as they were read
   MenuRecord record_;
   FieldForm numbers_;
+  FieldForm flags_;
+  FieldForm days_;
 };
 
 // --- The selection chart ---
@@ -450,26 +479,38 @@ void NumberSelection(MenuSession& session, NumberKind kind, ByteBlock<32>& set) 
     terminal.WriteBoth(out);
   };
   mark_all();
-  for (;;) {
+  CommandScreenSpec screen_spec;
+  screen_spec.draw = [&terminal] {
     terminal.WriteBoth(ansi::At(1, 18) + ansi::kClearToEndOfLine +
                        "Select Number To Toggle (T=Turn All On - O=Turn All Off) (C/R To Quit) ->");
-    const std::string answer = session.editors.InputText(3);
-    if (answer.empty()) return;
-    if (answer == "T" || answer == "t") {
-      set.fill(0xFF);
-      mark_all();
-    } else if (answer == "O" || answer == "o") {
-      set.fill(0);
-      if (kind == NumberKind::kNode) set[0] = 1;
-      mark_all();
-    } else {
-      const int64_t number = DigitsValue(answer);
-      if (kind == NumberKind::kNode && number == 0) continue;
-      if (number > 255) continue;
-      FlipInNumberSet(set, static_cast<int>(number));
-      terminal.WriteBoth(Marker(set, static_cast<int>(number)));
-    }
-  }
+  };
+  screen_spec.ask = [&session]() -> std::optional<std::string> {
+    return session.editors.InputText(3);
+  };
+  screen_spec.trim_entry = false;
+  screen_spec.commands = {{"T",
+                           [&](const std::string&) {
+                             set.fill(0xFF);
+                             mark_all();
+                             return After::kRedraw;
+                           }},
+                          {"O", [&](const std::string&) {
+                             set.fill(0);
+                             if (kind == NumberKind::kNode) set[0] = 1;
+                             mark_all();
+                             return After::kRedraw;
+                           }}};
+  // A number toggles its marker; an empty answer leaves.
+  screen_spec.other = [&](const std::string& answer) {
+    if (answer.empty()) return After::kLeave;
+    const int64_t number = DigitsValue(answer);
+    if (kind == NumberKind::kNode && number == 0) return After::kRedraw;
+    if (number > 255) return After::kRedraw;
+    FlipInNumberSet(set, static_cast<int>(number));
+    terminal.WriteBoth(Marker(set, static_cast<int>(number)));
+    return After::kRedraw;
+  };
+  RunCommandScreen(screen_spec);
 }
 
 }  // namespace kav

@@ -1,4 +1,4 @@
-// The menu line editor in whole kav-edit runs: what stands where on both
+// The menu line editor on the one-screen rig: what stands where on both
 // screens, what each key does to the line, and what is written back.
 #include "menus/menu_line_editor.h"
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menu_rig_test.h"
 #include "platform/screen.h"
 #include "records/menu_encodings.h"
 #include "testing/menu_board.h"
@@ -15,16 +16,18 @@
 namespace kav {
 namespace {
 
+using testing::Backspaces;
 using testing::BoardLine;
+using testing::kReturned;
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TextAt;
 
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 std::string Blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
-class MenuLineEditorTest : public testing::MenuBoardTest {
+class MenuLineEditorTest : public testing::MenuEditorTest {
  protected:
   MenuLineEditorTest() {
     MenuRecord rich = BoardLine(1, "[M]essages", "M", 5, "MESSAGE");
@@ -99,7 +102,8 @@ TEST_F(MenuLineEditorTest, EveryValueStandsAtItsPlace) {
   };
   for (bool door : {false, true}) {
     SCOPED_TRACE(door ? "door" : "local");
-    Session session(board_);
+    ScreenRig rig(board_, door);
+    Session& session = rig.session;
     auto check = [&](const Screen& screen) {
       for (const Shown& shown : expected) {
         EXPECT_EQ(TextAt(screen, shown.row, shown.column, static_cast<int>(shown.text.size())),
@@ -128,13 +132,13 @@ TEST_F(MenuLineEditorTest, EveryValueStandsAtItsPlace) {
       EXPECT_EQ(screen.At(11, 22).attr, MakeAttr(kYellow, kBlue));
     };
     if (door) {
-      session.script().Caller("\r").Caller("\r").Caller("main\r").Caller("1\r").Then([&] {
+      session.script().Caller("\r").Caller("main\r").Caller("1\r").Then([&] {
         check(session.local());
         check(session.caller());
         EXPECT_EQ(RowAt(session.local(), 25), "Name: John Smith - Com Port: 1");
       });
       session.script().Caller("X").Caller("N").Caller("Q\r").Caller("N");
-      EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+      EXPECT_EQ(RunDoor(rig), kReturned);
     } else {
       EditLine(session, 1);
       session.script().Then([&] {
@@ -142,7 +146,7 @@ TEST_F(MenuLineEditorTest, EveryValueStandsAtItsPlace) {
         EXPECT_EQ(RowAt(session.local(), 25), "Name: Sysop Sam - Com Port: 0");
       });
       Finish(session, false);
-      EXPECT_EQ(RunLocal(session), 0);
+      EXPECT_EQ(RunLocal(rig), kReturned);
     }
   }
 }
@@ -159,7 +163,8 @@ TEST_F(MenuLineEditorTest, LongTextsTakeTwoRowsAndTheCursorGoesBehindThem) {
     menu_.lines[0].Display.Set(text);
     menu_.lines[0].Data.Set(text);
     WriteMenu("MAIN.MNU", menu_);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     EditLine(session, 1);
     session.script().Then([&] {
       EXPECT_EQ(TextAt(session.local(), 3, 7, 70), text.substr(0, std::min<size_t>(70, c.length)) +
@@ -178,7 +183,7 @@ TEST_F(MenuLineEditorTest, LongTextsTakeTwoRowsAndTheCursorGoesBehindThem) {
     });
     session.script().Local("\r");
     Finish(session, true);
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(Stored(1).Display.text(), text + "Z");
     EXPECT_EQ(Stored(1).Data.text(), text);
   }
@@ -199,7 +204,8 @@ TEST_F(MenuLineEditorTest, ActionTypeStepsWrapsAndTakesOnlyTypesOfTheTable) {
     SCOPED_TRACE(std::to_string(c.stored) + " " + c.keys);
     menu_.lines[0].ActionType = c.stored;
     WriteMenu("MAIN.MNU", menu_);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     EditLine(session, 1);
     session.script().Local("C").Then([&] {
       EXPECT_EQ(RowAt(session.local(), 24),
@@ -212,13 +218,14 @@ TEST_F(MenuLineEditorTest, ActionTypeStepsWrapsAndTakesOnlyTypesOfTheTable) {
       EXPECT_EQ(RowAt(session.local(), 24), "Select:");
     });
     Finish(session, true);
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(Stored(1).ActionType, c.result);
   }
 }
 
 TEST_F(MenuLineEditorTest, HotKeyAndAutoExec) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   session.script().Local("D").Then([&] {
     EXPECT_EQ(session.local().cursor_column(), 17);
@@ -233,10 +240,11 @@ TEST_F(MenuLineEditorTest, HotKeyAndAutoExec) {
     EXPECT_EQ(TextAt(session.local(), 10, 17, 3), "Yes");
   });
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(1).HotKey.text(), "\x01");
 
-  Session again(board_);
+  ScreenRig again_rig(board_);
+  Session& again = again_rig.session;
   EditLine(again, 1);
   again.script().Local("E").Then([&] {
     EXPECT_EQ(TextAt(again.local(), 9, 17, 6), Blanks(6));
@@ -246,7 +254,7 @@ TEST_F(MenuLineEditorTest, HotKeyAndAutoExec) {
       [&] { EXPECT_EQ(TextAt(again.local(), 9, 17, 6), "Space "); });
   again.script().Local("D").Local("q");
   Finish(again, true);
-  EXPECT_EQ(RunLocal(again), 0);
+  EXPECT_EQ(RunLocal(again_rig), kReturned);
   EXPECT_EQ(Stored(1).HotKey.text(), "Q") << "keys come upper-cased";
 }
 
@@ -254,7 +262,8 @@ TEST_F(MenuLineEditorTest, ColourStepsThroughThePairs) {
   menu_.lines[0].Foreground = 15;
   menu_.lines[0].Background = 0;
   WriteMenu("MAIN.MNU", menu_);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   session.script().Local("F").Then([&] {
     EXPECT_EQ(RowAt(session.local(), 24),
@@ -274,7 +283,7 @@ TEST_F(MenuLineEditorTest, ColourStepsThroughThePairs) {
   }
   session.script().Local("\r").Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "Select:"); });
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(1).Foreground, 14);
   EXPECT_EQ(Stored(1).Background, 0);
 }
@@ -305,7 +314,8 @@ TEST_F(MenuLineEditorTest, NumbersAreBlankedTypedAndKeptToTheirFieldsBits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     EditLine(session, 1);
     session.script().Local(c.keys.substr(0, 1)).Then([&] {
       // The current value stands alone in its blanked cells, the cursor behind it.
@@ -318,7 +328,7 @@ TEST_F(MenuLineEditorTest, NumbersAreBlankedTypedAndKeptToTheirFieldsBits) {
           << "the value as stored";
     });
     Finish(session, true);
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_TRUE(c.stored(Stored(1)));
   }
 }
@@ -329,7 +339,8 @@ TEST_F(MenuLineEditorTest, NumbersWiderThanTheirCellsShowWhole) {
   menu_.lines[0].MaxSpeed = 115200;
   menu_.lines[0].TimeCost = -5;
   WriteMenu("MAIN.MNU", menu_);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   session.script().Then([&] {
     EXPECT_EQ(TextAt(session.local(), 13, 39, 4), "200 ");
@@ -344,7 +355,7 @@ TEST_F(MenuLineEditorTest, NumbersWiderThanTheirCellsShowWhole) {
   session.script().Local("\r").Then(
       [&] { EXPECT_EQ(TextAt(session.local(), 11, 64, 7), "115200 "); });
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(1).MinSpeed, 115200);
   EXPECT_EQ(Stored(1).Age, 200);
 }
@@ -353,20 +364,22 @@ TEST_F(MenuLineEditorTest, ANegativeNumberTakenBackUnchangedStays) {
   menu_.lines[0].FlatCost = -100;
   menu_.lines[0].CreditNeeded = -7;
   WriteMenu("MAIN.MNU", menu_);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   session.script().Local("I\r").Local("V\b\r").Then([&] {
     EXPECT_EQ(TextAt(session.local(), 14, 17, 5), "-100 ");
     EXPECT_EQ(TextAt(session.local(), 13, 64, 3), "0  ") << "a lone sign is no number";
   });
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(1).FlatCost, -100);
   EXPECT_EQ(Stored(1).CreditNeeded, 0);
 }
 
 TEST_F(MenuLineEditorTest, FlagSetsAskUntilEightCharactersAreGiven) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   session.script().Local("L").Then([&] {
     EXPECT_EQ(session.local().cursor_column(), 47);
@@ -384,7 +397,7 @@ TEST_F(MenuLineEditorTest, FlagSetsAskUntilEightCharactersAreGiven) {
   });
   session.script().Local("N\r");  // set D as it was
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   const MenuRecord stored = Stored(1);
   EXPECT_EQ(stored.FlagsOn[1], 0x21);
   EXPECT_EQ(stored.FlagsOff[1], 0x8A);
@@ -396,7 +409,8 @@ TEST_F(MenuLineEditorTest, FlagSetsAskUntilEightCharactersAreGiven) {
 TEST_F(MenuLineEditorTest, TerminalStepsAndANewLinesThreeBecomesTheFirst) {
   menu_.lines[0].Terminal = 3;
   WriteMenu("MAIN.MNU", menu_);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   session.script().Then([&] { EXPECT_EQ(TextAt(session.local(), 14, 64, 15), Blanks(15)); });
   for (const char* label :
@@ -405,12 +419,13 @@ TEST_F(MenuLineEditorTest, TerminalStepsAndANewLinesThreeBecomesTheFirst) {
         [&, label] { EXPECT_EQ(TextAt(session.local(), 14, 64, 15), label); });
   }
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(1).Terminal, 0);
 }
 
 TEST_F(MenuLineEditorTest, DayTimesAreEditedStartThenStop) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   session.script().Local("2").Then([&] {
     EXPECT_EQ(session.local().cursor_column(), 48);
@@ -426,7 +441,7 @@ TEST_F(MenuLineEditorTest, DayTimesAreEditedStartThenStop) {
       [&] { EXPECT_EQ(TextAt(session.local(), 17, 43, 11), "01:00 13:15") << "as stored"; });
   session.script().Local("7\r\r");
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(1).StartTime[1], 60);
   EXPECT_EQ(Stored(1).StopTime[1], 795);
   EXPECT_EQ(Stored(1).StartTime[6], 1500);
@@ -436,7 +451,8 @@ TEST_F(MenuLineEditorTest, DayTimesAreEditedStartThenStop) {
 TEST_F(MenuLineEditorTest, SavingWritesTheWholeRecordAtItsLineAndNothingElse) {
   const std::string before = MenuBytes("MAIN.MNU");
   {
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     EditLine(session, 2);
     session.script().Local("X").Then([&] {
       EXPECT_EQ(RowAt(session.local(), 24), "Save this line? Yes or No?");
@@ -446,16 +462,17 @@ TEST_F(MenuLineEditorTest, SavingWritesTheWholeRecordAtItsLineAndNothingElse) {
     });
     session.script().Local("N");
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
   }
   EXPECT_EQ(MenuBytes("MAIN.MNU"), before);
-  EXPECT_FALSE(Log().find("changed & saved") != std::string::npos);
+  EXPECT_FALSE(board_.Log().find("changed & saved") != std::string::npos);
 
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 2);
   session.script().Local("A!\r");
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   MenuFile expected = menu_;
   expected.lines[1].Display.Set("[G]oodbye!");
   EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected))
@@ -473,7 +490,8 @@ TEST_F(MenuLineEditorTest, ALineSavedAfterAnotherNodesInsertAsksBeforeOverwritin
     SCOPED_TRACE(overwrite ? "overwritten" : "kept");
     WriteMenu("MAIN.MNU", menu_);
     board_.Remove("system/KAVED.LOG");
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     EditLine(session, 2);
     session.script().Local("A!\r").Then([&] { WriteMenu("MAIN.MNU", after_insert); });
     session.script().Local("X").Local("Y").Then([&] {
@@ -486,7 +504,7 @@ TEST_F(MenuLineEditorTest, ALineSavedAfterAnotherNodesInsertAsksBeforeOverwritin
     });
     session.script().Local(overwrite ? "Y" : "N");
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     MenuFile expected = after_insert;
     if (overwrite) {
       expected.lines[1] = menu_.lines[1];
@@ -498,7 +516,8 @@ TEST_F(MenuLineEditorTest, ALineSavedAfterAnotherNodesInsertAsksBeforeOverwritin
 }
 
 TEST_F(MenuLineEditorTest, AChatRedrawsTheScreenWithTheChangesKept) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   session.script().Local("A!\r").Local("W").AltC().Then([&] {
     EXPECT_EQ(TextAt(session.local(), 1, 23, 35), "Kavorite Menu Editor - Orvel Dansky");
@@ -507,18 +526,19 @@ TEST_F(MenuLineEditorTest, AChatRedrawsTheScreenWithTheChangesKept) {
     EXPECT_FALSE(ScreenHas(session.local(), "No User On-Line!!"));
   });
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(1).Display.text(), "[M]essages!");
 }
 
 TEST_F(MenuLineEditorTest, ASaveAfterTheMenuFileWentWritesNothing) {
-  Session session(board_);
-  session.script().Caller("\r").Caller("\r").Caller("main\r").Caller("1\r").Caller("A");
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller("\r").Caller("main\r").Caller("1\r").Caller("A");
   session.script().Caller("!\r").Then([&] { board_.Remove("drive_c/RA/MENUS/MAIN.MNU"); });
   session.script().Caller("X").Caller("Y");
-  EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+  EXPECT_EQ(RunDoor(rig), kReturned);
   EXPECT_FALSE(board_.Has("drive_c/RA/MENUS/MAIN.MNU"));
-  EXPECT_EQ(Log().find("changed & saved"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("changed & saved"), std::string::npos);
   EXPECT_NE(session.link().sent().find("Error opening: C:\\RA\\MENUS\\MAIN.MNU\r\n"),
             std::string::npos)
       << "the list ends when it finds the file gone";
@@ -528,7 +548,8 @@ TEST_F(MenuLineEditorTest, NodeAndGroupCharts) {
   menu_.lines[0].Nodes.fill(0);
   menu_.lines[0].Nodes[12] = 0x10;  // node 100
   WriteMenu("MAIN.MNU", menu_);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   EditLine(session, 1);
   const std::string marker = "\xFE";
   session.script().Local("J").Then([&] {
@@ -574,7 +595,7 @@ TEST_F(MenuLineEditorTest, NodeAndGroupCharts) {
   });
   session.script().Local("O\r").Local("\r");
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   ByteBlock<32> nodes{};
   nodes[0] = 0x81;  // nodes 0 and 7
   EXPECT_EQ(Stored(1).Nodes, nodes);

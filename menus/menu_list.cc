@@ -21,12 +21,6 @@ namespace {
 constexpr char kDigits[] = "1234567890";
 constexpr int kPageLines = 20;
 
-std::string Repeat(std::string_view text, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
-
 std::string HotKeyInList(const FixedText<8>& hot_key) {
   if (hot_key.view() == std::string_view("\r", 1)) return "Ent\xB3";
   if (hot_key.view() == " ") return "Spc\xB3";
@@ -41,35 +35,43 @@ class MenuListScreen {
       : session_(session), terminal_(session.terminal), files_(session.files) {}
 
   ListEnd Run() {
-    for (;;) {
-      if (!MenuFileThere()) return ListEnd::kLeave;
+    ListEnd end = ListEnd::kLeave;
+    auto go_on_unless = [](bool go_on) { return go_on ? After::kRedraw : After::kLeave; };
+    CommandScreenSpec screen_spec;
+    // The list is drawn afresh, from the file, before every command.
+    screen_spec.ask = [this]() -> std::optional<std::string> {
+      if (!MenuFileThere()) return std::nullopt;
       ListLines();
       terminal_.WriteBoth(std::string(ansi::kBrightWhite) +
                           "# To Edit - C-Copy - M-Move - S=Sim - E=Erase - I=Ins - P=Prompt - "
                           "Q=Quit:");
-      const std::string answer = Trim(session_.editors.InputLine(3, "", "SQMECPI1234567890"));
-      const int64_t number = DigitsValue(answer);
-      const std::string command = UpperString(answer);
-      bool go_on = true;
-      if (number >= 1 && number <= lines_) {
-        go_on = EditLine(static_cast<int>(number));
-      } else if (command == "P") {
-        PromptEditor(session_);
-      } else if (command == "C") {
-        go_on = CopyOrMove(LineEdit::kCopy);
-      } else if (command == "M") {
-        go_on = CopyOrMove(LineEdit::kMove);
-      } else if (command == "E") {
-        go_on = Erase();
-      } else if (command == "I") {
-        go_on = Insert();
-      } else if (command == "S") {
-        if (lines_ >= 1) go_on = Simulate();
-      } else if (command == "Q") {
-        return Quit();
-      }
-      if (!go_on) return ListEnd::kLeave;
-    }
+      return session_.editors.InputLine(3, "", "SQMECPI1234567890");
+    };
+    screen_spec.commands = {
+        {"P",
+         [this](const std::string&) {
+           PromptEditor(session_);
+           return After::kRedraw;
+         }},
+        {"C", [=, this](const std::string&) { return go_on_unless(CopyOrMove(LineEdit::kCopy)); }},
+        {"M", [=, this](const std::string&) { return go_on_unless(CopyOrMove(LineEdit::kMove)); }},
+        {"E", [=, this](const std::string&) { return go_on_unless(Erase()); }},
+        {"I", [=, this](const std::string&) { return go_on_unless(Insert()); }},
+        {"S", [=, this](const std::string&) { return go_on_unless(lines_ < 1 || Simulate()); }},
+        {"Q",
+         [this, &end](const std::string&) {
+           end = Quit();
+           return After::kLeave;
+         }},
+    };
+    // A line's number edits the line.
+    screen_spec.other = [=, this](const std::string& entry) {
+      const int64_t number = DigitsValue(Trim(entry));
+      if (number < 1 || number > lines_) return After::kRedraw;
+      return go_on_unless(EditLine(static_cast<int>(number)));
+    };
+    RunCommandScreen(screen_spec);
+    return end;
   }
 
  private:
@@ -122,11 +124,7 @@ class MenuListScreen {
     int listed = 0;
     for (int64_t k = 1; k < menu->RecordCount(); ++k) {
       if (++page == kPageLines) {
-        terminal_.WriteBoth("Press a key to continue ...");
-        {
-          NoEcho no_echo(terminal_);
-          terminal_.WaitKey();
-        }
+        PauseForKey(terminal_, {.text = "Press a key to continue ...", .echo_key = false});
         prompt = DecodeMenuRecord(menu->Read(0));
         terminal_.WriteLineBoth("");
         WriteHeading(prompt);

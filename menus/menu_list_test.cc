@@ -1,4 +1,4 @@
-// The menu list in whole kav-edit runs: the listing and its pauses, the
+// The menu list on the one-screen rig: the listing and its pauses, the
 // line operations as the sysop gives them, the simulation.
 #include "menus/menu_list.h"
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menu_rig_test.h"
 #include "platform/ending.h"
 #include "platform/screen.h"
 #include "testing/board_user.h"
@@ -18,8 +19,10 @@ namespace kav {
 namespace {
 
 using testing::BoardLine;
+using testing::kReturned;
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TextAt;
 
@@ -33,7 +36,7 @@ const std::string kHeading = "#   Display" + Blanks(28) +
 const std::string kRule = std::string(39, '\xC4') + "\xC5" + std::string(3, '\xC4') + "\xC5" +
                           std::string(4, '\xC4') + "\xC5" + std::string(30, '\xC4');
 
-class MenuListTest : public testing::MenuBoardTest {
+class MenuListTest : public testing::MenuEditorTest {
  protected:
   // A menu of `count` lines, line k showing "Line k".
   static MenuFile Numbered(int count) {
@@ -70,7 +73,8 @@ TEST_F(MenuListTest, EachLineShowsItsNumberTextKeyTypeAndData) {
   WriteMenu("MAIN.MNU", menu);
   for (bool door : {false, true}) {
     SCOPED_TRACE(door ? "door" : "local");
-    Session session(board_);
+    ScreenRig rig(board_, /*door=*/true);
+    Session& session = rig.session;
     auto check = [&](const Screen& screen) {
       const std::vector<std::pair<int, std::string>> rows = {
           {1, "Prompt: ^Main^ Menu: pick one of the l Language: English"},
@@ -110,17 +114,17 @@ TEST_F(MenuListTest, EachLineShowsItsNumberTextKeyTypeAndData) {
       EXPECT_EQ(Foreground(screen.At(10, 1).attr), kWhite);
     };
     if (door) {
-      session.script().Caller("\r").Caller("\r").Caller("main\r").Then([&] {
+      session.script().Caller("\r").Caller("main\r").Then([&] {
         check(session.local());
         check(session.caller());
       });
       session.script().Caller("q\r").Caller("n");
-      EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+      EXPECT_EQ(RunDoor(rig), kReturned);
     } else {
       OpenMenu(session.script(), "main");
       session.script().Then([&] { check(session.local()); });
       LeaveList(session.script());
-      EXPECT_EQ(RunLocal(session), 0);
+      EXPECT_EQ(RunLocal(rig), kReturned);
     }
   }
 }
@@ -139,7 +143,8 @@ TEST_F(MenuListTest, TheListPausesEveryTwentyLinesButNeverAfterTheLast) {
   for (const Case& c : std::vector<Case>{{19, 0}, {20, 1}, {39, 1}, {40, 2}}) {
     SCOPED_TRACE(c.lines);
     WriteMenu("MAIN.MNU", Numbered(c.lines));
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenMenu(session.script(), "main");
     int pauses = 0;
     for (int pause = 1; pause <= c.pauses; ++pause) {
@@ -173,14 +178,15 @@ TEST_F(MenuListTest, TheListPausesEveryTwentyLinesButNeverAfterTheLast) {
       }
     });
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(pauses, c.pauses);
   }
 }
 
 TEST_F(MenuListTest, OpeningTheListOfALongMenuReadsOnlyTheLinesItShows) {
   WriteMenu("MAIN.MNU", Numbered(1000));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   int reads = 0;
   session.script().Then([&] {
@@ -196,7 +202,7 @@ TEST_F(MenuListTest, OpeningTheListOfALongMenuReadsOnlyTheLinesItShows) {
   });
   for (int pause = 2; pause <= 50; ++pause) session.script().Local("x");
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(MenuListTest, LineOperationsRebuildTheMenuAsAsked) {
@@ -232,11 +238,12 @@ TEST_F(MenuListTest, LineOperationsRebuildTheMenuAsAsked) {
     const MenuFile menu = Numbered(c.lines);
     WriteMenu("MAIN.MNU", menu);
     board_.Remove("system/KAVED.LOG");
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenMenu(session.script(), "main");
     for (const std::string& answer : c.answers) session.script().Local(answer + "\r");
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(InOrder(menu, c.order)));
     for (const char* event :
          {"Copied menu line", "Move menu line", "Deleted a line", "Inserted a line"}) {
@@ -249,8 +256,9 @@ TEST_F(MenuListTest, LineOperationsRebuildTheMenuAsAsked) {
 
 TEST_F(MenuListTest, CopyAsksAtTheStartOfTheRowAndTheListComesBackNew) {
   WriteMenu("MAIN.MNU", Numbered(3));
-  Session session(board_);
-  session.script().Caller("\r").Caller("\r").Caller("main\r").Caller("c\r").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller("\r").Caller("main\r").Caller("c\r").Then([&] {
     for (const Screen* screen : {&session.local(), &session.caller()}) {
       EXPECT_EQ(RowAt(*screen, 8), "Copy What Line?" + Blanks(27) + "->");
       EXPECT_EQ(screen->cursor_column(), 45);
@@ -267,13 +275,14 @@ TEST_F(MenuListTest, CopyAsksAtTheStartOfTheRowAndTheListComesBackNew) {
     EXPECT_EQ(RowAt(session.local(), 9), kCommandPrompt);
   });
   session.script().Caller("q\r").Caller("n");
-  EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 TEST_F(MenuListTest, QuitAsksForAnotherMenuOfTheSameLanguage) {
   WriteMenu("MAIN.MNU", Numbered(1));
   WriteMenu("FILE.MNU", Numbered(2));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Local("Q\r").Then([&] {
     EXPECT_EQ(RowAt(session.local(), 1), "Load another menu? (Y/N) ->");
@@ -284,22 +293,23 @@ TEST_F(MenuListTest, QuitAsksForAnotherMenuOfTheSameLanguage) {
   session.script().Local("file\r").Then(
       [&] { EXPECT_EQ(RowAt(session.local(), 2), "Filename: C:\\RA\\MENUS\\FILE.MNU"); });
   session.script().Local("q\r").Local("y").Local("\r");
-  EXPECT_EQ(RunLocal(session), 0);
-  EXPECT_NE(Log().find(" : Editing menu: C:\\RA\\MENUS\\MAIN.MNU\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : Loading another menu\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : Editing menu: C:\\RA\\MENUS\\FILE.MNU\r\n"), std::string::npos);
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find(" : Editing menu: C:\\RA\\MENUS\\MAIN.MNU\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Loading another menu\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Editing menu: C:\\RA\\MENUS\\FILE.MNU\r\n"), std::string::npos);
 }
 
 TEST_F(MenuListTest, PromptEditorFromTheList) {
   WriteMenu("MAIN.MNU", Numbered(1));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Local("p\r").Then(
       [&] { EXPECT_EQ(TextAt(session.local(), 6, 2, 14), "[C] Highlight:"); });
   session.script().Local("X").Local("N").Then(
       [&] { EXPECT_EQ(RowAt(session.local(), 3), kHeading) << "the list again"; });
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) {
@@ -308,8 +318,9 @@ TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) 
   menu.lines[0].HotKey.Set("\x1B");
   menu.lines[0].Data.Set("\x1B[6n");
   WriteMenu("MAIN.MNU", menu);
-  Session session(board_);
-  session.script().Caller("\r").Caller("\r").Caller("main\r").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller("\r").Caller("main\r").Then([&] {
     for (const Screen* screen : {&session.local(), &session.caller()}) {
       EXPECT_EQ(RowAt(*screen, 5), "1   Bad?]52;c;AAAA? text" + Blanks(15) +
                                        "\xB3?  \xB3"
@@ -324,7 +335,7 @@ TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) 
     EXPECT_EQ(TextAt(session.caller(), 9, 17, 5), "?    ");
   });
   session.script().Caller("X").Caller("N").Caller("q\r").Caller("n");
-  EXPECT_EQ(testing::RunKavEdit(session, {"/MENU"}), 0);
+  EXPECT_EQ(RunDoor(rig), kReturned);
   EXPECT_EQ(session.link().sent().find("\x1B]"), std::string::npos);
   EXPECT_EQ(session.link().sent().find("\x1B[6n"), std::string::npos);
 }
@@ -349,12 +360,13 @@ TEST_F(MenuListTest, APartialLastRecordIsNotListedAndNoCommandCarriesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     board_.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu) + tail);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenMenu(session.script(), "main");
     session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 7), kCommandPrompt); });
     for (const std::string& keys : c.keys) session.script().Local(keys);
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(InOrder(menu, c.order)));
   }
 }
@@ -367,11 +379,12 @@ TEST_F(MenuListTest, ARebuildKeepsTheMenusOwnerAndModeAndLeavesAReadOnlyMenu) {
   WriteMenu("MAIN.MNU", menu);
   testing::GiveToBoardUser(path, 0640);
   {
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenMenu(session.script(), "main");
     session.script().Local("E\r").Local("1\r");
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
   }
   testing::ExpectStillTheBoardUsers(path, 0640);
   MenuFile erased = menu;
@@ -379,10 +392,11 @@ TEST_F(MenuListTest, ARebuildKeepsTheMenusOwnerAndModeAndLeavesAReadOnlyMenu) {
   EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(erased));
 
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Local("I\r").Local("1\r");
-  EXPECT_EQ(RunLocal(session), kErrorAccessDenied);
+  EXPECT_EQ(RunLocal(rig), kErrorAccessDenied);
   EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 5 at open C:\\RA\\MENUS\\MAIN.MNU"));
   EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(erased));
 }
@@ -390,7 +404,8 @@ TEST_F(MenuListTest, ARebuildKeepsTheMenusOwnerAndModeAndLeavesAReadOnlyMenu) {
 TEST_F(MenuListTest, AMenuOfOnlyThePromptRecord) {
   MenuFile menu = Numbered(0);
   WriteMenu("MAIN.MNU", menu);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Then([&] { EXPECT_EQ(RowAt(session.local(), 5), kCommandPrompt); });
   session.script().Local("S\r").Then(
@@ -399,13 +414,13 @@ TEST_F(MenuListTest, AMenuOfOnlyThePromptRecord) {
       [&] { EXPECT_EQ(RowAt(session.local(), 5), kCommandPrompt) << "nothing to erase"; });
   session.script().Local("I\r").Local("1\r");
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   menu.lines = {NewBlankLine()};
   EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(menu));
   EXPECT_FALSE(Logged("Simulated the screen"));
 }
 
-class MenuSimulationTest : public testing::MenuBoardTest {
+class MenuSimulationTest : public testing::MenuEditorTest {
  protected:
   MenuSimulationTest() {
     menu_.prompt = BoardLine(60, "Your ^choice^: ", "", 0x4E);  // yellow on red
@@ -430,7 +445,8 @@ class MenuSimulationTest : public testing::MenuBoardTest {
 
 TEST_F(MenuSimulationTest, TextsInTheirColoursThenThePrompt) {
   WriteMenu("MAIN.MNU", menu_);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Local("s\r").Then([&] {
     const Screen& screen = session.local();
@@ -448,7 +464,7 @@ TEST_F(MenuSimulationTest, TextsInTheirColoursThenThePrompt) {
   });
   session.script().Local("\r");
   LeaveList(session.script());
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_TRUE(Logged("Simulated the screen"));
 }
 
@@ -482,7 +498,8 @@ TEST_F(MenuSimulationTest, AutoExecDisplayLinesShowTheirFiles) {
     MenuFile menu = menu_;
     menu.lines.insert(menu.lines.begin() + 1, BoardLine(64, "News:", "\x01", c.type, c.data));
     WriteMenu("MAIN.MNU", menu);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenMenu(session.script(), "main");
     session.script().Local("S\r").Then([&] {
       const Screen& screen = session.local();
@@ -506,7 +523,7 @@ TEST_F(MenuSimulationTest, AutoExecDisplayLinesShowTheirFiles) {
     if (c.pause) session.script().Local("\r");
     session.script().Local("\r");
     LeaveList(session.script());
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
   }
 }
 

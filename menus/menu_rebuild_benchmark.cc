@@ -9,11 +9,12 @@
 #include <chrono>
 #include <string>
 
+#include "menus/menu_editor.h"
 #include "menus/menu_rebuild.h"
 #include "records/board_records.h"
 #include "records/menu_record.h"
-#include "testing/program_run.h"
 #include "testing/record_images.h"
+#include "testing/screen_rig.h"
 #include "testing/session.h"
 
 namespace kav {
@@ -75,9 +76,11 @@ void BM_OpenListToItsFirstPause(benchmark::State& state) {
   board.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu));
   int64_t reads = 0;
   for (auto _ : state) {
-    testing::Session session(board);
+    testing::ScreenRig rig(board);
+    testing::Session& session = rig.session;
+    rig.arguments = {"/L", "/MENU"};
     std::chrono::steady_clock::time_point start;
-    session.script().Local("\r").Local("\r").Then([&] {
+    session.script().Local("\r").Then([&] {
       session.files().set_fault_hook([&](FileOp op, const std::string&) {
         reads += op == FileOp::kRead;
         return 0;
@@ -91,7 +94,7 @@ void BM_OpenListToItsFirstPause(benchmark::State& state) {
     });
     for (int pause = 0; pause < kLines / 20; ++pause) session.script().Local("x");
     session.script().Local("q\r").Local("n");
-    testing::RunKavEdit(session, {"/L", "/MENU"});
+    MenuEditor(rig.context);
   }
   state.counters["records_read"] =
       static_cast<double>(reads) / static_cast<double>(state.iterations());

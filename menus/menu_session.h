@@ -43,20 +43,4 @@ struct MenuSession {
   std::string menu_file_name;
 };
 
-// Sets the no-echo flag for the life of the object, then gives back the
-// state it found.
-class NoEcho {
- public:
-  explicit NoEcho(Terminal& terminal) : terminal_(terminal), before_(terminal.state()) {
-    terminal_.SetTerminal(before_.port, before_.ansi, true);
-  }
-  ~NoEcho() { terminal_.SetTerminal(before_.port, before_.ansi, before_.no_echo); }
-  NoEcho(const NoEcho&) = delete;
-  NoEcho& operator=(const NoEcho&) = delete;
-
- private:
-  Terminal& terminal_;
-  TerminalState before_;
-};
-
 }  // namespace kav

@@ -65,22 +65,22 @@ void SimulateMenu(MenuSession& session) {
     if (!IsAutoExec(line)) continue;
     const std::string data = line.Data.text();
     switch (line.ActionType) {
-      case 5:
-      case 40:
-      case 45: {
+      case menu_action::kDisplayFile:
+      case menu_action::kDisplayFileWithHotKeys:
+      case menu_action::kDisplayFileThenPause: {
         const std::string base = session.text_directory + data;
         if (files.Exists(base + ".ans")) {
           ShowTextFile(session, base + ".ans");
         } else if (files.Exists(base + ".asc")) {
           ShowTextFile(session, base + ".asc");
         }
-        if (line.ActionType == 45) terminal.PressEnter();
+        if (line.ActionType == menu_action::kDisplayFileThenPause) terminal.PressEnter();
         break;
       }
-      case 39:
-      case 46:
+      case menu_action::kDirectTextFile:
+      case menu_action::kDirectTextFileThenPause:
         if (files.Exists(data)) ShowTextFile(session, data);
-        if (line.ActionType == 46) terminal.PressEnter();
+        if (line.ActionType == menu_action::kDirectTextFileThenPause) terminal.PressEnter();
         break;
       default:
         break;

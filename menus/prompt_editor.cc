@@ -59,7 +59,7 @@ class Prompt {
     terminal_.ClearBoth();
     session_.ShowStatusLine();
     for (const std::string& row : PromptScreenRows()) terminal_.WriteLineBoth(row);
-    terminal_.WriteBoth(SelectPrompt());
+    terminal_.WriteBoth(SelectPromptText(SelectAfter::kFreshScreen));
   }
 
   // Reads record 0 and shows it; a missing file is reported and the record
@@ -121,7 +121,7 @@ class Prompt {
   }
 
   After Exit() {
-    if (!AskYesNo(terminal_, SaveQuestion())) return After::kLeave;
+    if (!AskYesNo(terminal_, YesOrNoQuestion("Save this line? "))) return After::kLeave;
     const std::string& name = session_.menu_file_name;
     if (!session_.files.Exists(name)) return After::kLeave;
     session_.log.LogLine("Prompt changed");

@@ -1,4 +1,4 @@
-// The prompt editor in whole kav-edit runs.
+// The prompt editor on the one-screen rig.
 #include "menus/prompt_editor.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menu_rig_test.h"
 #include "platform/screen.h"
 #include "testing/menu_board.h"
 
@@ -13,14 +14,16 @@ namespace kav {
 namespace {
 
 using testing::BoardLine;
+using testing::kReturned;
 using testing::RowAt;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TextAt;
 
 std::string Blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
-class PromptEditorTest : public testing::MenuBoardTest {
+class PromptEditorTest : public testing::MenuEditorTest {
  protected:
   PromptEditorTest() {
     menu_.prompt = BoardLine(20, "^Main^ Menu Select: ;", "", 30);  // highlight 30
@@ -44,7 +47,8 @@ class PromptEditorTest : public testing::MenuBoardTest {
 };
 
 TEST_F(PromptEditorTest, TheScreenAndItsValues) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenPrompt(session);
   session.script().Then([&] {
     const Screen& screen = session.local();
@@ -76,7 +80,7 @@ TEST_F(PromptEditorTest, TheScreenAndItsValues) {
     EXPECT_EQ(screen.cursor_column(), 8);
   });
   Finish(session, false);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(PromptEditorTest, SuppressToggles) {
@@ -95,13 +99,14 @@ TEST_F(PromptEditorTest, SuppressToggles) {
     SCOPED_TRACE(c.data);
     menu_.prompt.Data.Set(c.data);
     Write();
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenPrompt(session);
     session.script().Then([&] { EXPECT_EQ(TextAt(session.local(), 7, 17, 3), c.shown); });
     session.script().Local("D").Then(
         [&] { EXPECT_EQ(TextAt(session.local(), 7, 17, 3), c.after_d); });
     Finish(session, true);
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(StoredPrompt().Data.text(), c.stored);
   }
 }
@@ -122,7 +127,8 @@ TEST_F(PromptEditorTest, HighlightStepsThroughTheAttributesAndWraps) {
     SCOPED_TRACE(std::to_string(c.stored) + c.keys);
     menu_.prompt.ActionType = c.stored;
     Write();
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenPrompt(session);
     session.script().Local("C").Then([&] {
       EXPECT_EQ(RowAt(session.local(), 24),
@@ -134,7 +140,7 @@ TEST_F(PromptEditorTest, HighlightStepsThroughTheAttributesAndWraps) {
     });
     session.script().Local("\r").Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "Select:"); });
     Finish(session, true);
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(StoredPrompt().ActionType, c.result);
   }
 }
@@ -143,13 +149,14 @@ TEST_F(PromptEditorTest, ColourStepsFromWhiteOnBlackToBlackOnBlue) {
   menu_.prompt.Foreground = 15;
   menu_.prompt.Background = 0;
   Write();
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenPrompt(session);
   session.script().Local("B").Local("+").Then(
       [&] { EXPECT_EQ(session.local().At(5, 17).attr, MakeAttr(kBlack, kBlue)); });
   session.script().Local("\r");
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(StoredPrompt().Foreground, 0);
   EXPECT_EQ(StoredPrompt().Background, 1);
 }
@@ -160,7 +167,8 @@ TEST_F(PromptEditorTest, PromptTextCursorAndSave) {
     const std::string text(length, 'p');
     menu_.prompt.Display.Set(text);
     Write();
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenPrompt(session);
     session.script().Local("A").Then([&] {
       EXPECT_EQ(session.local().cursor_column(), length == 70 ? 77 : 8);
@@ -168,7 +176,7 @@ TEST_F(PromptEditorTest, PromptTextCursorAndSave) {
     });
     session.script().Local("!\r");
     Finish(session, true);
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
     MenuFile expected = menu_;
     expected.prompt.Display.Set(text + "!");
     EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(expected))
@@ -180,16 +188,18 @@ TEST_F(PromptEditorTest, PromptTextCursorAndSave) {
 TEST_F(PromptEditorTest, NoWritesNothingAndARedrawDropsUnsavedChanges) {
   const std::string before = MenuBytes("MAIN.MNU");
   {
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     OpenPrompt(session);
     session.script().Local("D");
     Finish(session, false);
-    EXPECT_EQ(RunLocal(session), 0);
+    EXPECT_EQ(RunLocal(rig), kReturned);
   }
   EXPECT_EQ(MenuBytes("MAIN.MNU"), before);
   EXPECT_FALSE(Logged("Prompt changed"));
 
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenPrompt(session);
   session.script().Local("D").Then([&] { EXPECT_EQ(TextAt(session.local(), 7, 17, 3), "Yes"); });
   session.script().AltC().Then([&] {
@@ -197,13 +207,14 @@ TEST_F(PromptEditorTest, NoWritesNothingAndARedrawDropsUnsavedChanges) {
     EXPECT_EQ(RowAt(session.local(), 8), "\xB3[X] Exit" + Blanks(69) + "\xB3");
   });
   Finish(session, true);
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(MenuBytes("MAIN.MNU"), before);
   EXPECT_TRUE(Logged("Prompt changed"));
 }
 
 TEST_F(PromptEditorTest, AMissingMenuFileIsReportedAndNotWritten) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   OpenMenu(session.script(), "main");
   session.script().Then([&] { board_.Remove("drive_c/RA/MENUS/MAIN.MNU"); });
   session.script().Local("P\r").Then([&] {
@@ -211,7 +222,7 @@ TEST_F(PromptEditorTest, AMissingMenuFileIsReportedAndNotWritten) {
     EXPECT_EQ(RowAt(session.local(), 24), "Select:");
   });
   session.script().Local("D").Local("X").Local("Y");
-  EXPECT_EQ(RunLocal(session), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_FALSE(board_.Has("drive_c/RA/MENUS/MAIN.MNU"));
   EXPECT_FALSE(Logged("Prompt changed"));
 }

@@ -57,26 +57,10 @@ std::string TrimLeft(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
-std::optional<int32_t> ParseNumber(std::string_view text) {
-  std::string trimmed = Trim(text);
-  if (trimmed.empty()) return std::nullopt;
-  size_t i = 0;
-  bool negative = false;
-  if (trimmed[0] == '+' || trimmed[0] == '-') {
-    negative = trimmed[0] == '-';
-    i = 1;
-  }
-  if (i == trimmed.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < trimmed.size(); ++i) {
-    char c = trimmed[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > 2147483648LL) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > 2147483647LL || value < -2147483648LL) return std::nullopt;
-  return static_cast<int32_t>(value);
+std::string Repeat(std::string_view text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
 }
 
 }  // namespace kav

@@ -27,9 +27,8 @@ std::string TrimRight(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string Trim(std::string_view text);
 
-// The whole trimmed text as a signed decimal ("+" or "-" allowed), or nullopt
-// when it is anything else (empty included) or does not fit 32 bits.
-std::optional<int32_t> ParseNumber(std::string_view text);
+// `text` `count` times over (nothing for a count below one).
+std::string Repeat(std::string_view text, int count);
 
 // At most `width` characters of the text.
 inline std::string Cut(std::string_view text, size_t width) {

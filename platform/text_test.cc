@@ -1,3 +1,4 @@
+#include "platform/decimal.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

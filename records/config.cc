@@ -1,5 +1,6 @@
 #include "records/config.h"
 
+#include "platform/decimal.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/text.h"

@@ -176,14 +176,4 @@ void FlipInNumberSet(ByteBlock<32>& set, int number) {
   set[static_cast<size_t>(number / 8)] ^= static_cast<uint8_t>(1 << (number % 8));
 }
 
-int64_t DigitsValue(std::string_view text) {
-  if (text.empty() || text.size() > 18) return 0;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 }  // namespace kav

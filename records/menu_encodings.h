@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/decimal.h"
 #include "records/record_bytes.h"
 
 namespace kav {
@@ -66,9 +67,5 @@ uint8_t BitByte(std::string_view text);
 // Number n (0-255) of a node or group set.
 bool InNumberSet(const ByteBlock<32>& set, int number);
 void FlipInNumberSet(ByteBlock<32>& set, int number);
-
-// The decimal value of a text of digits only; 0 for anything else (an
-// empty text, a sign, a blank, a number past 32 bits).
-int64_t DigitsValue(std::string_view text);
 
 }  // namespace kav

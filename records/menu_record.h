@@ -30,6 +30,18 @@ inline constexpr char kHotKeyEnter = 13;
 inline constexpr char kHotKeySpace = ' ';
 inline constexpr char kHotKeyAutoExec = 1;
 
+// The action types the menu editor acts on itself (the simulation shows
+// their files), by their numbers in the board's menu records.
+namespace menu_action {
+// A display file of the language's text directory (".ANS", else ".ASC").
+inline constexpr uint8_t kDisplayFile = 5;
+// A text file named with its whole path.
+inline constexpr uint8_t kDirectTextFile = 39;
+inline constexpr uint8_t kDisplayFileWithHotKeys = 40;
+inline constexpr uint8_t kDisplayFileThenPause = 45;
+inline constexpr uint8_t kDirectTextFileThenPause = 46;
+}  // namespace menu_action
+
 struct MenuRecord {
   uint8_t ActionType = 0;               //   0: 0-74; the highlight attribute in the prompt record
   uint16_t MinSecurity = 0;             //   1

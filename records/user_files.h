@@ -2,8 +2,9 @@
 //
 // USERS.BBS (in the users directory) is opened when the editor is entered
 // and stays open until it is left; a record is read with one seek and one
-// read and written back in place with one seek and one write, because the
-// board may have the file open at the same time (there is no locking). Only
+// read and written back in place with one seek and one write, under a lock
+// on the record's bytes, because the board may have the file open at the
+// same time (see UsersFile::Write and TryLock). Only
 // whole records count: a last record shorter than 1016 bytes is neither
 // counted nor ever written.
 //

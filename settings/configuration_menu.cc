@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/decimal.h"
 #include "platform/file_layer.h"
 #include "platform/keyboard.h"
 #include "platform/text.h"
@@ -17,6 +18,7 @@
 #include "records/user_record.h"
 #include "terminal/ansi.h"
 #include "terminal/field_form.h"
+#include "terminal/password_gate.h"
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
 
@@ -40,9 +42,7 @@ constexpr char kSavedLog[] = "Configuration file changed ...";
 // The validated, alternate and lockout columns, in the screen's order.
 constexpr std::array<int, 3> kAccessColumns = {16, 39, 63};
 
-std::string Repeat(char c, int count) { return std::string(static_cast<size_t>(count), c); }
-
-constexpr char kLine = '\xC4';
+constexpr char kLine[] = "\xC4";
 
 // "[K] Name" in the menu's colours.
 std::string ItemLabel(char key, std::string_view name) {
@@ -66,8 +66,8 @@ void DrawScreen(Terminal& terminal) {
       ItemLabel('F', "Config.RA Path:"),
       ansi::At(39, 10) + ItemLabel('R', "RA Log File Name: "),
       red + "               Validated Access       Alternate Access        Lockout Access",
-      white + Repeat(' ', 15) + Repeat(kLine, 16) + Repeat(' ', 7) + Repeat(kLine, 16) +
-          Repeat(' ', 8) + Repeat(kLine, 14),
+      white + Repeat(" ", 15) + Repeat(kLine, 16) + Repeat(" ", 7) + Repeat(kLine, 16) +
+          Repeat(" ", 8) + Repeat(kLine, 14),
       ItemLabel('G', "Security:"),
       ItemLabel('H', "Flags A :"),
       ItemLabel('I', "Flags B :"),
@@ -79,18 +79,7 @@ void DrawScreen(Terminal& terminal) {
     terminal.WriteLineBoth(
         ItemLabel(kLockedKeys[i], "Locked User #" + std::to_string(i + 1) + " ->"));
   }
-  terminal.WriteBoth(white + ansi::At(1, 24) + "Select:");
-}
-
-// A typed security level: blanks trimmed, empty is 0, and a number above
-// 65535 keeps its low 16 bits (the field takes five digits).
-uint16_t SecurityFrom(const std::string& entry) {
-  uint32_t value = 0;
-  for (char c : Trim(entry)) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + static_cast<uint32_t>(c - '0');
-  }
-  return static_cast<uint16_t>(value & 0xFFFF);
+  ShowSelectPrompt(terminal, SelectAfter::kFreshScreen);
 }
 
 // An item edited in place with InputField.
@@ -133,7 +122,8 @@ std::vector<FormField> ConfigFields(ConfigRecord& config) {
     fields.push_back(Item(
         'G', kAccessRow, kAccessColumns[c], kSecurityWidth, kSecurityDigits,
         [column] { return std::to_string(column->security); },
-        [column](const std::string& entry) { column->security = SecurityFrom(entry); }));
+        [column](const std::string& entry) { column->security = DigitsLow16(entry); }));
+    fields.back().show_stored = true;
   }
   for (size_t group = 0; group < 4; ++group) {
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -143,6 +133,8 @@ std::vector<FormField> ConfigFields(ConfigRecord& config) {
           kFlagCharacters, [flags] { return FlagString(*flags); },
           [flags](const std::string& entry) { *flags = ParseFlagString(entry); });
       field.no_fill = true;
+      field.must_fill = true;
+      field.upper_case = true;
       fields.push_back(std::move(field));
     }
   }
@@ -188,9 +180,9 @@ class ConfigurationScreen {
       screen_spec.keys.push_back({key, Changes::kRecord, edit_text});
     }
     screen_spec.keys.push_back({'C', Changes::kRecord, [this](char) { return ChangePassword(); }});
-    screen_spec.keys.push_back({'G', Changes::kRecord, [this](char) { return EditSecurity(); }});
+    screen_spec.keys.push_back({'G', Changes::kRecord, [this](char key) { return EditEach(key); }});
     for (const char* key = kFlagKeys; *key != '\0'; ++key) {
-      screen_spec.keys.push_back({*key, Changes::kRecord, [this](char k) { return EditFlags(k); }});
+      screen_spec.keys.push_back({*key, Changes::kRecord, [this](char k) { return EditEach(k); }});
     }
     screen_spec.keys.push_back({static_cast<char>(kKeyEscape), Changes::kNothing,
                                 [this](char) { return SaveAndLeave(); }});
@@ -207,56 +199,33 @@ class ConfigurationScreen {
 
   After ChangePassword() {
     Terminal& terminal = context_.terminal;
-    terminal.GotoBoth(1, 24);
-    terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightRed +
-                       "Enter A New Password (Enter To Keep Old One) ->");
+    terminal.WriteBoth(
+        Row24Text("Enter A New Password (Enter To Keep Old One) ->", ansi::kBrightRed));
     std::string entry = context_.editors.InputText(kPasswordEntry, Echo::kMasked);
-    terminal.GotoBoth(1, 24);
+    // The cursor goes back to row 24's start whether or not a message follows.
+    terminal.WriteBoth(ansi::At(1, 24));
     if (!entry.empty()) {
       // Blanks belong to the password; only an entry of nothing else removes it.
       const std::string upper = UpperString(entry);
       const bool blank = Trim(upper).empty();
       config_.ConfigPassword = blank ? NoPasswordLine() : StorePassword(upper);
-      terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                         "Password Changed ...");
+      terminal.WriteBoth(RefusalText("Password Changed ..."));
       terminal.Pause(kPasswordMessageMs);
       if (blank) {
-        terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                           "Password Deleted ...");
+        terminal.WriteBoth(RefusalText("Password Deleted ..."));
         terminal.Pause(kPasswordMessageMs);
       }
     }
     std::fill(entry.begin(), entry.end(), '\0');
-    RestoreSelect(terminal);
+    ShowSelectPrompt(terminal, SelectAfter::kRefusal);
     return After::kStay;
   }
 
-  // The three levels in turn, each drawn again with its fill once typed.
-  After EditSecurity() {
-    for (const FormField& field : form_.fields()) {
-      if (field.key != 'G') continue;
-      const std::string current = field.get();
-      form_.CursorBehind(field, current);
-      field.set(form_.Input(field, current));
-      context_.terminal.WriteBoth(form_.ValueText(field));
-    }
-    form_.Park();
-    return After::kStay;
-  }
-
-  // The group's three flag strings in turn; an entry shorter than eight
-  // characters is edited again until it has eight.
-  After EditFlags(char key) {
-    for (const FormField& field : form_.fields()) {
-      if (field.key != key) continue;
-      std::string text = field.get();
-      do {
-        form_.CursorBehind(field, text);
-        text = UpperString(form_.Input(field, text));
-      } while (text.size() != kFlagWidth);
-      field.set(text);
-    }
-    form_.Park();
+  // The three levels in turn, each drawn again with its fill once typed;
+  // the group's three flag strings in turn, each asked again until it has
+  // eight characters.
+  After EditEach(char key) {
+    form_.EditEach(key);
     return After::kStay;
   }
 
@@ -277,18 +246,9 @@ class ConfigurationScreen {
 // True when the menu may open: no password is set, or the one typed is it.
 bool PassGate(ProgramContext& context, const ConfigRecord& config) {
   if (IsNoPasswordLine(config.ConfigPassword)) return true;
-  Terminal& terminal = context.terminal;
-  terminal.ClearBoth();
-  terminal.WriteBoth(std::string(ansi::kBrightWhite) + ansi::At(1, 12) + "Password ->");
-  std::string entry = UpperString(context.editors.InputText(kPasswordEntry, Echo::kMasked));
-  const bool matches = PasswordMatches(entry, config.ConfigPassword);
-  std::fill(entry.begin(), entry.end(), '\0');
-  if (matches) return true;
-  terminal.WriteLineBoth("");
-  terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Incorrect Password Entered ..." +
-                         ansi::kReset);
+  if (PasswordGate(context, config.ConfigPassword)) return true;
   context.log.LogLine(kWrongPasswordLog);
-  terminal.Pause(kPasswordMessageMs);
+  context.terminal.Pause(kPasswordMessageMs);
   return false;
 }
 

@@ -1,4 +1,4 @@
-// The configuration menu in whole kav-edit runs: the gate, the screen as
+// The configuration menu on the one-screen rig: the gate, the screen as
 // both people see it, every item edited and saved, X, the password change,
 // a missing file and a failing save.
 #include "settings/configuration_menu.h"
@@ -16,15 +16,18 @@
 #include "platform/text.h"
 #include "records/config.h"
 #include "records/password.h"
-#include "testing/program_run.h"
+#include "settings/settings_rig_test.h"
+#include "testing/screen_rig.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Backspaces;
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
@@ -34,8 +37,6 @@ const std::string kTitle = "The Kavorite User/Menu/Limits Editor For RA 2.XX Con
 constexpr char kLongSysop[] = "Maximilian Theodore Worthington III";  // 35 characters
 
 std::string Fill(int count) { return std::string(static_cast<size_t>(count), '\xB0'); }
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
-
 // A configuration with something in every line.
 std::vector<std::string> RichConfig() {
   return {kLongSysop,
@@ -74,17 +75,7 @@ enum class Way { kSlashC, kLocal, kDoor };
 
 struct MenuRun {
   Way way;
-  std::vector<std::string> arguments() const {
-    switch (way) {
-      case Way::kSlashC:
-        return {"/C"};
-      case Way::kLocal:
-        return {"/L"};
-      case Way::kDoor:
-        return {};
-    }
-    return {};
-  }
+  bool door() const { return way == Way::kDoor; }
   // Types `keys` from the side that runs the menu (the caller in a door).
   void Type(Session& session, const std::string& keys) const {
     if (way == Way::kDoor) {
@@ -93,15 +84,17 @@ struct MenuRun {
       session.script().Local(keys);
     }
   }
-  // From the start of the program to the menu's first key.
-  void Enter(Session& session) const {
-    if (way == Way::kSlashC) return;
-    Type(session, "\r");  // the banner
-    Type(session, "C");
-  }
-  // After the menu: the main menu's Q (nothing in /C, which has ended).
-  void Leave(Session& session) const {
-    if (way != Way::kSlashC) Type(session, "Q");
+  // The menu as its way opens it: the start-up of /C (the console alone, no
+  // caller, keys echoed), or the main menu's C in a local run or a door (a
+  // rig made with door()).
+  int Run(ScreenRig& rig) const {
+    if (way != Way::kSlashC) {
+      return testing::RunFromTheMainMenu(rig, door(), [&] { ConfigurationMenu(rig.context); });
+    }
+    rig.arguments = {"/C"};
+    rig.run.local_mode = false;
+    rig.terminal.SetTerminal(0, true, false);
+    return rig.Run([&] { ConfigurationMenu(rig.context); });
   }
 };
 
@@ -114,7 +107,6 @@ class ConfigurationMenuTest : public ::testing::Test {
   void WriteConfig(const std::vector<std::string>& lines) {
     board_.Write(kConfig, JoinDosLines(lines));
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
 
   TestBoard board_;
 };
@@ -156,9 +148,9 @@ TEST_F(ConfigurationMenuTest, BothScreensShowEveryItemAndValueWithItsFill) {
       "[Q] Locked User #6 -> " + Fill(35),
       "Select:",
   };
-  Session session(board_);
   const MenuRun run{Way::kDoor};
-  run.Enter(session);
+  ScreenRig rig(board_, run.door());
+  Session& session = rig.session;
   session.script().Then([&] {
     for (const Screen* screen : {&session.local(), &session.caller()}) {
       for (int row = 1; row <= 24; ++row) {
@@ -188,8 +180,7 @@ TEST_F(ConfigurationMenuTest, BothScreensShowEveryItemAndValueWithItsFill) {
     }
   });
   run.Type(session, "X");
-  run.Leave(session);
-  EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
+  EXPECT_EQ(run.Run(rig), kReturned);
   // The caller is sent each fill cell with its colour, and flag strings bare.
   std::string fill_of_b;
   for (int i = 0; i < 30; ++i) fill_of_b += "\x1B[35m\xB0";
@@ -227,7 +218,9 @@ TEST_F(ConfigurationMenuTest, TheGateOpensOnlyForThePassword) {
     WriteConfig(lines);
     const std::string before = board_.Read(kConfig);
     board_.Remove("system/KAVED.LOG");
-    Session session(board_);
+    const MenuRun run{Way::kDoor};
+    ScreenRig rig(board_, run.door());
+    Session& session = rig.session;
     bool message_during_pause = false;
     session.clock().on_sleep = [&](int milliseconds) {
       if (milliseconds == 2000 && ScreenHas(session.local(), "Incorrect Password Entered ...") &&
@@ -235,8 +228,6 @@ TEST_F(ConfigurationMenuTest, TheGateOpensOnlyForThePassword) {
         message_during_pause = true;
       }
     };
-    const MenuRun run{Way::kDoor};
-    run.Enter(session);
     auto type = [&](const std::string& keys) {
       if (c.by_caller) {
         session.script().Caller(keys);
@@ -265,15 +256,12 @@ TEST_F(ConfigurationMenuTest, TheGateOpensOnlyForThePassword) {
         EXPECT_EQ(RowAt(session.caller(), 1), kTitle);
       });
       run.Type(session, "X");
-    } else {
-      session.script().Then([&] {
-        EXPECT_TRUE(ScreenHas(session.local(), "[C]onfiguration")) << "back at the main menu";
-      });
     }
-    run.Leave(session);
-    EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
+    // A refused password returns at once: the main menu is back
+    // (core/settings_walk_test.cc).
+    EXPECT_EQ(run.Run(rig), kReturned);
     EXPECT_EQ(board_.Read(kConfig), before) << "nothing is saved";
-    const std::string log = Log();
+    const std::string log = board_.Log();
     EXPECT_EQ(message_during_pause, !c.opens);
     EXPECT_EQ(log.find(" : Configuration password failed") != std::string::npos, !c.opens);
     for (const std::string& secret :
@@ -338,9 +326,9 @@ TEST_F(ConfigurationMenuTest, EveryItemIsEditedAndSavedAsTyped) {
     SCOPED_TRACE(static_cast<int>(c.way));
     WriteConfig(RichConfig());
     board_.Remove("system/KAVED.LOG");
-    Session session(board_);
     const MenuRun run{c.way};
-    run.Enter(session);
+    ScreenRig rig(board_, run.door());
+    Session& session = rig.session;
     for (size_t i = 0; i < steps.size(); ++i) {
       run.Type(session, steps[i]);
       if (steps[i] == "\b70000\r") {
@@ -365,11 +353,10 @@ TEST_F(ConfigurationMenuTest, EveryItemIsEditedAndSavedAsTyped) {
       EXPECT_EQ(TextAt(screen, 10, 61, 12), "ralog.txt" + Fill(3));
     });
     run.Type(session, "\x1B");
-    run.Leave(session);
-    EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
+    EXPECT_EQ(run.Run(rig), kReturned);
     EXPECT_EQ(board_.Read(kConfig), JoinDosLines(saved));
     const bool logged = board_.Has("system/KAVED.LOG") &&
-                        Log().find(" : Configuration file changed ...") != std::string::npos;
+                        board_.Log().find(" : Configuration file changed ...") != std::string::npos;
     EXPECT_EQ(logged, c.logged);
   }
 }
@@ -389,9 +376,9 @@ TEST_F(ConfigurationMenuTest, LineFeedsAndCtrlZAreRefusedInEveryTextItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.way)) + (c.caller_types ? " caller" : ""));
     WriteConfig(RichConfig());
-    Session session(board_);
     const MenuRun run{c.way};
-    run.Enter(session);
+    ScreenRig rig(board_, run.door());
+    Session& session = rig.session;
     auto type = [&](const std::string& keys) {
       if (c.caller_types) {
         session.script().Caller(keys);
@@ -405,8 +392,7 @@ TEST_F(ConfigurationMenuTest, LineFeedsAndCtrlZAreRefusedInEveryTextItem) {
       if (!c.caller_types) type("c\r");
     }
     run.Type(session, "\x1B");
-    run.Leave(session);
-    EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
+    EXPECT_EQ(run.Run(rig), kReturned);
     std::vector<std::string> saved = RichConfig();
     for (size_t line : lines) saved[line] = c.caller_types ? "ab" : "abc";
     EXPECT_EQ(board_.Read(kConfig), JoinDosLines(saved));
@@ -437,11 +423,12 @@ TEST_F(ConfigurationMenuTest, SecurityEntriesAreWholeNumbersOfSixteenBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     WriteConfig(RichConfig());
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     session.script().Local("G").Local(c.keys).Local("\r").Local("\r").Then(
         [&] { EXPECT_EQ(TextAt(session.local(), 13, 16, 5), c.shown); });
     session.script().Local("\x1B");
-    EXPECT_EQ(RunKavEdit(session, {"/C"}), 0);
+    EXPECT_EQ(MenuRun{Way::kSlashC}.Run(rig), kReturned);
     std::vector<std::string> expected = RichConfig();
     expected[4] = "C:\\RA\\";
     expected[6] = c.stored;
@@ -451,9 +438,9 @@ TEST_F(ConfigurationMenuTest, SecurityEntriesAreWholeNumbersOfSixteenBits) {
 
 TEST_F(ConfigurationMenuTest, XDropsTheEditsAndTheNextEntryShowsTheFile) {
   const std::string before = board_.Read(kConfig);
-  Session session(board_);
   const MenuRun run{Way::kLocal};
-  run.Enter(session);
+  ScreenRig rig(board_, run.door());
+  Session& session = rig.session;
   run.Type(session, "B");
   run.Type(session, Backspaces(20) + "Dropped\r");
   run.Type(session, "G");
@@ -463,16 +450,17 @@ TEST_F(ConfigurationMenuTest, XDropsTheEditsAndTheNextEntryShowsTheFile) {
   session.script().Then(
       [&] { EXPECT_EQ(RowAt(session.local(), 5), "[B] BBS Name  : Dropped" + Fill(43)); });
   run.Type(session, "x");
-  run.Type(session, "C");
-  session.script().Then([&] {
-    EXPECT_EQ(RowAt(session.local(), 5), "[B] BBS Name  : Lighthouse Point BBS" + Fill(30));
-    EXPECT_EQ(TextAt(session.local(), 13, 16, 5), "100" + Fill(2));
+  EXPECT_EQ(run.Run(rig), kReturned);
+  // The next entry, as the main menu's C opens the menu again.
+  ScreenRig again(board_, run.door());
+  again.session.script().Then([&] {
+    EXPECT_EQ(RowAt(again.session.local(), 5), "[B] BBS Name  : Lighthouse Point BBS" + Fill(30));
+    EXPECT_EQ(TextAt(again.session.local(), 13, 16, 5), "100" + Fill(2));
   });
-  run.Type(session, "X");
-  run.Leave(session);
-  EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
+  run.Type(again.session, "X");
+  EXPECT_EQ(run.Run(again), kReturned);
   EXPECT_EQ(board_.Read(kConfig), before);
-  EXPECT_EQ(Log().find("Configuration file changed"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Configuration file changed"), std::string::npos);
 }
 
 TEST_F(ConfigurationMenuTest, PasswordIsChangedKeptOrRemovedAndNeverShown) {
@@ -498,13 +486,13 @@ TEST_F(ConfigurationMenuTest, PasswordIsChangedKeptOrRemovedAndNeverShown) {
     std::vector<std::string> lines = RichConfig();
     lines[2] = c.old_line;
     WriteConfig(lines);
-    Session session(board_);
+    const MenuRun run{Way::kDoor};
+    ScreenRig rig(board_, run.door());
+    Session& session = rig.session;
     std::vector<std::string> during_pauses;
     session.clock().on_sleep = [&](int milliseconds) {
       if (milliseconds == 2000) during_pauses.push_back(RowAt(session.caller(), 24));
     };
-    const MenuRun run{Way::kDoor};
-    run.Enter(session);
     if (!IsNoPasswordLine(c.old_line)) run.Type(session, "old\r");
     run.Type(session, "C");
     session.script().Then([&] {
@@ -524,8 +512,7 @@ TEST_F(ConfigurationMenuTest, PasswordIsChangedKeptOrRemovedAndNeverShown) {
       }
     });
     run.Type(session, "\x1B");
-    run.Leave(session);
-    EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
+    EXPECT_EQ(run.Run(rig), kReturned);
     EXPECT_EQ(during_pauses, c.messages);
 
     const std::string line = board_.Lines(kConfig).at(2);
@@ -543,10 +530,10 @@ TEST_F(ConfigurationMenuTest, PasswordIsChangedKeptOrRemovedAndNeverShown) {
 }
 
 TEST_F(ConfigurationMenuTest, AMissingFileIsCreatedWithTheDefaultsAndOpensWithoutAPassword) {
-  Session session(board_);
   const MenuRun run{Way::kLocal};
-  session.script().Local("\r").Then([&] { board_.Remove(kConfig); });
-  run.Type(session, "C");
+  ScreenRig rig(board_, run.door());
+  Session& session = rig.session;
+  board_.Remove(kConfig);  // since the start-up read it
   session.script().Then([&] {
     EXPECT_EQ(RowAt(session.local(), 1), kTitle);
     EXPECT_EQ(RowAt(session.local(), 4), "[A] Sysop Name: " + Fill(35));
@@ -554,8 +541,7 @@ TEST_F(ConfigurationMenuTest, AMissingFileIsCreatedWithTheDefaultsAndOpensWithou
     EXPECT_EQ(TextAt(session.local(), 13, 16, 5), "0" + Fill(4));
   });
   run.Type(session, "X");
-  run.Leave(session);
-  EXPECT_EQ(RunKavEdit(session, run.arguments()), 0);
+  EXPECT_EQ(run.Run(rig), kReturned);
   std::vector<std::string> defaults(29);
   defaults[2] = NoPasswordLine();
   EXPECT_EQ(board_.Read(kConfig), JoinDosLines(defaults));
@@ -566,7 +552,8 @@ TEST_F(ConfigurationMenuTest, AFiftyCharacterDirectoryIsShownWithItsBackslash) {
   std::vector<std::string> lines = RichConfig();
   lines[3] = directory;
   WriteConfig(lines);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   session.script()
       .Then([&] { EXPECT_EQ(TextAt(session.local(), 7, 21, 52), directory + "\\ "); })
       .Local("D")
@@ -576,7 +563,7 @@ TEST_F(ConfigurationMenuTest, AFiftyCharacterDirectoryIsShownWithItsBackslash) {
         EXPECT_GT(session.console().beeps(), 0) << "no room for the Z";
       })
       .Local("\x1B");
-  EXPECT_EQ(RunKavEdit(session, {"/C"}), 0);
+  EXPECT_EQ(MenuRun{Way::kSlashC}.Run(rig), kReturned);
   EXPECT_EQ(board_.Lines(kConfig).at(3), directory);
 }
 
@@ -596,7 +583,8 @@ TEST_F(ConfigurationMenuTest, AFailedSaveStopsWithTheReportAndKeepsTheOldFile) {
     SCOPED_TRACE(c.report);
     WriteConfig(RichConfig());
     const std::string before = board_.Read(kConfig);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     // Armed once the file has been read: only the save fails.
     session.script().Local("A").Local("\bX\r").Then([&] {
       session.files().set_fault_hook([&](FileOp op, const std::string& path) {
@@ -604,7 +592,7 @@ TEST_F(ConfigurationMenuTest, AFailedSaveStopsWithTheReportAndKeepsTheOldFile) {
       });
     });
     session.script().Local("\x1B");
-    EXPECT_EQ(RunKavEdit(session, {"/C"}), c.error);
+    EXPECT_EQ(MenuRun{Way::kSlashC}.Run(rig), c.error);
     EXPECT_TRUE(ScreenHas(session.local(), c.report));
     EXPECT_EQ(board_.Read(kConfig), before);
     std::vector<std::string> files;

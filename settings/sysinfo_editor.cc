@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/decimal.h"
 #include "platform/file_layer.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"
@@ -104,7 +105,7 @@ Outcome EditOnce(ProgramContext& context, const std::string& folder) {
   // The name comes from the board's file: its control codes are shown, never obeyed.
   terminal.WriteLinePaced(ansi::At(kValueColumn, kCallerRow) + ansi::kBrightWhite +
                           SafeText(record.LastCaller.view()));
-  terminal.WriteBoth(ansi::At(1, 24) + ansi::kBrightWhite + "Select:");
+  ShowSelectPrompt(terminal, SelectAfter::kFreshScreenCursorFirst);
 
   FormStyle style;
   style.before_edit = ansi::kReset;
@@ -140,8 +141,7 @@ Outcome EditOnce(ProgramContext& context, const std::string& folder) {
       {'B', Changes::kRecord, edit},
       {'Q', Changes::kNothing,
        [&](char) {
-         const bool save = AskYesNo(terminal, ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                                                  ansi::kBrightRed + "Save? (Y/N)");
+         const bool save = AskYesNo(terminal, Row24Text("Save? (Y/N)", ansi::kBrightRed));
          if (save) {
            context.log.LogLine("Sysinfo.BBS changed & saved");
            context.files.ReplaceWhole(path, EncodeSysInfo(record));

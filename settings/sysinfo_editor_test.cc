@@ -1,4 +1,4 @@
-// The system information editor in whole kav-edit runs: the box on both
+// The system information editor on the one-screen rig: the box on both
 // screens, the two fields, the save question, the bytes of SYSINFO.BBS, a
 // missing or short file, a failing save and the start over after a chat.
 #include "settings/sysinfo_editor.h"
@@ -15,23 +15,23 @@
 #include "platform/screen.h"
 #include "records/board_records.h"
 #include "records/marker_files.h"
-#include "testing/program_run.h"
+#include "settings/settings_rig_test.h"
 #include "testing/session.h"
 
 namespace kav {
 namespace {
 
+using testing::Backspaces;
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
 
 const std::string kSysInfo = "drive_c/RA/SYSINFO.BBS";
 constexpr char kEntered[] = " : System information editor entered";
-
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
 // A record as a board leaves one: random bytes behind the last caller's
 // name and in the 128 bytes nobody here reads.
@@ -58,7 +58,10 @@ int Count(const std::string& text, const std::string& part) {
 class SysinfoEditorTest : public ::testing::Test {
  protected:
   SysinfoEditorTest() { board_.WriteMinimalBoard(); }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
+  // The editor as the main menu's S opens it, in a door or a local run.
+  static int RunEditor(ScreenRig& rig, bool door) {
+    return testing::RunFromTheMainMenu(rig, door, [&] { SysinfoEditor(rig.context); });
+  }
   TestBoard board_;
 };
 
@@ -92,8 +95,9 @@ TEST_F(SysinfoEditorTest, BothScreensShowTheBoxAndTheValues) {
       side + std::string(54, ' ') + side,
       "\xC0" + std::string(54, '\xC4') + "\xD9",
   };
-  Session session(board_);
-  session.script().Caller("\r").Caller("S").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Then([&] {
     for (const Screen* screen : {&session.local(), &session.caller()}) {
       for (int row = 1; row <= 7; ++row) {
         EXPECT_EQ(RowAt(*screen, row), expected[static_cast<size_t>(row - 1)]) << "row " << row;
@@ -118,9 +122,9 @@ TEST_F(SysinfoEditorTest, BothScreensShowTheBoxAndTheValues) {
     EXPECT_EQ(RowAt(session.caller(), 24), "Save? (Y/N)");
     EXPECT_EQ(ForegroundAt(session.caller(), 24, 1), kLightRed);
   });
-  session.script().Caller("n").Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
-  EXPECT_EQ(Count(Log(), kEntered), 1);
+  session.script().Caller("n");
+  EXPECT_EQ(RunEditor(rig, true), kReturned);
+  EXPECT_EQ(Count(board_.Log(), kEntered), 1);
 }
 
 // The caller gets the box as seven lines, each its own text: every row but
@@ -142,14 +146,15 @@ TEST_F(SysinfoEditorTest, TheCallerIsSentTheBoxRowsAsTheirTexts) {
       end + start + "\x1B[7;1H\xC0" + std::string(54, '\xC4') + "\xD9\r\n" +
       "\x1B[3;21H\x1B[37;1m14873\r\n\x1B[4;21H\x1B[37;1mLinda Castellano\r\n" +
       "\x1B[24;1H\x1B[37;1mSelect:";
-  Session session(board_);
-  session.script().Caller("\r").Caller("S").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Then([&] {
     const std::string& sent = session.link().sent();
     EXPECT_NE(sent.find(box), std::string::npos) << "the box as sent:\n"
                                                  << sent.substr(sent.find("\x1B[1;1H"));
   });
-  session.script().Caller("Q").Caller("N").Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  session.script().Caller("Q").Caller("N");
+  EXPECT_EQ(RunEditor(rig, true), kReturned);
 }
 
 TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
@@ -187,9 +192,8 @@ TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
       const std::string trailer = "trailing bytes the board never wrote";
       board_.Write(kSysInfo, original + trailer);
       board_.Remove("system/KAVED.LOG");
-      Session session(board_);
-      side.Type(session, "\r");
-      side.Type(session, "S");
+      ScreenRig rig(board_, side.door);
+      Session& session = rig.session;
       for (const std::string& keys : c.keys) side.Type(session, keys);
       session.script().Then([&] {
         // What was typed stands on screen as typed.
@@ -202,13 +206,12 @@ TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
       });
       side.Type(session, "Q");
       side.Type(session, std::string(1, c.answer));
-      side.Type(session, "Q");
-      EXPECT_EQ(RunKavEdit(session, side.arguments()), 0);
+      EXPECT_EQ(RunEditor(rig, side.door), kReturned);
 
       const std::string saved = board_.Read(kSysInfo);
       if (c.answer == 'N') {
         EXPECT_EQ(saved, original + trailer) << "byte for byte";
-        EXPECT_EQ(Log().find("Sysinfo.BBS changed & saved"), std::string::npos);
+        EXPECT_EQ(board_.Log().find("Sysinfo.BBS changed & saved"), std::string::npos);
         continue;
       }
       ASSERT_EQ(saved.size(), kSysInfoSize) << "one record, the rest dropped";
@@ -219,18 +222,19 @@ TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
       if (c.keys.empty()) {
         EXPECT_EQ(saved, original);
       }
-      EXPECT_EQ(Count(Log(), " : Sysinfo.BBS changed & saved"), 1);
-      EXPECT_EQ(Count(Log(), kEntered), 1);
+      EXPECT_EQ(Count(board_.Log(), " : Sysinfo.BBS changed & saved"), 1);
+      EXPECT_EQ(Count(board_.Log(), kEntered), 1);
     }
   }
 }
 
 TEST_F(SysinfoEditorTest, TheTotalIsTypedAsDigitsOnlyUpToSeven) {
   board_.Write(kSysInfo, BoardSysInfo(-25, "Someone"));
-  Session session(board_);
-  session.script()
-      .Local("\r")
-      .Local("S")
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session
+      .script()
+
       .Then([&] { EXPECT_EQ(TextAt(session.local(), 3, 21, 4), "-25 "); })
       .Local("A")
       .Local("\r")  // an untouched negative total keeps its value
@@ -238,36 +242,18 @@ TEST_F(SysinfoEditorTest, TheTotalIsTypedAsDigitsOnlyUpToSeven) {
       .Local(Backspaces(3) + "x123456789\r")
       .Then([&] { EXPECT_EQ(TextAt(session.local(), 3, 21, 8), "1234567 "); })
       .Local("Q")
-      .Local("Y")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("Y");
+  EXPECT_EQ(RunEditor(rig, false), kReturned);
   EXPECT_EQ(DecodeSysInfo(board_.Read(kSysInfo)).TotalCalls, 1234567);
   EXPECT_GT(session.console().beeps(), 0) << "refused keys beep at the console";
-}
-
-TEST_F(SysinfoEditorTest, AMissingFileIsReportedAndNothingIsMade) {
-  Session session(board_);
-  session.script()
-      .Local("\r")
-      .Local("S")
-      .Then([&] {
-        EXPECT_EQ(RowAt(session.local(), 1), "C:\\RA\\SYSINFO.BBS does not exist!");
-        EXPECT_TRUE(ScreenHas(session.local(), "Press Enter To Continue ..."));
-      })
-      .Local("\r")
-      .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "[S]ystem Info Editor")); })
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_FALSE(board_.Has(kSysInfo));
-  EXPECT_EQ(Count(Log(), kEntered), 1);
 }
 
 TEST_F(SysinfoEditorTest, AShortFileStopsWithTheReadError) {
   const std::string short_file = BoardSysInfo(7, "Short").substr(0, 100);
   board_.Write(kSysInfo, short_file);
-  Session session(board_);
-  session.script().Local("\r").Local("S");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 100);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  EXPECT_EQ(RunEditor(rig, false), 100);
   EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 100 at read C:\\RA\\SYSINFO.BBS"));
   EXPECT_EQ(board_.Read(kSysInfo), short_file);
 }
@@ -288,14 +274,15 @@ TEST_F(SysinfoEditorTest, AFailedSaveStopsWithTheReportAndKeepsTheOldFile) {
     SCOPED_TRACE(c.report);
     const std::string original = BoardSysInfo(500, "Old Caller") + "tail";
     board_.Write(kSysInfo, original);
-    Session session(board_);
-    session.script().Local("\r").Local("S").Local("B").Local("\b\b\b\r").Then([&] {
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    session.script().Local("B").Local("\b\b\b\r").Then([&] {
       session.files().set_fault_hook([&](FileOp op, const std::string& path) {
         return op == c.op && path.ends_with("SYSINFO.BBS") ? c.error : 0;
       });
     });
     session.script().Local("Q").Local("Y");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), c.error);
+    EXPECT_EQ(RunEditor(rig, false), c.error);
     EXPECT_TRUE(ScreenHas(session.local(), c.report));
     EXPECT_EQ(board_.Read(kSysInfo), original);
     size_t files = 0;
@@ -308,10 +295,11 @@ TEST_F(SysinfoEditorTest, AFailedSaveStopsWithTheReportAndKeepsTheOldFile) {
 
 TEST_F(SysinfoEditorTest, AChatStartsTheEditorOverFromTheFile) {
   board_.Write(kSysInfo, BoardSysInfo(100, "Before Chat"));
-  Session session(board_);
-  session.script()
-      .Local("\r")
-      .Local("S")
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session
+      .script()
+
       .Local("A")
       .Local("\b\b\b555\r")
       .Then([&] {
@@ -328,13 +316,12 @@ TEST_F(SysinfoEditorTest, AChatStartsTheEditorOverFromTheFile) {
         EXPECT_EQ(RowAt(session.local(), 25), "Name: Sysop Sam - Com Port: 0");
       })
       .Local("Q")
-      .Local("Y")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("Y");
+  EXPECT_EQ(RunEditor(rig, false), kReturned);
   const SysInfoRecord record = DecodeSysInfo(board_.Read(kSysInfo));
   EXPECT_EQ(record.TotalCalls, 200) << "the edit before the chat is dropped";
   EXPECT_EQ(record.LastCaller.text(), "After Chat");
-  EXPECT_EQ(Count(Log(), kEntered), 2);
+  EXPECT_EQ(Count(board_.Log(), kEntered), 2);
   EXPECT_FALSE(session.files().Exists(kRedrawMarkerName));
 }
 

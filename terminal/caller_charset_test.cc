@@ -153,7 +153,7 @@ struct Door {
     if (charset == CallerCharset::kUtf8) session.CallerSpeaksUtf8();
     terminal = std::make_unique<Terminal>(session.platform());
     editors = std::make_unique<FieldEditors>(*terminal);
-    EXPECT_TRUE(terminal->link().LinkInit(1));
+    EXPECT_TRUE(terminal->link().Open(1));
     terminal->SetTerminal(1, true, false);
     terminal->StartIdleWatch();
   }
@@ -181,7 +181,8 @@ std::vector<Wait> EveryWait() {
        },
        ""},
       {"InputDate", "1231", [](Door& d) { return d.editors->InputDate(1, true, ""); }, "12-31"},
-      {"InputTime", "143", [](Door& d) { return d.editors->InputTime(1, true, "", 'Y'); }, "14:3"},
+      {"InputTime", "143",
+       [](Door& d) { return d.editors->InputTime(1, true, "", ErasedCells::kFill); }, "14:3"},
       {"InputText", "ab", [](Door& d) { return d.editors->InputText(10); }, "ab"},
       {"InputField", "ab", [](Door& d) { return d.editors->InputField(10, "", ""); }, "ab"},
       {"InputLine", "12", [](Door& d) { return d.editors->InputLine(10, "", "0123456789"); }, "12"},

@@ -15,6 +15,13 @@ namespace kav {
 // function keys) comes back as the code 0.
 char ReadConsoleKey(Terminal& terminal);
 
+// The same upper-cased (the companions' menus take either case).
+char ReadConsoleKeyUpper(Terminal& terminal);
+
+// A yes/no question's answer typed at the console: Y or N in either case,
+// every other key passed over; true for Y.
+bool AnswerYesOrNoAtConsole(Terminal& terminal);
+
 // A line typed at the console, at most `max_length` characters (a key past
 // them beeps), echoed in the text window; Backspace takes the last one
 // back. Enter ends it and is not echoed: the cursor stays behind the text.

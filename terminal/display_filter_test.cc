@@ -79,7 +79,7 @@ TEST(DisplayFilterTest, BothSidesGetTheColouredTextAndNothingElse) {
   testing::TestBoard board;
   testing::Session session(board);
   Terminal terminal(session.platform());
-  ASSERT_TRUE(terminal.link().LinkInit(1));
+  ASSERT_TRUE(terminal.link().Open(1));
   terminal.SetTerminal(1, true, false);
   terminal.WriteBoth(FilterDisplaySequences(
       "\x1B[2;5H\x1B[31;1mRed\x1B]0;PWNED\x07 \x1B[6n\x1BP+q544e\x1B\\\x1B[0mplain"));

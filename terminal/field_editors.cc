@@ -120,10 +120,10 @@ std::string FieldEditors::InputDate(uint16_t port, bool ansi, std::string initia
   return DateOrTime(port, ansi, std::move(initial), true, std::string(kShadeFill));
 }
 
-std::string FieldEditors::InputTime(uint16_t port, bool ansi, std::string initial, char fill_mode) {
-  const bool shade = fill_mode == 'Y' || fill_mode == 'y';
+std::string FieldEditors::InputTime(uint16_t port, bool ansi, std::string initial,
+                                    ErasedCells erased) {
   return DateOrTime(port, ansi, std::move(initial), false,
-                    std::string(shade ? kShadeFill : kBlankFill));
+                    std::string(erased == ErasedCells::kFill ? kShadeFill : kBlankFill));
 }
 
 std::string FieldEditors::DateOrTime(uint16_t port, bool ansi, std::string initial, bool date,
@@ -204,7 +204,7 @@ std::string FieldEditors::DoorLine(size_t max_length, std::string initial,
     if (!InSet(allowed, key)) {
       // A line end the field may not hold is not lost without a word.
       if (IsLineEnd(key)) {
-        terminal_.link().LinkSendChar(port, '\a');
+        terminal_.link().SendChar(port, '\a');
         terminal_.console().Beep();
       }
       return;

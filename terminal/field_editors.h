@@ -47,6 +47,10 @@ enum class Echo { kPlain, kMasked };
 
 inline constexpr char kMaskCharacter = '*';
 
+// What a time field's erased cells show: the magenta fill of the user and
+// configuration screens, or blanks (the menu line editor's day times).
+enum class ErasedCells { kFill, kBlank };
+
 // The magenta fill that field values stand in ("\xB0" is the CP437 light shade).
 inline constexpr char kFieldFillCharacter = '\xB0';
 inline constexpr uint8_t kFieldFillColour = 13;  // light magenta
@@ -71,9 +75,8 @@ class FieldEditors {
   std::string InputDate(uint16_t port, bool ansi, std::string initial);
 
   // A time HH:MM: digits only, the ":" put in after the second digit; at
-  // most 5 characters. `fill_mode` 'Y' (or 'y') refills erased cells with
-  // the magenta fill, anything else (the screens pass 'N') with blanks.
-  std::string InputTime(uint16_t port, bool ansi, std::string initial, char fill_mode);
+  // most 5 characters. Erased cells show `erased`.
+  std::string InputTime(uint16_t port, bool ansi, std::string initial, ErasedCells erased);
 
   // A short answer, starting empty: any character. Erases with blanks.
   std::string InputText(size_t max_length, Echo echo = Echo::kPlain);

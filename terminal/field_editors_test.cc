@@ -54,7 +54,7 @@ struct Rig {
   explicit Rig(Form form, bool ansi = true)
       : session(board), terminal(session.platform()), editors(terminal), form(form) {
     if (form == Form::kDoor) {
-      EXPECT_TRUE(terminal.link().LinkInit(1));
+      EXPECT_TRUE(terminal.link().Open(1));
     }
     terminal.SetTerminal(form == Form::kDoor ? 1 : 0, ansi, false);
     terminal.StartIdleWatch();
@@ -180,23 +180,43 @@ TEST(InputTimeTest, KeysFromBothSidesGiveTheTimeAndTheScreen) {
   struct Case {
     const char* name;
     std::string initial;
-    char fill_mode;
+    ErasedCells erased;
     std::vector<Step> steps;
     std::string result;
     std::string field;  // the 5 cells of the field afterwards
   } cases[] = {
-      {"the caller types a time", "", 'Y', {C("1430\r")}, "14:30", "14:30"},
-      {"the sysop types a time", "", 'N', {L("0905\r")}, "09:05", "09:05"},
-      {"backspace after the colon, shaded", "14:3", 'Y', {L("\b\r")}, "14", Shaded("14~~~")},
-      {"backspace after the colon, blank", "14:3", 'N', {C("\b\r")}, "14", Shaded("14  ~")},
+      {"the caller types a time", "", ErasedCells::kFill, {C("1430\r")}, "14:30", "14:30"},
+      {"the sysop types a time", "", ErasedCells::kBlank, {L("0905\r")}, "09:05", "09:05"},
+      {"backspace after the colon, shaded",
+       "14:3",
+       ErasedCells::kFill,
+       {L("\b\r")},
+       "14",
+       Shaded("14~~~")},
+      {"backspace after the colon, blank",
+       "14:3",
+       ErasedCells::kBlank,
+       {C("\b\r")},
+       "14",
+       Shaded("14  ~")},
       {"letters, a typed colon and a sixth digit are ignored",
        "",
-       'Y',
+       ErasedCells::kFill,
        {C("1x4:3"), L("09\r")},
        "14:30",
        "14:30"},
-      {"enter first keeps the stored time", "08:15", 'N', {L("\r")}, "08:15", "08:15"},
-      {"erased back and typed again", "14:30", 'Y', {C("\b\b"), L("5\r")}, "14:5", Shaded("14:5~")},
+      {"enter first keeps the stored time",
+       "08:15",
+       ErasedCells::kBlank,
+       {L("\r")},
+       "08:15",
+       "08:15"},
+      {"erased back and typed again",
+       "14:30",
+       ErasedCells::kFill,
+       {C("\b\b"), L("5\r")},
+       "14:5",
+       Shaded("14:5~")},
   };
   for (const Case& c : cases) {
     for (Form form : {Form::kDoor, Form::kLocal}) {
@@ -204,7 +224,7 @@ TEST(InputTimeTest, KeysFromBothSidesGiveTheTimeAndTheScreen) {
       Rig rig(form);
       rig.DrawField(kRow, kColumn, c.initial, 5);
       rig.Feed(c.steps);
-      EXPECT_EQ(rig.editors.InputTime(rig.terminal.state().port, true, c.initial, c.fill_mode),
+      EXPECT_EQ(rig.editors.InputTime(rig.terminal.state().port, true, c.initial, c.erased),
                 c.result)
           << where;
       for (const Screen* screen : rig.Screens()) {
@@ -604,7 +624,8 @@ std::vector<AnyEditor> AllEditors() {
   auto port = [](Rig& rig) { return rig.terminal.state().port; };
   return {
       {"InputDate", [=](Rig& r) { return r.editors.InputDate(port(r), true, ""); }},
-      {"InputTime", [=](Rig& r) { return r.editors.InputTime(port(r), true, "", 'Y'); }},
+      {"InputTime",
+       [=](Rig& r) { return r.editors.InputTime(port(r), true, "", ErasedCells::kFill); }},
       {"InputText", [](Rig& r) { return r.editors.InputText(10); }},
       {"InputField", [](Rig& r) { return r.editors.InputField(10, "7", "0123456789"); }},
       {"InputLong", [](Rig& r) { return r.editors.InputLong(135, "text"); }},

@@ -76,23 +76,63 @@ std::string FieldForm::Input(const FormField& field, const std::string& start) {
     case FieldInput::kDate:
       return editors_.InputDate(state.port, state.ansi, start);
     case FieldInput::kTime:
-      return editors_.InputTime(state.port, state.ansi, start, 'Y');
+      return editors_.InputTime(state.port, state.ansi, start, ErasedCells::kFill);
+    case FieldInput::kTimeBlanks:
+      return editors_.InputTime(state.port, state.ansi, start, ErasedCells::kBlank);
   }
   return start;
 }
 
+void FieldForm::Ask(const FormField& field) {
+  std::string text = field.get();
+  for (;;) {
+    CursorBehind(field, text);
+    if (!style_.before_edit.empty()) terminal_.WriteBoth(style_.before_edit);
+    text = Input(field, text);
+    if (field.upper_case) text = UpperString(text);
+    if (field.echo_entry) terminal_.WriteBoth(field.echo_entry(text));
+    if (field.must_fill && text.size() != field.limit) continue;
+    field.set(text);
+    if (field.refusal_if_empty.empty() || !field.get().empty()) break;
+    ShowRefusal(terminal_, field.refusal_if_empty);
+    text = field.get();
+  }
+  if (field.show_stored) terminal_.WriteBoth(ValueText(field));
+}
+
 void FieldForm::Edit(char key) {
   const FormField* field = Find(key);
-  if (field == nullptr || !field->get || !field->set) return;
-  const std::string current = field->get();
-  CursorBehind(*field, current);
-  if (!style_.before_edit.empty()) terminal_.WriteBoth(style_.before_edit);
-  field->set(Input(*field, current));
-  if (style_.redraw_after_edit) {
+  if (field == nullptr) return;
+  if (field->edit) {
+    field->edit();
+    return;
+  }
+  if (!field->get || !field->set) return;
+  Ask(*field);
+  if (style_.redraw_after_edit && !field->echo_entry && !field->show_stored) {
     Redraw(*field);
   } else {
     Park();
   }
+}
+
+void FieldForm::EditEach(char key) {
+  AskEach(key);
+  Park();
+}
+
+void FieldForm::AskEach(char key) {
+  for (const FormField& field : fields_) {
+    if (field.key == key && field.get && field.set) Ask(field);
+  }
+}
+
+std::string AskUntilWhole(size_t length, const std::function<std::string()>& ask) {
+  std::string entry;
+  do {
+    entry = ask();
+  } while (entry.size() != length);
+  return entry;
 }
 
 void FieldForm::Park() { terminal_.GotoBoth(style_.park_column, style_.park_row); }

@@ -12,9 +12,12 @@
 // the screen keeps what the editor left) and parking the cursor (row 24,
 // column 8 unless the style says otherwise).
 //
-// Fields whose editing is a dialogue of its own (a password question, a
-// value stepped by its key) leave `get`/`set` to the screen and are edited
-// by the screen's own handler; the form still knows their place.
+// A field may be asked again until its entry is whole (`must_fill`: as
+// many characters as its limit, a flag string) or until it stores a value
+// that is not empty (`refusal_if_empty`, shown between the tries). A field
+// whose editing is a dialogue of its own (a password question, a value
+// stepped by its key) carries that edit (`edit`); Edit runs it instead of
+// the editor, so a screen's field key is one call whatever the field.
 #pragma once
 
 #include <cstddef>
@@ -29,10 +32,11 @@
 namespace kav {
 
 enum class FieldInput {
-  kField,  // InputField: erased cells get the magenta fill
-  kLine,   // InputLine: erased cells get blanks
-  kDate,   // InputDate (MM-DD-YY)
-  kTime,   // InputTime (HH:MM), erased cells get the magenta fill
+  kField,       // InputField: erased cells get the magenta fill
+  kLine,        // InputLine: erased cells get blanks
+  kDate,        // InputDate (MM-DD-YY)
+  kTime,        // InputTime (HH:MM), erased cells get the magenta fill
+  kTimeBlanks,  // InputTime (HH:MM), erased cells get blanks
 };
 
 struct FormField {
@@ -56,6 +60,23 @@ struct FormField {
   // The `shown` cells blanked before the value is drawn, and no fill (the
   // menu editor's number fields).
   bool blank_first = false;
+  // The field's own edit, run by Edit instead of the editor.
+  std::function<void()> edit = nullptr;
+  // Asked again, the cursor behind the entry, until the entry has `limit`
+  // characters; only the whole entry is stored.
+  bool must_fill = false;
+  // The entry upper-cased as it comes back (a flag string).
+  bool upper_case = false;
+  // Sent after each entry (the entry as it stands while more is asked);
+  // when set, Edit parks the cursor instead of drawing the value again.
+  std::function<std::string(const std::string& entry)> echo_entry = nullptr;
+  // The value drawn again (without `before_redraw`) as soon as it is
+  // stored, whatever the style says.
+  bool show_stored = false;
+  // When not empty, a value that may not stay empty: after an entry that
+  // leaves it empty this refusal is shown (ShowRefusal) and the field is
+  // asked again.
+  std::string refusal_if_empty = {};
 };
 
 struct FormStyle {
@@ -75,6 +96,10 @@ struct FormStyle {
   int park_row = 24;
 };
 
+// An entry asked for again until it has `length` characters (a flag string
+// typed whole); `ask` shows the question and returns what was typed.
+std::string AskUntilWhole(size_t length, const std::function<std::string()>& ask);
+
 class FieldForm {
  public:
   FieldForm(Terminal& terminal, FieldEditors& editors, std::vector<FormField> fields,
@@ -93,8 +118,16 @@ class FieldForm {
   void DrawValues();
   // Draws one value again (before_redraw first), then parks the cursor.
   void Redraw(const FormField& field);
-  // Edits the field of `key` through its editor and stores the entry.
+  // Edits the field of `key`: its own edit when it has one, else its editor
+  // (asked again as the field says) and the entry stored; then the value
+  // drawn again or the cursor parked, as the style and the field say.
   void Edit(char key);
+  // Every field of `key` in turn (a key of several values), each asked and
+  // stored as Edit does; then the cursor parked.
+  void EditEach(char key);
+  // Every field of `key` asked and stored as Edit does, nothing drawn
+  // after (the screen draws the values its own way).
+  void AskEach(char key);
   // The editor of `field` on `start`, with the cursor already behind it.
   std::string Input(const FormField& field, const std::string& start);
   // The cursor behind `value` of `field` (never past its shown cells).
@@ -102,6 +135,9 @@ class FieldForm {
   void Park();
 
  private:
+  // The editor's part of Edit: asked (again) and stored.
+  void Ask(const FormField& field);
+
   Terminal& terminal_;
   FieldEditors& editors_;
   std::vector<FormField> fields_;

@@ -15,4 +15,11 @@ std::optional<char> WaitForKeyOf(Terminal& terminal, std::string_view keys,
   }
 }
 
+bool AnswerYesOrNo(const std::function<char()>& next_key) {
+  for (;;) {
+    const char key = next_key();
+    if (key == 'Y' || key == 'N') return key == 'Y';
+  }
+}
+
 }  // namespace kav

@@ -21,4 +21,9 @@ char WaitForKeyOf(Terminal& terminal, std::string_view keys);
 std::optional<char> WaitForKeyOf(Terminal& terminal, std::string_view keys,
                                  const std::function<bool()>& stop);
 
+// The one yes/no answer of every program: keys from `next_key` (which
+// upper-cases them) until Y or N; true for Y. The main program's AskYesNo
+// and the companions' questions take their answer here.
+bool AnswerYesOrNo(const std::function<char()>& next_key);
+
 }  // namespace kav

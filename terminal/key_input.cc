@@ -114,7 +114,7 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
   const bool caller = policy.take_caller && port != 0;
   for (;;) {
     if (policy.idle_watch) CheckIdle();
-    if (policy.carrier != CarrierLoss::kNotWatched && port != 0 && !link_.LinkCarrier(port)) {
+    if (policy.carrier != CarrierLoss::kNotWatched && port != 0 && !link_.Carrier(port)) {
       EndOnCarrierLoss(policy.carrier);
     }
     InputPass pass;
@@ -123,9 +123,9 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
       if (policy.keys_reset_idle) ResetIdle();
       if (pass.local->extended && policy.hot_keys) HandleExtendedKey(pass.local->code);
     }
-    if (caller && link_.LinkCharReady(port)) {
+    if (caller && link_.CharReady(port)) {
       if (policy.keys_reset_idle) ResetIdle();
-      pass.caller = link_.LinkReadChar(port);
+      pass.caller = link_.ReadChar(port);
     }
     if (pass.local || pass.caller) return pass;
     Wait(policy.idle_watch, caller);
@@ -231,7 +231,7 @@ void Terminal::PressEnter() {
   while (!entered) {
     const InputPass pass = NextInput(policy);
     if (pass.local && !pass.local->extended) {
-      link_.LinkSendChar(port, static_cast<char>(pass.local->code));
+      link_.SendChar(port, static_cast<char>(pass.local->code));
       entered = pass.local->code == kKeyEnter;
     }
     if (pass.caller) {

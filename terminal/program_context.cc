@@ -13,7 +13,7 @@ void ShowStatusLine(Terminal& terminal, const RunState& run) {
   console.GotoXY(1, 25);
   console.DirectWrite(std::string(79, ' '));
   console.GotoXY(1, 25);
-  console.DirectWrite("Name: " + SafeText(ProperName(run.UserName)) +
+  console.DirectWrite("Name: " + SafeText(ProperName(run.user_name)) +
                       " - Com Port: " + std::to_string(terminal.state().port));
   console.set_text_attr(terminal.start_attr());
   console.GotoXY(1, 1);

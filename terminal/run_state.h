@@ -11,9 +11,9 @@
 namespace kav {
 
 struct RunState {
-  bool LocalMode = false;
+  bool local_mode = false;
   // The caller's name from the door file, or SysopName in local mode.
-  std::string UserName;
+  std::string user_name;
   FeatureSwitches switches{true, true, true, true, true, true, true};
   uint16_t line_rate = 0;
 };

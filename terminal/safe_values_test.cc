@@ -29,7 +29,7 @@ class SafeValuesTest : public ::testing::Test {
  protected:
   SafeValuesTest() : session_(board_), terminal_(session_.platform()), editors_(terminal_) {
     terminal_.StartIdleWatch();
-    EXPECT_TRUE(terminal_.link().LinkInit(1));
+    EXPECT_TRUE(terminal_.link().Open(1));
     terminal_.SetTerminal(1, true, false);
   }
   TestBoard board_;
@@ -81,7 +81,7 @@ TEST_F(SafeValuesTest, LogLinesHoldNoControlCode) {
 
 TEST_F(SafeValuesTest, TheStatusLineShowsTheDoorFileNameWithStandIns) {
   RunState run;
-  run.UserName = "JOHN\x07\r\n\x1B[2J SMITH";
+  run.user_name = "JOHN\x07\r\n\x1B[2J SMITH";
   ShowStatusLine(terminal_, run);
   EXPECT_EQ(RowAt(session_.local(), 25), "Name: John????[2j Smith - Com Port: 1");
   EXPECT_EQ(session_.console().beeps(), 0);

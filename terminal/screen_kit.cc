@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace kav {
 
 void RunScreen(Terminal& terminal, const ScreenSpec& screen_spec) {
@@ -43,46 +45,54 @@ void RunScreen(Terminal& terminal, const ScreenSpec& screen_spec) {
   }
 }
 
-void EraseKeyEcho(Terminal& terminal) {
-  terminal.GotoBoth(8, 24);
-  terminal.WriteBoth(" ");
-  terminal.GotoBoth(8, 24);
+char StepValue(Terminal& terminal, std::string_view help, std::string_view last_keys,
+               const std::function<std::string(char key)>& step) {
+  terminal.WriteBoth(Row24Text(help));
+  char key = 0;
+  {
+    NoEcho no_echo(terminal);
+    do {
+      key = terminal.WaitKey();
+      const std::string text = step(key);
+      if (!text.empty()) terminal.WriteBoth(text);
+    } while (last_keys.find(key) == std::string_view::npos);
+  }
+  ShowSelectPrompt(terminal, SelectAfter::kMessage);
+  return key;
 }
 
-void RestoreSelect(Terminal& terminal) {
-  terminal.GotoBoth(1, 24);
-  terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + "Select:");
-  terminal.GotoBoth(8, 24);
+void RunCommandScreen(const CommandScreenSpec& screen_spec) {
+  After after = After::kRedraw;
+  for (;;) {
+    if (after == After::kRedraw && screen_spec.draw) screen_spec.draw();
+    const std::optional<std::string> asked = screen_spec.ask();
+    if (!asked) return;
+    const std::string& entry = *asked;
+    const std::string command = UpperString(screen_spec.trim_entry ? Trim(entry) : entry);
+    const CommandBinding* binding = nullptr;
+    for (const CommandBinding& candidate : screen_spec.commands) {
+      if (candidate.command == command) {
+        binding = &candidate;
+        break;
+      }
+    }
+    if (binding != nullptr) {
+      after = binding->act(entry);
+    } else if (screen_spec.other) {
+      after = screen_spec.other(entry);
+    } else {
+      after = After::kRedraw;
+    }
+    if (after == After::kLeave) return;
+  }
 }
 
-void ShowSelect(Terminal& terminal) {
-  terminal.WriteBoth(std::string(ansi::kBrightWhite) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                     "Select:");
-}
-
-void DrawSelectPrompt(Terminal& terminal) {
-  terminal.WriteBoth(std::string(ansi::kBrightWhite) + ansi::At(1, 24) + "Select:");
-}
-
-void ShowFor(Terminal& terminal, std::string_view text, int milliseconds) {
-  terminal.GotoBoth(1, 24);
-  terminal.WriteBoth(text);
-  terminal.Pause(milliseconds);
-}
-
-void ShowRefusal(Terminal& terminal, std::string_view text) {
-  ShowFor(terminal, text, 2000);
-  RestoreSelect(terminal);
-}
-
-bool AskYesNo(Terminal& terminal, std::string_view question) {
-  terminal.WriteBoth(question);
-  const TerminalState before = terminal.state();
-  terminal.SetTerminal(before.port, before.ansi, true);
-  char key = ' ';
-  while (key != 'Y' && key != 'N') key = terminal.WaitKey();
-  terminal.SetTerminal(before.port, before.ansi, before.no_echo);
-  return key == 'Y';
+void RunListScreen(const ListScreenSpec& screen_spec) {
+  for (;;) {
+    screen_spec.show_line();
+    if (screen_spec.page_full() && screen_spec.page_end() == After::kLeave) return;
+    if (screen_spec.at_end() && screen_spec.list_end() == After::kLeave) return;
+  }
 }
 
 std::string Shades(int count) {

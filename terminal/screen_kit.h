@@ -20,7 +20,10 @@
 //      when `erase_echo` is set.
 //
 // The prompts of row 24 (the "Select:" prompt, a timed message, a yes/no
-// question) are here too, so every screen sends the same bytes for them.
+// question, a pause) are in terminal/row24.h, so every screen sends the
+// same bytes for them; beside the key screens of RunScreen stand the
+// screens of typed commands (RunCommandScreen), of listed lines
+// (RunListScreen) and the value stepped by its keys (StepValue).
 #pragma once
 
 #include <functional>
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "terminal/ansi.h"
+#include "terminal/row24.h"
 #include "terminal/terminal.h"
 
 namespace kav {
@@ -78,29 +82,64 @@ struct ScreenSpec {
 // Runs the screen until a handler says kLeave.
 void RunScreen(Terminal& terminal, const ScreenSpec& screen_spec);
 
-// --- Row 24 ---
+// --- A value stepped by its keys ---
 
-// The echo of the last key taken back: the cursor to row 24, column 8, a
-// blank, and back.
-void EraseKeyEcho(Terminal& terminal);
-// "Select:" on row 24 after a message stood there: the cursor to row 24,
-// column 1, the line cleared, "Select:" in bright white, the cursor to
-// column 8.
-void RestoreSelect(Terminal& terminal);
-// The same in one text: bright white, row 24 column 1, the line cleared,
-// "Select:" (the cursor stays behind it).
-void ShowSelect(Terminal& terminal);
-// "Select:" on the freshly drawn screen: bright white, row 24 column 1,
-// "Select:" (the row is not cleared).
-void DrawSelectPrompt(Terminal& terminal);
-// A message on row 24 for `milliseconds`: the cursor to row 24, column 1,
-// then `text` (which carries its own colour and clearing); then the pause.
-void ShowFor(Terminal& terminal, std::string_view text, int milliseconds);
-// A refusal: ShowFor two seconds, then RestoreSelect.
-void ShowRefusal(Terminal& terminal, std::string_view text);
-// Writes `question`, then takes keys without echo until Y or N; true for Y.
-// The no-echo flag is given back as it was.
-bool AskYesNo(Terminal& terminal, std::string_view question);
+// `help` on row 24 (Row24Text), then keys taken without echo, each handed
+// to `step` (whose text, when there is one, is sent to both sides), until one of `last_keys`
+// (which `step` is handed too); then "Select:" (SelectAfter::kMessage).
+// Returns the last key.
+char StepValue(Terminal& terminal, std::string_view help, std::string_view last_keys,
+               const std::function<std::string(char key)>& step);
+
+// The help of a value stepped with "+" and "-" until Enter.
+inline constexpr char kPlusMinusHelp[] =
+    "Press + For Next Colour Or - For Previous Colour (Enter To Accept)";
+
+// --- Screens of typed commands ---
+
+// A screen whose commands are typed and ended with Enter (a list of lines
+// with "# To Edit - C-Copy ...", a question of a number or "L"): the loop
+// draws the screen with its question, asks for the entry, and hands it to
+// the binding of its command or to `other`. After::kRedraw draws the screen
+// again before the next entry, kStay asks again at once, kLeave returns.
+struct CommandBinding {
+  // Matched against the entry upper-cased (and trimmed, unless the screen
+  // says otherwise).
+  std::string command;
+  std::function<After(const std::string& entry)> act;
+};
+
+struct CommandScreenSpec {
+  std::function<void()> draw;
+  // The entry, typed where `draw` left the cursor; nullopt leaves the
+  // screen at once (what it asks about has gone).
+  std::function<std::optional<std::string>()> ask;
+  std::vector<CommandBinding> commands;
+  // Blanks around the entry are taken off before its command is looked up.
+  bool trim_entry = true;
+  // Entries no binding names (a number, an empty entry); nullptr draws the
+  // screen again.
+  std::function<After(const std::string& entry)> other;
+};
+
+void RunCommandScreen(const CommandScreenSpec& screen_spec);
+
+// --- Screens of listed lines ---
+
+// A list shown a line at a time with a pause after each page: the loop
+// shows the next line; when a page stands, `page_end` (its prompt and
+// keys) says whether the list goes on; when the last line stands,
+// `list_end` says so. Either may move the list (a page back): the next
+// line is whatever `show_line` shows next.
+struct ListScreenSpec {
+  std::function<void()> show_line;
+  std::function<bool()> page_full;
+  std::function<After()> page_end;
+  std::function<bool()> at_end;
+  std::function<After()> list_end;
+};
+
+void RunListScreen(const ListScreenSpec& screen_spec);
 
 // `count` of the light shade "░" that stands where a field has no character.
 std::string Shades(int count);

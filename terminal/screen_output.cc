@@ -62,13 +62,13 @@ void Terminal::LocalWriteLine(std::string_view text) { platform_.console.WriteLi
 
 void Terminal::WriteBoth(uint16_t port, bool ansi, std::string_view text) {
   std::string shown = ansi ? std::string(text) : StripAnsi(text);
-  if (port != 0) link_.LinkSendString(port, shown);
+  if (port != 0) link_.SendString(port, shown);
   LocalWrite(shown);
 }
 
 void Terminal::WriteLineBoth(uint16_t port, bool ansi, std::string_view text) {
   std::string shown = ansi ? std::string(text) : StripAnsi(text);
-  if (port != 0) link_.LinkSendLine(port, shown);
+  if (port != 0) link_.SendLine(port, shown);
   LocalWriteLine(shown);
 }
 
@@ -82,7 +82,7 @@ void Terminal::WriteLinePaced(uint16_t port, bool ansi, std::string_view text) {
 
 void Terminal::ClearBoth() {
   if (state_.ansi && state_.port != 0) {
-    link_.LinkSendString(state_.port, std::string(ansi::kReset) + ansi::kClearScreen);
+    link_.SendString(state_.port, std::string(ansi::kReset) + ansi::kClearScreen);
   }
   platform_.console.ClearScreen();
 }

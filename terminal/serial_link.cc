@@ -10,7 +10,7 @@ namespace kav {
 SerialLink::SerialLink(SerialPortOpener& opener, Clock& clock) : opener_(opener), clock_(clock) {}
 SerialLink::~SerialLink() = default;
 
-bool SerialLink::LinkInit(uint16_t port) {
+bool SerialLink::Open(uint16_t port) {
   if (port == 0) return true;
   port_ = opener_.Open(port);
   return port_ != nullptr;
@@ -59,30 +59,30 @@ uint8_t SerialLink::LineControlByte(uint16_t rate, int data_bits, char parity, i
                               data_code);
 }
 
-void SerialLink::LinkSetParams(uint16_t port, uint16_t rate, int data_bits, char parity,
-                               int stop_bits) {
+void SerialLink::SetParams(uint16_t port, uint16_t rate, int data_bits, char parity,
+                           int stop_bits) {
   if (rate == 0) return;
   if (SerialPort* line = For(port))
     line->SetLineControl(LineControlByte(rate, data_bits, parity, stop_bits));
 }
 
-void SerialLink::LinkSetDtr(uint16_t port, bool raised) {
+void SerialLink::SetDtr(uint16_t port, bool raised) {
   if (SerialPort* line = For(port)) line->SetDtr(raised);
 }
 
-bool SerialLink::LinkCarrier(uint16_t port) {
+bool SerialLink::Carrier(uint16_t port) {
   SerialPort* line = For(port);
   return line != nullptr && line->Carrier();
 }
 
-bool SerialLink::LinkCharReady(uint16_t port) {
+bool SerialLink::CharReady(uint16_t port) {
   SerialPort* line = For(port);
   if (line == nullptr) return false;
   while (!ready_ && line->CharReady()) ready_ = input_.Take(line->ReadChar());
   return ready_.has_value();
 }
 
-void SerialLink::LinkPurgeInput(uint16_t port) {
+void SerialLink::PurgeInput(uint16_t port) {
   SerialPort* line = For(port);
   if (line == nullptr) return;
   line->PurgeInput();
@@ -90,15 +90,13 @@ void SerialLink::LinkPurgeInput(uint16_t port) {
   input_.DropPartial();
 }
 
-void SerialLink::LinkPurgeOutput(uint16_t port) {
+void SerialLink::PurgeOutput(uint16_t port) {
   if (SerialPort* line = For(port)) line->PurgeOutput();
 }
 
-void SerialLink::LinkSendChar(uint16_t port, char c) {
-  LinkSendString(port, std::string_view(&c, 1));
-}
+void SerialLink::SendChar(uint16_t port, char c) { SendString(port, std::string_view(&c, 1)); }
 
-void SerialLink::LinkSendString(uint16_t port, std::string_view text) {
+void SerialLink::SendString(uint16_t port, std::string_view text) {
   if (text.empty()) return;
   SerialPort* line = For(port);
   if (line == nullptr) return;
@@ -120,11 +118,11 @@ void SerialLink::SendThrough(SerialPort& line, std::string_view bytes) {
   }
 }
 
-void SerialLink::LinkSendLine(uint16_t port, std::string_view text) {
-  LinkSendString(port, std::string(text) + "\r\n");
+void SerialLink::SendLine(uint16_t port, std::string_view text) {
+  SendString(port, std::string(text) + "\r\n");
 }
 
-uint8_t SerialLink::LinkReadChar(uint16_t port) {
+uint8_t SerialLink::ReadChar(uint16_t port) {
   SerialPort* line = For(port);
   if (line == nullptr) return 0;
   while (!ready_) ready_ = input_.Take(line->ReadChar());
@@ -133,18 +131,18 @@ uint8_t SerialLink::LinkReadChar(uint16_t port) {
   return key;
 }
 
-bool SerialLink::LinkHangUp(uint16_t port) {
+bool SerialLink::HangUp(uint16_t port) {
   if (For(port) == nullptr) return true;
-  LinkSetDtr(port, false);
+  SetDtr(port, false);
   clock_.Sleep(600);
-  LinkSetDtr(port, true);
-  for (int attempt = 0; attempt < 3 && LinkCarrier(port); ++attempt) {
-    LinkSendString(port, "+++");
+  SetDtr(port, true);
+  for (int attempt = 0; attempt < 3 && Carrier(port); ++attempt) {
+    SendString(port, "+++");
     clock_.Sleep(3000);
-    LinkSendLine(port, "ATH0");
+    SendLine(port, "ATH0");
     clock_.Sleep(3000);
   }
-  return !LinkCarrier(port);
+  return !Carrier(port);
 }
 
 }  // namespace kav

@@ -49,33 +49,33 @@ class SerialLink {
 
   // Opens COM `port`; false when there is no driver for it. Port 0 succeeds
   // without opening anything.
-  bool LinkInit(uint16_t port);
+  bool Open(uint16_t port);
   // CP437 until set.
   void set_charset(CallerCharset charset);
   CallerCharset charset() const { return charset_; }
   // Without one, what the line does not take at once is dropped.
   void set_room_wait(RoomWait* wait) { room_wait_ = wait; }
   // Rate 0 leaves the line as the board set it.
-  void LinkSetParams(uint16_t port, uint16_t rate, int data_bits, char parity, int stop_bits);
-  void LinkSetDtr(uint16_t port, bool raised);
-  bool LinkCarrier(uint16_t port);
+  void SetParams(uint16_t port, uint16_t rate, int data_bits, char parity, int stop_bits);
+  void SetDtr(uint16_t port, bool raised);
+  bool Carrier(uint16_t port);
   // A key from the caller is there: the line's bytes are taken until one
   // completes a key or none are left.
-  bool LinkCharReady(uint16_t port);
+  bool CharReady(uint16_t port);
   // Drops the keys not yet read, a UTF-8 character begun among them too.
-  void LinkPurgeInput(uint16_t port);
-  void LinkPurgeOutput(uint16_t port);
-  void LinkSendChar(uint16_t port, char c);
+  void PurgeInput(uint16_t port);
+  void PurgeOutput(uint16_t port);
+  void SendChar(uint16_t port, char c);
   // One write of the whole text, in the caller's character set.
-  void LinkSendString(uint16_t port, std::string_view text);
+  void SendString(uint16_t port, std::string_view text);
   // The text and CR LF, in one write.
-  void LinkSendLine(uint16_t port, std::string_view text);
+  void SendLine(uint16_t port, std::string_view text);
   // The next key from the caller (CP437; CR for Enter); waits for the line
   // when none is ready.
-  uint8_t LinkReadChar(uint16_t port);
+  uint8_t ReadChar(uint16_t port);
   // Drops DTR, then tries the modem's escape and hang-up command up to three
   // times while the carrier stays; true when the carrier is gone.
-  bool LinkHangUp(uint16_t port);
+  bool HangUp(uint16_t port);
 
   // The FOSSIL line-control byte for the given settings.
   static uint8_t LineControlByte(uint16_t rate, int data_bits, char parity, int stop_bits);

@@ -52,42 +52,42 @@ TEST(LineControlByteTest, RateParityStopAndDataBits) {
 }
 
 TEST_F(SerialLinkTest, PortZeroTouchesNoDriver) {
-  EXPECT_TRUE(link_.LinkInit(0));
-  link_.LinkSendString(0, "text");
-  link_.LinkSetParams(0, 2400, 8, 'N', 1);
-  link_.LinkSetDtr(0, false);
-  EXPECT_FALSE(link_.LinkCarrier(0));
-  EXPECT_FALSE(link_.LinkCharReady(0));
-  EXPECT_TRUE(link_.LinkHangUp(0));
+  EXPECT_TRUE(link_.Open(0));
+  link_.SendString(0, "text");
+  link_.SetParams(0, 2400, 8, 'N', 1);
+  link_.SetDtr(0, false);
+  EXPECT_FALSE(link_.Carrier(0));
+  EXPECT_FALSE(link_.CharReady(0));
+  EXPECT_TRUE(link_.HangUp(0));
   EXPECT_TRUE(opener_.opened().empty());
   EXPECT_TRUE(clock_.sleeps().empty()) << "a hang-up without a line returns at once";
 }
 
 TEST_F(SerialLinkTest, ComPortIsTheDriversPortAndAMissingOneFails) {
-  EXPECT_FALSE(link_.LinkInit(1));
-  EXPECT_TRUE(link_.LinkInit(2));
+  EXPECT_FALSE(link_.Open(1));
+  EXPECT_TRUE(link_.Open(2));
   EXPECT_EQ(opener_.opened(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(SerialLinkTest, LineParametersAreLeftAloneAtRateZero) {
-  ASSERT_TRUE(link_.LinkInit(2));
-  link_.LinkSetParams(2, 0, 8, 'N', 1);
+  ASSERT_TRUE(link_.Open(2));
+  link_.SetParams(2, 0, 8, 'N', 1);
   EXPECT_TRUE(modem_.line_controls().empty());
-  link_.LinkSetParams(2, 2400, 8, 'N', 1);
+  link_.SetParams(2, 2400, 8, 'N', 1);
   EXPECT_EQ(modem_.line_controls(), (std::vector<uint8_t>{0xA3}));
 }
 
 TEST_F(SerialLinkTest, LinesAndStringsGoOutInOneWriteEach) {
-  ASSERT_TRUE(link_.LinkInit(2));
-  link_.LinkSendLine(2, "ATH0");
-  link_.LinkSendString(2, "");
-  link_.LinkSendChar(2, 'x');
+  ASSERT_TRUE(link_.Open(2));
+  link_.SendLine(2, "ATH0");
+  link_.SendString(2, "");
+  link_.SendChar(2, 'x');
   EXPECT_EQ(modem_.writes(), (std::vector<std::string>{"ATH0\r\n", "x"}));
 }
 
 TEST_F(SerialLinkTest, HangUpOnAModemThatKeepsTheCarrierTriesThreeTimesAndFails) {
-  ASSERT_TRUE(link_.LinkInit(2));
-  EXPECT_FALSE(link_.LinkHangUp(2));
+  ASSERT_TRUE(link_.Open(2));
+  EXPECT_FALSE(link_.HangUp(2));
   EXPECT_EQ(modem_.dtr_changes(), (std::vector<bool>{false, true}));
   EXPECT_EQ(modem_.writes(),
             (std::vector<std::string>{"+++", "ATH0\r\n", "+++", "ATH0\r\n", "+++", "ATH0\r\n"}));
@@ -96,42 +96,42 @@ TEST_F(SerialLinkTest, HangUpOnAModemThatKeepsTheCarrierTriesThreeTimesAndFails)
 }
 
 TEST_F(SerialLinkTest, AUtf8LineGetsEachTextInOneWriteAndTheModemItsCommandsAsTheyAre) {
-  ASSERT_TRUE(link_.LinkInit(2));
+  ASSERT_TRUE(link_.Open(2));
   link_.set_charset(CallerCharset::kUtf8);
-  link_.LinkSendString(2, "\x1B[2;16H\xB3 Hi \xB3");
-  link_.LinkSendLine(2, "\xC4\xC4");
-  link_.LinkSendChar(2, '\xDB');
+  link_.SendString(2, "\x1B[2;16H\xB3 Hi \xB3");
+  link_.SendLine(2, "\xC4\xC4");
+  link_.SendChar(2, '\xDB');
   EXPECT_EQ(modem_.writes(),
             (std::vector<std::string>{"\x1B[2;16H\xE2\x94\x82 Hi \xE2\x94\x82",
                                       "\xE2\x94\x80\xE2\x94\x80\r\n", "\xE2\x96\x88"}));
-  EXPECT_FALSE(link_.LinkHangUp(2));
+  EXPECT_FALSE(link_.HangUp(2));
   EXPECT_EQ(std::vector<std::string>(modem_.writes().begin() + 3, modem_.writes().begin() + 5),
             (std::vector<std::string>{"+++", "ATH0\r\n"}));
 }
 
 TEST_F(SerialLinkTest, AKeyIsReadyOnlyWhenItsLastByteHasCome) {
-  ASSERT_TRUE(link_.LinkInit(2));
+  ASSERT_TRUE(link_.Open(2));
   link_.set_charset(CallerCharset::kUtf8);
   modem_.Type("\xE2\x96");
-  EXPECT_FALSE(link_.LinkCharReady(2));
+  EXPECT_FALSE(link_.CharReady(2));
   EXPECT_FALSE(modem_.CharReady()) << "the begun character is taken off the line";
   modem_.Type("\x91\r\n");
-  EXPECT_TRUE(link_.LinkCharReady(2));
-  EXPECT_TRUE(link_.LinkCharReady(2)) << "asking again takes nothing more";
-  EXPECT_EQ(link_.LinkReadChar(2), 0xB0);
-  EXPECT_EQ(link_.LinkReadChar(2), '\r');
-  EXPECT_FALSE(link_.LinkCharReady(2)) << "the LF of the Enter";
+  EXPECT_TRUE(link_.CharReady(2));
+  EXPECT_TRUE(link_.CharReady(2)) << "asking again takes nothing more";
+  EXPECT_EQ(link_.ReadChar(2), 0xB0);
+  EXPECT_EQ(link_.ReadChar(2), '\r');
+  EXPECT_FALSE(link_.CharReady(2)) << "the LF of the Enter";
 
   modem_.Type("\xC3");
-  EXPECT_FALSE(link_.LinkCharReady(2));
-  link_.LinkPurgeInput(2);
+  EXPECT_FALSE(link_.CharReady(2));
+  link_.PurgeInput(2);
   modem_.Type("\xA9x");
-  EXPECT_EQ(link_.LinkReadChar(2), 'x') << "the purged character's rest is no key";
+  EXPECT_EQ(link_.ReadChar(2), 'x') << "the purged character's rest is no key";
 
   // Read without asking first, as the driver's receive with wait: the line's
   // bytes are taken until a key is whole.
   modem_.Type("\xC3\xA9");
-  EXPECT_EQ(link_.LinkReadChar(2), 0x82);
+  EXPECT_EQ(link_.ReadChar(2), 0x82);
 }
 
 // A clock whose sleeps move the modem: the line goes once `drop_after_ms`
@@ -153,8 +153,8 @@ class DroppingClock : public FakeClock {
 TEST_F(SerialLinkTest, HangUpStopsAfterTheAttemptThatDropsTheCarrier) {
   DroppingClock clock(modem_, 600 + 2 * 6000);  // the second ATH0 does it
   SerialLink link(opener_, clock);
-  ASSERT_TRUE(link.LinkInit(2));
-  EXPECT_TRUE(link.LinkHangUp(2));
+  ASSERT_TRUE(link.Open(2));
+  EXPECT_TRUE(link.HangUp(2));
   EXPECT_EQ(CountSent("+++"), 2);
   EXPECT_EQ(CountSent("ATH0\r\n"), 2);
   EXPECT_EQ(clock.slept_ms(), 12'600);

@@ -15,7 +15,7 @@ void Terminal::SysopChat() {
   WriteLineBoth("");
   WriteLineBoth(std::string(ansi::kReset) + ansi::kBrightWhite + "Sysop Has Broken Into Chat!");
   LocalWriteLine(std::string(ansi::kBrightWhite) + "SYSOP! Press Escape To Terminate Chat Mode!!");
-  if (!link_.LinkCarrier(port)) {
+  if (!link_.Carrier(port)) {
     platform_.console.DirectWrite("\r\n");
     LocalWriteLine(std::string(ansi::kBrightWhite) + "No User On-Line!!");
     Pause(1000);
@@ -71,8 +71,8 @@ void Terminal::HangUpAndExit() {
   // At once: what the caller has not taken yet is dropped, and nothing
   // sent from here on waits for room.
   ending_ = true;
-  link_.LinkPurgeOutput(state_.port);
-  link_.LinkHangUp(state_.port);
+  link_.PurgeOutput(state_.port);
+  link_.HangUp(state_.port);
   platform_.console.ClearScreen();
   EndRun("hang-up");
 }

@@ -105,6 +105,9 @@ class Terminal : private RoomWait {
   // --- Output to both sides ---
   void SetTerminal(uint16_t port, bool ansi, bool no_echo);
   const TerminalState& state() const { return state_; }
+  // Sets the no-echo flag; the port and the ANSI setting stay. A screen that
+  // takes keys without echo for a while holds a NoEcho instead.
+  void SetNoEcho(bool no_echo) { state_.no_echo = no_echo; }
   void set_line_rate(uint16_t rate) { line_rate_ = rate; }
   uint16_t line_rate() const { return line_rate_; }
 
@@ -166,7 +169,7 @@ class Terminal : private RoomWait {
   // What every key wait does first: the caller's type-ahead is dropped. The
   // screen still on its way to the caller is not: dropping it would cut the
   // end of every screen (its prompt included) on a slow line.
-  void DiscardTypeAhead(uint16_t port) { link_.LinkPurgeInput(port); }
+  void DiscardTypeAhead(uint16_t port) { link_.PurgeInput(port); }
   // True (and the marker erased) when a chat or shell asked the screen to redraw.
   bool TakeRedrawMarker();
   void CreateRedrawMarker();
@@ -195,6 +198,23 @@ class Terminal : private RoomWait {
   std::string stall_time_;
   int stall_changes_ = 0;
   bool ending_ = false;
+};
+
+// Sets the no-echo flag for the life of the object, then gives back the
+// flag as it found it (the port and the ANSI setting are not touched, so a
+// change of them meanwhile stands).
+class NoEcho {
+ public:
+  explicit NoEcho(Terminal& terminal) : terminal_(terminal), before_(terminal.state().no_echo) {
+    terminal_.SetNoEcho(true);
+  }
+  ~NoEcho() { terminal_.SetNoEcho(before_); }
+  NoEcho(const NoEcho&) = delete;
+  NoEcho& operator=(const NoEcho&) = delete;
+
+ private:
+  Terminal& terminal_;
+  bool before_;
 };
 
 }  // namespace kav

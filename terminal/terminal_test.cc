@@ -25,7 +25,7 @@ class TerminalTest : public ::testing::Test {
   TerminalTest() : session_(board_), terminal_(session_.platform()) { terminal_.StartIdleWatch(); }
   // A caller on COM1.
   void Door(uint16_t rate = 0) {
-    ASSERT_TRUE(terminal_.link().LinkInit(1));
+    ASSERT_TRUE(terminal_.link().Open(1));
     terminal_.SetTerminal(1, true, false);
     terminal_.set_line_rate(rate);
   }
@@ -366,7 +366,7 @@ TEST_F(TerminalTest, ACallerWhoTakesNothingEndsTheRunAsInactivityDoes) {
     Session session(board);
     session.clock().Advance(c.start_second * 1000);
     Terminal terminal(session.platform());
-    ASSERT_TRUE(terminal.link().LinkInit(1));
+    ASSERT_TRUE(terminal.link().Open(1));
     terminal.SetTerminal(1, true, false);
     terminal.StartIdleWatch();
     session.link().set_room(100);

@@ -10,7 +10,6 @@
 
 #include "records/board_records.h"
 #include "records/menu_record.h"
-#include "testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 
@@ -60,20 +59,17 @@ class MenuBoardTest : public ::testing::Test {
   }
   std::string MenuBytes(const std::string& name) const { return board_.Read(kMenuFolder + name); }
   MenuFile StoredMenu(const std::string& name) const { return DecodeMenuFile(MenuBytes(name)); }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
   bool Logged(const std::string& event) const {
-    return Log().find(" : " + event + "\r\n") != std::string::npos;
+    return board_.Log().find(" : " + event + "\r\n") != std::string::npos;
   }
 
-  // From the start of a local run to the list of `name`: the banner, the
-  // first language, the menu's name.
+  // From the menu editor's start to the list of `name`: the first
+  // language, the menu's name.
   static void OpenMenu(Script& script, const std::string& name) {
-    script.Local("\r").Local("\r").Local(name + "\r");
+    script.Local("\r").Local(name + "\r");
   }
   // Leaves a list for good: Q, then N to "Load another menu?".
   static void LeaveList(Script& script) { script.Local("Q\r").Local("N"); }
-
-  int RunLocal(Session& session) { return RunKavEdit(session, {"/L", "/MENU"}); }
 
   TestBoard board_;
 };

@@ -1,5 +1,11 @@
 #include "testing/screen_rig.h"
 
+#include <gtest/gtest.h>
+
+#include "platform/ending.h"
+#include "platform/program_runner.h"
+#include "terminal/run_ending.h"
+
 namespace kav::testing {
 
 ScreenRig::ScreenRig(TestBoard& board, bool door)
@@ -9,10 +15,37 @@ ScreenRig::ScreenRig(TestBoard& board, bool door)
       log(session.files(), session.clock(), "Kav-Edit test rig"),
       context{terminal, editors, log, run, session.files(), exchange_record, arguments} {
   terminal.StartIdleWatch();
-  run.LocalMode = !door;
+  run.local_mode = !door;
   if (door) {
-    terminal.link().LinkInit(1);
+    terminal.link().Open(1);
     terminal.SetTerminal(1, true, false);
+  }
+}
+
+int ScreenRig::Run(const std::function<void()>& screen) {
+  bool returned = false;
+  const int code = RunProgram(session.platform(), [&] {
+    try {
+      screen();
+    } catch (const ProgramEnding& ending) {
+      FinishEnding(session.files(), log, ending);
+      throw;
+    }
+    returned = true;
+  });
+  if (!returned) return code;
+  FinishScript();
+  return kReturned;
+}
+
+void ScreenRig::FinishScript() {
+  while (!session.script().done()) {
+    Script::Step step = session.script().Take();
+    if (step.kind != Script::Step::kAction) {
+      ADD_FAILURE() << "the screen returned before its script's keys were all taken";
+      return;
+    }
+    step.action();
   }
 }
 

@@ -5,6 +5,7 @@
 // both screens and the files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,23 @@
 
 namespace kav::testing {
 
+// The run went on after the screen returned (no ending).
+inline constexpr int kReturned = -1;
+
 struct ScreenRig {
   // Local mode (no caller) unless `door` opens COM1 on the session's link.
   explicit ScreenRig(TestBoard& board, bool door = false);
+
+  // Runs `screen` (a screen's entry on `context`) as the program runs its
+  // body: an ending from any depth comes back here, a run-time error is
+  // reported on the local screen. The ending's exit code, or kReturned when
+  // the screen returned; then the script is finished (FinishScript).
+  int Run(const std::function<void()>& screen);
+
+  // After the screen returned: runs the checks the script still holds
+  // (where a whole run would run them at its next wait, back in the menu
+  // that opened the screen) and fails the test on keys left over.
+  void FinishScript();
 
   Session session;
   Terminal terminal;

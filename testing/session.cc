@@ -10,7 +10,10 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "records/config.h"
 #include "records/marker_files.h"
+#include "records/password.h"
+#include "records/user_record.h"
 
 namespace kav::testing {
 
@@ -46,6 +49,8 @@ std::string TestBoard::Read(const std::string& relative) const {
   return contents.str();
 }
 
+std::string TestBoard::Log() const { return Read("system/KAVED.LOG"); }
+
 bool TestBoard::Has(const std::string& relative) const { return fs::exists(Path(relative)); }
 
 void TestBoard::Remove(const std::string& relative) const { fs::remove(Path(relative)); }
@@ -67,20 +72,17 @@ std::vector<std::string> TestBoard::Lines(const std::string& relative) const {
 }
 
 void TestBoard::WriteMinimalBoard(const std::string& sysop, int users) const {
-  std::vector<std::string> config(29);
-  config[0] = sysop;
-  config[1] = "Test Board";
-  config[2] = std::string("40417300281074290618352");
-  for (char& c : config[2]) c = static_cast<char>(c + KAVEDIT_SCRAMBLE_ADDEND);
-  const std::string board_directory = "C:\\RA\\";
-  for (int line = 3; line < 6; ++line) config[line] = board_directory;
-  const std::string zero = "0";
-  for (int line = 6; line < 21; ++line) config[line] = zero;
-  Write("system/KAV-EDIT.CFG", JoinDosLines(config));
-  Write("drive_c/RA/CONFIG.RA", std::string(6331, '\0'));
-  Write("drive_c/RA/USERS.BBS", std::string(1016 * users, '\0'));
-  Write("drive_c/RA/USERSIDX.BBS", std::string(8 * users, '\0'));
-  Write("drive_c/RA/EXITINFO.BBS", std::string(2363, '\0'));
+  ConfigRecord config;
+  config.SysopName = sysop;
+  config.BbsName = "Test Board";
+  config.ConfigPassword = NoPasswordLine();
+  config.UsersPath = config.MainPath = config.ConfigPath = "C:\\RA\\";
+  Write("system/KAV-EDIT.CFG", JoinDosLines(FormatConfig(config)));
+  const auto records = static_cast<size_t>(users);
+  Write("drive_c/RA/CONFIG.RA", std::string(kConfigRaSize, '\0'));
+  Write("drive_c/RA/USERS.BBS", std::string(kUserRecordSize * records, '\0'));
+  Write("drive_c/RA/USERSIDX.BBS", std::string(kIndexRecordSize * records, '\0'));
+  Write("drive_c/RA/EXITINFO.BBS", std::string(kExitInfoSize, '\0'));
   WriteDoorFile({"Test Board", "Sysop", "Sam", "COM1", "2400 BAUD", "0", "JOHN", "SMITH", "Town",
                  "1", "60", "100"});
 }
@@ -107,6 +109,8 @@ void Session::CallerSpeaksUtf8() {
 }
 
 std::string UnlockedMarkerPath() { return "system/" + Cp437ToUtf8(kUnlockedMarkerName); }
+
+std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
 std::string TextAt(const Screen& screen, int row, int column, int length) {
   return screen.Text(row, column, length);

@@ -32,6 +32,8 @@ class TestBoard {
   bool Has(const std::string& relative) const;
   void Remove(const std::string& relative) const;
   std::vector<std::string> Lines(const std::string& relative) const;
+  // The system's activity log (KAVED.LOG), empty when there is none.
+  std::string Log() const;
 
   // The smallest board that start-up accepts: KAV-EDIT.CFG naming sysop
   // `sysop` and C:\RA\ for every directory, CONFIG.RA, a USERS.BBS of
@@ -108,6 +110,9 @@ std::optional<ProgramEnding> EndingThrownBy(Body&& body) {
 
 // The users-unlocked marker's place in a TestBoard, as the host names it.
 std::string UnlockedMarkerPath();
+
+// `count` Backspace keys, as typed to take back what a field holds.
+std::string Backspaces(int count);
 
 // The text at row/column (1-based) of a screen, `length` cells.
 std::string TextAt(const Screen& screen, int row, int column, int length);

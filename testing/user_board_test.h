@@ -1,6 +1,6 @@
 // What the tests of the user editor's screens share: the board of
-// testing/user_board.h with its users, the board's log and the way from the
-// start of a local run into the editor. Test code only.
+// testing/user_board.h with its users (the editor on the rig is
+// users/user_editor_rig_test.h's; whole runs are core's). Test code only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,17 +26,21 @@ class UserBoardTest : public ::testing::Test {
   // `users_` as USERS.BBS, with an index of as many empty entries.
   void WriteUsers() { testing::WriteUsers(board_, users_); }
 
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
-
-  // Into the editor in local mode, at record `record`: the banner's Enter,
-  // U, then ">" once per record.
-  static void Enter(Session& session, int record) {
-    session.script().Local("\r").Local("U");
-    for (int i = 0; i < record; ++i) session.script().Local(">");
-  }
-
   TestBoard board_;
   std::vector<UserRecord> users_;
+};
+
+// The board of the editor's frame: four plain users, of whom Anne Able is
+// locked by the configuration and Cy Cole by KAV-LOCK.DAT.
+class LockedUsersBoardTest : public UserBoardTest {
+ protected:
+  LockedUsersBoardTest() : UserBoardTest("Sysop Sam", {"ANNE ABLE"}) {
+    board_.Write("system/KAV-LOCK.DAT", "; locked by the board's rules\r\ncy cole\r\n");
+    users_ = {PlainUser("John Smith"), PlainUser("Anne Able"), PlainUser("Cy Cole"),
+              PlainUser("Dee Dunn")};
+    WriteUsers();
+  }
+  UserRecord Stored(int number) const { return StoredUser(board_, number); }
 };
 
 }  // namespace kav::testing

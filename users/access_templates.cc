@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/safe_text.h"
@@ -13,6 +14,7 @@
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
+#include "users/user_fields.h"
 
 namespace kav {
 namespace {
@@ -28,24 +30,30 @@ std::string Shown(const char* label, const std::string& value) {
 void ApplyTemplate(UserEditScreen& screen) {
   Terminal& terminal = screen.context().terminal;
   FileLayer& files = screen.context().files;
-  for (;;) {
+  CommandScreenSpec screen_spec;
+  screen_spec.draw = [&] {
     terminal.ClearBoth();
     ShowStatusLine(terminal, screen.context().run);
+  };
+  screen_spec.ask = [&]() -> std::optional<std::string> {
     if (!files.Exists(kAccessFileName)) {
       terminal.WriteLineBoth(std::string(ansi::kBrightWhite) + "Access file is missing!");
       terminal.PressEnter();
-      return;
+      return std::nullopt;
     }
     terminal.WriteBoth(std::string(ansi::kBrightWhite) +
                        "Enter alternate access number from 0 - 100 (L=List) ->");
-    const std::string entry = Trim(screen.context().editors.InputLine(3, "", "1234567890L"));
-    if (entry.empty()) return;
-    if (UpperString(entry) == "L") {
-      ListTemplates(screen);
-      continue;
-    }
+    return screen.context().editors.InputLine(3, "", "1234567890L");
+  };
+  screen_spec.commands = {{"L", [&](const std::string&) {
+                             ListTemplates(screen);
+                             return After::kRedraw;
+                           }}};
+  screen_spec.other = [&](const std::string& typed) {
+    const std::string entry = Trim(typed);
+    if (entry.empty()) return After::kLeave;
     const int number = ParseNumber(entry).value_or(0);
-    if (number < 0 || number > kLastAccessTemplate) return;
+    if (number < 0 || number > kLastAccessTemplate) return After::kLeave;
     screen.context().log.LogLine("Used access template: " + entry);
     const AccessTemplate chosen = ReadAccessTemplate(files, number);
     terminal.WriteLineBoth("");
@@ -56,15 +64,13 @@ void ApplyTemplate(UserEditScreen& screen) {
     terminal.WriteLineBoth(Shown("Flags D : ", FlagString(chosen.FlagsD)));
     terminal.WriteLineBoth("");
     if (AskYesNo(terminal, "Change Users Access To This Setup? (Y/N)")) {
-      UserRecord& record = screen.state().current;
-      record.Security = chosen.Security;
-      record.FlagsA = chosen.FlagsA;
-      record.FlagsB = chosen.FlagsB;
-      record.FlagsC = chosen.FlagsC;
-      record.FlagsD = chosen.FlagsD;
+      ApplyAccess(screen.state().current,
+                  AccessColumn{chosen.Security,
+                               {chosen.FlagsA, chosen.FlagsB, chosen.FlagsC, chosen.FlagsD}});
     }
-    return;
-  }
+    return After::kLeave;
+  };
+  RunCommandScreen(screen_spec);
 }
 
 void ListTemplates(UserEditScreen& screen) {

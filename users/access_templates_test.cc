@@ -1,5 +1,5 @@
-// Access templates applied to the user on screen and listed, run inside
-// whole kav-edit sessions.
+// Access templates applied to the user on screen and listed, the user
+// editor on the one-screen rig.
 #include "users/access_templates.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "records/access_file.h"
-#include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::StoredUser;
 using testing::TestBoard;
@@ -40,9 +41,9 @@ AccessTemplate Template(const std::string& name, uint16_t security, uint8_t a, u
   return record;
 }
 
-class AccessTemplatesTest : public testing::UserBoardTest {
+class AccessTemplatesTest : public testing::UserEditorTest {
  protected:
-  AccessTemplatesTest() : UserBoardTest("Sysop Sam", {"Locked Larry"}) {
+  AccessTemplatesTest() : UserEditorTest("Sysop Sam", {"Locked Larry"}) {
     users_ = {TestUser(1, "Anne Able"), TestUser(2, "Locked Larry"), TestUser(3, "Cy Cole")};
     WriteUsers();
     std::vector<AccessTemplate> templates(101);
@@ -59,7 +60,8 @@ class AccessTemplatesTest : public testing::UserBoardTest {
 };
 
 TEST_F(AccessTemplatesTest, TemplateSevenIsShownAndAppliedOnYesWithoutSettingTheMark) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -100,19 +102,19 @@ TEST_F(AccessTemplatesTest, TemplateSevenIsShownAndAppliedOnYesWithoutSettingThe
         EXPECT_FALSE(ScreenHas(screen, "Save this line?"));
         EXPECT_EQ(RowAt(screen, 23), " Record 1 of 2");
       })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
-  EXPECT_NE(Log().find("Used access template: 7"), std::string::npos);
+  EXPECT_NE(board_.Log().find("Used access template: 7"), std::string::npos);
 }
 
 TEST_F(AccessTemplatesTest, AppliedTemplateReachesTheFileOnlyThroughASave) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 2);
   session.script().Local(".").Local("T").Local("100\r").Local("Y").Local("*").Local("Y");
-  session.script().Local("\x1B").Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  session.script().Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   UserRecord expected = users_[2];
   expected.Security = 65535;
   expected.FlagsA = expected.FlagsB = expected.FlagsC = expected.FlagsD = 0xFF;
@@ -127,7 +129,8 @@ TEST_F(AccessTemplatesTest, NoOrAnEntryOutsideTheRangeChangesNothing) {
   const Case cases[] = {{"7\rN", true}, {"101\r", false}, {"\r", false}, {"  \r", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     Enter(session, 0);
     session.script().Local(".").Local("T");
@@ -139,17 +142,17 @@ TEST_F(AccessTemplatesTest, NoOrAnEntryOutsideTheRangeChangesNothing) {
         })
         .Local("*")
         .Local("Y")
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(StoredUser(board_, 0), users_[0]);
-    EXPECT_EQ(Log().find("Used access template") != std::string::npos, c.logged);
+    EXPECT_EQ(board_.Log().find("Used access template") != std::string::npos, c.logged);
     board_.Remove("system/KAVED.LOG");
   }
 }
 
 TEST_F(AccessTemplatesTest, EntryLListsTheNamedTemplatesAndAsksAgain) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -171,17 +174,17 @@ TEST_F(AccessTemplatesTest, EntryLListsTheNamedTemplatesAndAsksAgain) {
       .Local("\r")
       .Then([&] { EXPECT_EQ(RowAt(screen, 1), kPrompt); })
       .Local("\r")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Access levels listed"), std::string::npos);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find("Access levels listed"), std::string::npos);
 }
 
 TEST_F(AccessTemplatesTest, ListPausesAfterEvery22Templates) {
   std::vector<AccessTemplate> templates(101);
   for (int i = 0; i < 30; ++i) templates[static_cast<size_t>(i * 3)] = Template("T", 1, 0, 0, 0, 0);
   WriteTemplates(templates);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -200,14 +203,14 @@ TEST_F(AccessTemplatesTest, ListPausesAfterEvery22Templates) {
       })
       .Local("\r")
       .Local("\r")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(AccessTemplatesTest, MissingFileIsReported) {
   board_.Remove(kAccessFile);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -219,28 +222,28 @@ TEST_F(AccessTemplatesTest, MissingFileIsReported) {
       })
       .Local("\r")
       .Then([&] { EXPECT_EQ(TextAt(screen, 2, 18, 9), "Anne Able"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_FALSE(board_.Has(kAccessFile));
 }
 
 TEST_F(AccessTemplatesTest, AUserWhoMayNotBeChangedIsRefusedTheTemplate) {
-  Session session(board_);
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
   std::vector<std::string> during_pause;
   session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(session.caller(), 24)); };
   // In a door the caller, not the sysop, uses the program: Locked Larry is locked.
-  session.script().Caller("\r").Caller("U").Caller(">").Caller(".").Caller("T").Then([&] {
+  session.script().Caller(">").Caller(".").Caller("T").Then([&] {
     EXPECT_EQ(TextAt(session.caller(), 2, 18, 12), "Locked Larry");
     EXPECT_EQ(TextAt(session.caller(), 2, 54, 6), "LOCKED");
     EXPECT_EQ(RowAt(session.caller(), 24), "Select:");
   });
-  session.script().Caller("\x1B").Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  session.script().Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
   EXPECT_NE(std::find(during_pause.begin(), during_pause.end(),
                       "User is locked, only Sysop can edit this user"),
             during_pause.end());
-  EXPECT_EQ(Log().find("Used access template"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Used access template"), std::string::npos);
 }
 
 }  // namespace

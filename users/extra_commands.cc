@@ -25,8 +25,6 @@ namespace {
 
 constexpr char kSign[] = "\xFE";  // the CP437 square "■"
 
-constexpr char kLockedRefusal[] = "User is locked, only Sysop can edit this user";
-constexpr char kOnLineRefusal[] = "User is online, you can not edit this user right now";
 constexpr char kPartialRecordRefusal[] =
     "USERS.BBS ends in a partial record (the board may be writing it): no user added";
 constexpr char kBusyRefusal[] = "User files locked by another program - no user added";
@@ -62,11 +60,7 @@ void DrawMenu(UserEditScreen& screen) {
   terminal.WriteLineBoth(EditScreenKey('>', "Next User Record"));
   terminal.WriteLineBoth(EditScreenKey('<', "Previous User Record"));
   terminal.WriteLineBoth("");
-  terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Select:");
-}
-
-void SetNoEcho(Terminal& terminal, bool no_echo) {
-  terminal.SetTerminal(terminal.state().port, terminal.state().ansi, no_echo);
+  ShowSelectPrompt(terminal, SelectAfter::kLastLine);
 }
 
 void DrawEditScreen(UserEditScreen& screen) {
@@ -76,8 +70,8 @@ void DrawEditScreen(UserEditScreen& screen) {
 
 // The edit screen's refusal for a user who may not be changed, or nothing.
 const char* RefusalFor(UserEditScreen& screen) {
-  if (screen.state().locked) return kLockedRefusal;
-  if (screen.CurrentUserOnLine()) return kOnLineRefusal;
+  if (screen.state().locked) return kLockedUserRefusal;
+  if (screen.CurrentUserOnLine()) return kOnLineUserRefusal;
   return nullptr;
 }
 
@@ -124,8 +118,7 @@ void AddUser(UserEditScreen& screen) {
       log.LogLine(partial ? "User not added: USERS.BBS ends in a partial record"
                           : "User not added: user files locked by another program");
       screen.DrawUserFields();
-      ShowRefusal(terminal, std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                                (partial ? kPartialRecordRefusal : kBusyRefusal));
+      ShowRefusal(terminal, RefusalText(partial ? kPartialRecordRefusal : kBusyRefusal));
       return;
     }
     case AddOutcome::kAdded:
@@ -156,7 +149,6 @@ void ExtraCommands(UserEditScreen& screen) {
   };
   ScreenSpec screen_spec;
   screen_spec.draw = [&] { DrawMenu(screen); };
-  screen_spec.before_key = [&] { SetNoEcho(terminal, true); };
   screen_spec.keys = {
       {'A', Changes::kNothing,
        [&](char) {
@@ -181,16 +173,16 @@ void ExtraCommands(UserEditScreen& screen) {
          if (refusal == nullptr) ApplyTemplate(screen);
          DrawEditScreen(screen);
          if (refusal != nullptr) {
-           ShowRefusal(terminal,
-                       std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + refusal);
+           ShowRefusal(terminal, RefusalText(refusal));
          }
          return After::kLeave;
        }},
-      {'Q', Changes::kNothing, then_edit_screen([&] { SetNoEcho(terminal, false); })},
+      {'Q', Changes::kNothing, then_edit_screen([] {})},
   };
   screen_spec.erase_echo = false;
+  // The menu's keys and the screens it opens take their keys without echo.
+  NoEcho no_echo(terminal);
   RunScreen(terminal, screen_spec);
-  SetNoEcho(terminal, false);
 }
 
 }  // namespace kav

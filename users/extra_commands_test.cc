@@ -1,4 +1,4 @@
-// The extra commands of the "." key, run inside whole kav-edit sessions: the
+// The extra commands of the "." key, the user editor on the one-screen rig: the
 // menu, adding a user (and the files it leaves), and the flag descriptions.
 #include "users/extra_commands.h"
 
@@ -11,17 +11,19 @@
 
 #include "records/flag_file.h"
 #include "records/user_addition.h"
-#include "testing/program_run.h"
+#include "testing/config_file.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::StoredUser;
 using testing::TestBoard;
@@ -30,7 +32,7 @@ using testing::TextAt;
 
 const std::string kFlagFile = "system/FLAGSTAT.KAV";
 
-class ExtraCommandsTest : public testing::UserBoardTest {
+class ExtraCommandsTest : public testing::UserEditorTest {
  protected:
   ExtraCommandsTest() {
     for (int i = 0; i < 42; ++i) {
@@ -46,7 +48,8 @@ class ExtraCommandsTest : public testing::UserBoardTest {
 };
 
 TEST_F(ExtraCommandsTest, MenuListsTheCommandsAndQuitDrawsTheEditScreenAgain) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -96,13 +99,13 @@ TEST_F(ExtraCommandsTest, MenuListsTheCommandsAndQuitDrawsTheEditScreenAgain) {
         EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 0");
         EXPECT_EQ(RowAt(screen, 24), "Select:");
       })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 5);
   session.script()
@@ -117,9 +120,8 @@ TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
       })
       // The mark was clear and stays so: leaving asks nothing.
       .Local("\x1B")
-      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); })
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); });
+  EXPECT_EQ(RunLocal(rig), kReturned);
 
   UserRecord expected = users_[5];
   SetNewUserValues(expected);
@@ -131,7 +133,7 @@ TEST_F(ExtraCommandsTest, AddOnA42RecordFileWritesRecord42AndItsIndexEntry) {
   EXPECT_EQ(index.substr(0, 42 * kIndexRecordSize), std::string(42 * kIndexRecordSize, '\0'));
   EXPECT_EQ(index.substr(42 * kIndexRecordSize), EncodeIndexRecord(IndexRecordFor(expected)));
   EXPECT_EQ(DecodeIndexRecord(index.substr(42 * kIndexRecordSize)).HandleCrc, 0xFFFFFFFFu);
-  const std::string log = Log();
+  const std::string log = board_.Log();
   const size_t added = log.find("User added");
   ASSERT_NE(added, std::string::npos);
   EXPECT_NE(log.find("User saved: New User", added), std::string::npos);
@@ -145,10 +147,11 @@ TEST_F(ExtraCommandsTest, AddedUserTakesNothingOfTheTailOfTheRecordOnScreen) {
   image.replace(969, 10, std::string("\x09") + "OLDSECRET");
   users_[5] = DecodeUserRecord(image);
   WriteUsers();
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 5);
-  session.script().Local(".").Local("A").Local("\x1B").Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  session.script().Local(".").Local("A").Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   const std::string added = board_.Read(testing::kUsersFile).substr(42 * kUserRecordSize);
   ASSERT_EQ(added.size(), kUserRecordSize);
   EXPECT_EQ(added.substr(487, 400), std::string(400, '\0')) << "the combined areas";
@@ -183,16 +186,17 @@ TEST_F(ExtraCommandsTest, AddKeepsLastReadAndUsersXiInStepOrNamesThemInTheLog) {
     const std::string xi_before(c.users_xi_records * kUsersXiRecordSize, 'X');
     board_.Write(lr, lr_before);
     board_.Write(xi, xi_before);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     Enter(session, 1);
-    session.script().Local(".").Local("A").Local("\x1B").Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    session.script().Local(".").Local("A").Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(board_.Read(lr),
               lr_before + (c.last_read_grows ? std::string(kLastReadRecordSize, '\0') : ""));
     EXPECT_EQ(board_.Read(xi),
               xi_before + (c.users_xi_grows ? std::string(kUsersXiRecordSize, '\0') : ""));
     EXPECT_EQ(StoredUser(board_, 42).XiRecord, c.users_xi_grows ? 42 : 0);
-    const std::string log = Log();
+    const std::string log = board_.Log();
     for (const std::string& line : c.logged) EXPECT_NE(log.find(line), std::string::npos) << line;
     for (const std::string& line : c.not_logged) {
       EXPECT_EQ(log.find(line), std::string::npos) << line;
@@ -204,7 +208,8 @@ TEST_F(ExtraCommandsTest, AddNeverWritesOverAUserTheBoardAppendsMeanwhile) {
   // The board appends its newest user while the add waits for the lock on
   // the end of USERS.BBS.
   const std::string boards_user = EncodeUserRecord(TestUser(100, "Board Newest"));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   bool appended = false;
   Enter(session, 0);
@@ -221,9 +226,8 @@ TEST_F(ExtraCommandsTest, AddNeverWritesOverAUserTheBoardAppendsMeanwhile) {
       })
       .Local("A")
       .Then([&] { EXPECT_EQ(RowAt(screen, 23), " Record 43 of 43"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   ASSERT_TRUE(appended);
   const std::string bytes = board_.Read(testing::kUsersFile);
   ASSERT_EQ(bytes.size(), 44 * kUserRecordSize);
@@ -238,7 +242,8 @@ TEST_F(ExtraCommandsTest, AddNeverWritesOverAUserTheBoardAppendsMeanwhile) {
 }
 
 TEST_F(ExtraCommandsTest, AddLeavesTheModifiedMarkAsItWas) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 1);
   session.script()
@@ -248,15 +253,15 @@ TEST_F(ExtraCommandsTest, AddLeavesTheModifiedMarkAsItWas) {
       .Local("A")
       .Local("\x1B")
       .Then([&] { EXPECT_TRUE(ScreenHas(screen, "Save this line? Yes or No?")); })
-      .Local("N")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("N");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(StoredUser(board_, 42).Name.text(), "New User");
   EXPECT_EQ(StoredUser(board_, 1), users_[1]);
 }
 
 TEST_F(ExtraCommandsTest, AddGoesAfterUsersTheBoardAddedSinceTheEditorCounted) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   std::vector<UserRecord> grown = users_;
@@ -267,9 +272,8 @@ TEST_F(ExtraCommandsTest, AddGoesAfterUsersTheBoardAddedSinceTheEditorCounted) {
       .Local(".")
       .Local("A")
       .Then([&] { EXPECT_EQ(RowAt(screen, 23), " Record 44 of 44"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   const std::string bytes = board_.Read(testing::kUsersFile);
   EXPECT_EQ(bytes.size(), 45 * kUserRecordSize);
   EXPECT_EQ(bytes.substr(0, 44 * kUserRecordSize), testing::EncodeUsers(grown));
@@ -297,7 +301,8 @@ TEST_F(ExtraCommandsTest, AddRefusesAPartialRecordOrAHeldLockAndWritesNothing) {
     board_.Remove("system/KAVED.LOG");
     const std::string before = testing::EncodeUsers(users_) + c.tail;
     board_.Write(testing::kUsersFile, before);
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     std::vector<std::string> during_pause;
     session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
@@ -315,40 +320,41 @@ TEST_F(ExtraCommandsTest, AddRefusesAPartialRecordOrAHeldLockAndWritesNothing) {
           EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
           EXPECT_EQ(RowAt(screen, 24), "Select:");
         })
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_NE(std::find(during_pause.begin(), during_pause.end(), c.refusal), during_pause.end());
     EXPECT_EQ(board_.Read(testing::kUsersFile), before);
     EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
-    EXPECT_EQ(Log().find("User added"), std::string::npos);
-    EXPECT_NE(Log().find(c.logged), std::string::npos);
+    EXPECT_EQ(board_.Log().find("User added"), std::string::npos);
+    EXPECT_NE(board_.Log().find(c.logged), std::string::npos);
   }
 }
 
 TEST_F(ExtraCommandsTest, AddWithoutTheIndexEndsTheRunBeforeTheRecordIsWritten) {
   board_.Remove(testing::kIndexFile);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 0);
   session.script().Local(".").Local("A");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
-  EXPECT_NE(Log().find("User added"), std::string::npos);
-  EXPECT_EQ(Log().find("User saved"), std::string::npos);
+  EXPECT_NE(board_.Log().find("User added"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("User saved"), std::string::npos);
 }
 
 TEST_F(ExtraCommandsTest, AddWithoutTheIndexShowsAControlCodeOfTheUsersPathAsAStandIn) {
   // A users path whose name carries a screen-clearing sequence.
-  std::vector<std::string> stored = SplitDosLines(board_.Read("system/KAV-EDIT.CFG"));
-  stored[3] = "C:\\R\x1B[2JX\\";
-  board_.Write("system/KAV-EDIT.CFG", JoinDosLines(stored));
+  ConfigRecord config = ParseConfig(SplitDosLines(board_.Read(testing::kConfigFile)));
+  config.UsersPath = "C:\\R\x1B[2JX\\";
+  testing::WriteConfig(board_, config);
   // The host folder holds the control code as its CP437 glyph in UTF-8.
   board_.Write("drive_c/R\u2190[2JX/USERS.BBS", testing::EncodeUsers(users_));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 0);
   session.script().Local(".").Local("A");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\R?[2JX\\USERSIDX.BBS is missing!"));
 }
 
@@ -357,7 +363,8 @@ TEST_F(ExtraCommandsTest, UserFlagsShowExactlyTheFlagsTheUserHas) {
   users_[2].FlagsD = 0x80;
   testing::WriteUsers(board_, users_);
   WriteFlagTexts(32);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 2);
   session.script()
@@ -375,14 +382,14 @@ TEST_F(ExtraCommandsTest, UserFlagsShowExactlyTheFlagsTheUserHas) {
       })
       .Local("\r")
       .Then([&] { EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 2"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(ExtraCommandsTest, AllFlagsPauseWhenTheListReachesRow23AndAtTheEnd) {
   WriteFlagTexts(32);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -404,9 +411,8 @@ TEST_F(ExtraCommandsTest, AllFlagsPauseWhenTheListReachesRow23AndAtTheEnd) {
       })
       .Local("\r")
       .Then([&] { EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 0"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(ExtraCommandsTest, FlagTextsAreCutTo75AndEmptyOrMissingOnesHaveTheDefault) {
@@ -430,7 +436,8 @@ TEST_F(ExtraCommandsTest, FlagTextsAreCutTo75AndEmptyOrMissingOnesHaveTheDefault
     testing::WriteEditorConfig(board);
     testing::WriteUsers(board, users_);
     if (c.file) board.Write(kFlagFile, *c.file);
-    Session session(board);
+    ScreenRig rig(board);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     Enter(session, 0);
     session.script()
@@ -443,23 +450,23 @@ TEST_F(ExtraCommandsTest, FlagTextsAreCutTo75AndEmptyOrMissingOnesHaveTheDefault
         .Local("\r")
         .Then([&] { EXPECT_EQ(RowAt(screen, 12), "D8: " + c.d8); })
         .Local("\r")
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
   }
 }
 
 TEST_F(ExtraCommandsTest, DoorCallerSeesTheFlagListAndItsPause) {
   WriteFlagTexts(32);
-  Session session(board_);
-  session.script().Caller("\r").Caller("U").Caller(".").Caller("F").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller(".").Caller("F").Then([&] {
     for (int row = 1; row <= 24; ++row) {
       EXPECT_EQ(RowAt(session.caller(), row), RowAt(session.local(), row)) << "row " << row;
     }
     EXPECT_EQ(RowAt(session.caller(), 24), "Press Enter To Continue ...");
   });
-  session.script().Caller("\r").Caller("\r").Caller("\x1B").Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  session.script().Caller("\r").Caller("\r").Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 }  // namespace

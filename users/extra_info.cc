@@ -30,7 +30,7 @@ std::string Today(Terminal& terminal) {
 std::string Now(Terminal& terminal) { return TimeString(terminal.platform().clock.Now()); }
 
 std::string Person(UserEditScreen& screen) {
-  return Cut(ProperName(screen.context().run.UserName), 35);
+  return Cut(ProperName(screen.context().run.user_name), 35);
 }
 
 ExtraInfoEntry LookUp(UserEditScreen& screen) {
@@ -75,7 +75,7 @@ void ShowExtraInfo(UserEditScreen& screen) {
     terminal.WriteLineBoth(KeyLabel('B', " Comment # 2  :") + ansi::kBrightWhite + " " +
                            SafeText(notes.Comment2.view()));
     terminal.WriteLineBoth(KeyLabel('Q', " Quit"));
-    terminal.WriteBoth(std::string(ansi::kBrightWhite) + "Select:");
+    ShowSelectPrompt(terminal, SelectAfter::kLastLine);
   };
   auto edit = [&](FixedText<70>& comment, int row) {
     terminal.GotoBoth(kCommentColumn + static_cast<int>(comment.size()), row);
@@ -86,9 +86,7 @@ void ShowExtraInfo(UserEditScreen& screen) {
   ScreenSpec screen_spec;
   screen_spec.draw = draw;
   screen_spec.take_key = [&] {
-    terminal.GotoBoth(8, kSelectRow);
-    terminal.WriteBoth(" ");
-    terminal.GotoBoth(8, kSelectRow);
+    EraseKeyEcho(terminal, 8, kSelectRow);
     return terminal.WaitKey();
   };
   screen_spec.keys = {

@@ -1,5 +1,5 @@
-// The system's own notes per user (KAV-EDIT.USR), run inside whole kav-edit
-// sessions: the stamp of a save, the notes screen and what it writes.
+// The system's own notes per user (KAV-EDIT.USR), the user editor on
+// the one-screen rig: the stamp of a save, the notes screen and what it writes.
 #include "users/extra_info.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,18 @@
 
 #include "platform/text.h"
 #include "records/extra_info_file.h"
-#include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TestBoard;
 using testing::TestUser;
@@ -40,7 +41,7 @@ ExtraInfoRecord Notes(const std::string& name, const std::string& date, const st
   return record;
 }
 
-class ExtraInfoTest : public testing::UserBoardTest {
+class ExtraInfoTest : public testing::UserEditorTest {
  protected:
   ExtraInfoTest() {
     users_ = {TestUser(1, "Anne Able"), TestUser(2, "John Smith"), TestUser(3, "Cy Cole")};
@@ -51,7 +52,8 @@ class ExtraInfoTest : public testing::UserBoardTest {
 TEST_F(ExtraInfoTest, FirstSaveMakesTheEntryAndClosingTheNotesLaterChangesOnlyCommentsAndPerson) {
   std::string time;
   {
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     Enter(session, 1);
     session.script()
         .Local("E")
@@ -59,19 +61,19 @@ TEST_F(ExtraInfoTest, FirstSaveMakesTheEntryAndClosingTheNotesLaterChangesOnlyCo
         .Then([&] { time = TimeString(session.clock().Now()); })
         .Local("*")
         .Local("Y")
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
   }
   EXPECT_EQ(time, "14:05");
   const ExtraInfoRecord saved = Notes("John Smith", "02-01-94", time, "Sysop Sam");
   EXPECT_EQ(board_.Read(kNotesFile), EncodeExtraInfo(saved));
-  EXPECT_EQ(Log().find("Editing KAV-EDITS own comments"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Editing KAV-EDITS own comments"), std::string::npos);
 
   // Three hours later the caller John Smith, in a door, writes a comment.
-  Session door(board_);
+  ScreenRig door_rig(board_, /*door=*/true);
+  Session& door = door_rig.session;
   door.clock().Advance(3 * 3600 * 1000);
-  door.script().Caller("\r").Caller("U").Caller(">").Caller(".").Caller("K").Caller("A");
+  door.script().Caller(">").Caller(".").Caller("K").Caller("A");
   for (char c : std::string("Pays by cheque\r")) door.script().Caller(std::string(1, c));
   door.script()
       .Then([&] {
@@ -79,9 +81,8 @@ TEST_F(ExtraInfoTest, FirstSaveMakesTheEntryAndClosingTheNotesLaterChangesOnlyCo
         EXPECT_EQ(RowAt(door.local(), 7), "[A] Comment # 1  : Pays by cheque");
       })
       .Caller("Q")
-      .Caller("\x1B")
-      .Caller("Q");
-  EXPECT_EQ(RunKavEdit(door, {}), 0);
+      .Caller("\x1B");
+  EXPECT_EQ(RunDoor(door_rig), kReturned);
   ExtraInfoRecord closed = saved;
   closed.Comment1.Set("Pays by cheque");
   closed.UpdatedBy.Set("John Smith");
@@ -92,7 +93,8 @@ TEST_F(ExtraInfoTest, NotesScreenShowsTheEntryAtItsRowsAndColumns) {
   const ExtraInfoRecord stored =
       Notes("Anne Able", "01-02-93", "10:11", "Dale Whitcomb", "first line", "second line");
   board_.Write(kNotesFile, EncodeExtraInfo(stored));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -134,16 +136,15 @@ TEST_F(ExtraInfoTest, NotesScreenShowsTheEntryAtItsRowsAndColumns) {
       .Then([&] { EXPECT_EQ(RowAt(screen, 8), "[B] Comment # 2  : second comment"); })
       .Local("Q")
       .Then([&] { EXPECT_EQ(TextAt(screen, 2, 18, 9), "Anne Able"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   // Only the edited comment and the person change; the bytes behind the
   // texts stay as they were.
   ExtraInfoRecord expected = stored;
   expected.Comment2.Set("second comment");
   expected.UpdatedBy.Set("Sysop Sam");
   EXPECT_EQ(board_.Read(kNotesFile), EncodeExtraInfo(expected));
-  EXPECT_EQ(Log().find("Editing KAV-EDITS own comments"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Editing KAV-EDITS own comments"), std::string::npos);
 }
 
 TEST_F(ExtraInfoTest, UpperCaseNameFindsTheNotesAndANewNameGetsItsOwnRecord) {
@@ -153,7 +154,8 @@ TEST_F(ExtraInfoTest, UpperCaseNameFindsTheNotesAndANewNameGetsItsOwnRecord) {
       EncodeExtraInfo(Notes("Anne Able", "01-01-93", "09:00", "")) +
       EncodeExtraInfo(Notes("John Smith", "01-02-93", "10:11", "Sysop Sam", "Pays by cheque"));
   board_.Write(kNotesFile, notes);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 1);
   session.script()
@@ -173,9 +175,8 @@ TEST_F(ExtraInfoTest, UpperCaseNameFindsTheNotesAndANewNameGetsItsOwnRecord) {
         EXPECT_EQ(RowAt(screen, 6), "Last Updated By  :");
       })
       .Local("Q")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   const std::string after = board_.Read(kNotesFile);
   ASSERT_EQ(after.size(), 3 * kExtraInfoRecordSize);
   EXPECT_EQ(DecodeExtraInfo(after.substr(232)).UpdatedBy.text(), "Sysop Sam");
@@ -184,24 +185,25 @@ TEST_F(ExtraInfoTest, UpperCaseNameFindsTheNotesAndANewNameGetsItsOwnRecord) {
 }
 
 TEST_F(ExtraInfoTest, MissingFileIsMadeAndLoggedWhenTheNotesAreOpened) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 2);
   session.script()
       .Local(".")
       .Local("K")
       .Then([&] { EXPECT_EQ(RowAt(session.local(), 3), "User Account     : Cy Cole"); })
       .Local("Q")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Editing KAV-EDITS own comments"), std::string::npos);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find("Editing KAV-EDITS own comments"), std::string::npos);
   EXPECT_EQ(board_.Read(kNotesFile),
             EncodeExtraInfo(Notes("Cy Cole", "02-01-94", "14:05", "Sysop Sam")));
 }
 
 TEST_F(ExtraInfoTest, ChatDropsCommentsNotYetWritten) {
   board_.Write(kNotesFile, EncodeExtraInfo(Notes("Anne Able", "01-02-93", "10:11", "")));
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -216,18 +218,18 @@ TEST_F(ExtraInfoTest, ChatDropsCommentsNotYetWritten) {
         EXPECT_EQ(RowAt(screen, 7), "[A] Comment # 1  :");
       })
       .Local("Q")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(DecodeExtraInfo(board_.Read(kNotesFile)).Comment1.text(), "");
 }
 
 TEST_F(ExtraInfoTest, CommentTakesSixtyCharactersTyped) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 0);
   session.script().Local(".").Local("K").Local("A").Local(std::string(65, 'c') + "\r");
-  session.script().Local("Q").Local("\x1B").Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  session.script().Local("Q").Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(DecodeExtraInfo(board_.Read(kNotesFile)).Comment1.text(), std::string(60, 'c'));
   EXPECT_GT(session.console().beeps(), 0);
 }

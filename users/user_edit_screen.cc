@@ -12,23 +12,20 @@
 #include "records/user_change_rules.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
-#include "terminal/board_file_check.h"
 #include "terminal/field_editors.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
-#include "users/user_editor.h"
+#include "users/extra_commands.h"
+#include "users/extra_info.h"
 #include "users/user_fields.h"
+#include "users/user_save_flow.h"
+#include "users/user_search.h"
 #include "users/yes_no_screen.h"
 
 namespace kav {
 namespace {
 
-const std::string kLockedRefusal = std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                                   "User is locked, only Sysop can edit this user";
-const std::string kOnLineRefusal = std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                                   "User is online, you can not edit this user right now";
-const std::string kBlankNameRefusal =
-    std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + "Name field can not be blank";
+const std::string kBlankNameRefusal = RefusalText("Name field can not be blank");
 
 // The commands of the right-hand block below its fields.
 struct CommandPlace {
@@ -95,8 +92,12 @@ FieldForm UserEditScreen::MakeForm() {
       SetUserField(state_.current, *field, entry);
     };
     switch (field->kind) {
+      case UserFieldKind::kName:
+        form_field.refusal_if_empty = kBlankNameRefusal;
+        break;
       case UserFieldKind::kPassword:
         form_field.hidden = true;
+        form_field.edit = [this] { EditPassword(); };
         break;
       case UserFieldKind::kSex:
         form_field.get = [this] {
@@ -105,9 +106,27 @@ FieldForm UserEditScreen::MakeForm() {
         };
         form_field.visible = [this] { return SexLabel(state_.current.Sex) != nullptr; };
         form_field.no_fill = true;
+        form_field.edit = [this] { StepSex(); };
         break;
-      case UserFieldKind::kFlags:
+      case UserFieldKind::kFlags: {
+        // The flags show no fill once whole; while they are edited, what is
+        // missing of the eight shows as fill.
+        const FormField editing = form_field;
         form_field.no_fill = true;
+        form_field.must_fill = true;
+        form_field.upper_case = true;
+        form_field.echo_entry = [this, editing](const std::string& entry) {
+          return ansi::kReset + form_.ValueText(editing, entry);
+        };
+        break;
+      }
+      case UserFieldKind::kDate:
+        // The century text beside the date follows the date typed.
+        form_field.set = [this, field](const std::string& entry) {
+          SetUserField(state_.current, *field, entry);
+          FollowDateCentury(state_.current, *UserDateOf(field->key),
+                            context_.terminal.platform().clock.Now().year % 100);
+        };
         break;
       case UserFieldKind::kNumber:
         // A number shows whole, even past its cells.
@@ -170,8 +189,8 @@ void UserEditScreen::DrawUserScreen() {
   terminal.WriteBoth(template_rows);
 
   ShowRecordLine();
-  CheckLocked(*this);
-  DrawSelectPrompt(terminal);
+  CheckLocked();
+  ShowSelectPrompt(terminal, SelectAfter::kFreshScreen);
 }
 
 void UserEditScreen::DrawUserFields() { form_.DrawValues(); }
@@ -194,15 +213,36 @@ void UserEditScreen::LoadAndShow(int64_t number) {
   LoadRecord(number);
   DrawUserFields();
   ShowRecordLine();
-  CheckLocked(*this);
+  CheckLocked();
 }
 
 bool UserEditScreen::CurrentUserOnLine() {
-  const int caller = context_.run.LocalMode
+  const int caller = context_.run.local_mode
                          ? -1
                          : CallerRecordIn(context_.exchange_record, state_.last_number + 1);
   return IsOnLine(context_.files, state_.config.MainPath, state_.current.Name.view(),
-                  context_.run.UserName, state_.current_number, caller);
+                  context_.run.user_name, state_.current_number, caller);
+}
+
+void UserEditScreen::CheckLocked() {
+  UserEditorState& state = state_;
+  ProgramContext& context = context_;
+  const std::string name = UpperString(state.current.Name.view());
+  const bool unlocked = context.files.Exists(kUnlockedMarkerName);
+  bool listed = false;
+  if (!name.empty()) {
+    listed = std::any_of(state.locked_users.begin(), state.locked_users.end(),
+                         [&](const std::string& entry) { return UpperString(entry) == name; });
+  }
+  const bool shown = listed && !unlocked;
+  if (shown) {
+    context.terminal.WriteBoth(ansi::Sgr({37, 1, 5}) + ansi::At(54, 2) + "LOCKED" + ansi::kReset);
+  } else {
+    context.terminal.WriteBoth(ansi::kBrightRed + ansi::At(54, 2) + "      ");
+  }
+  // The sysop himself may change a locked user; LOCKED stays on his screen.
+  const bool sysop = UpperString(context.run.user_name) == UpperString(state.config.SysopName);
+  state.locked = shown && !sysop;
 }
 
 // --- The keys ---
@@ -214,9 +254,8 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
   screen_spec.draw_values = [this] { DrawUserFields(); };
   screen_spec.draw_on_entry = false;
   screen_spec.before_key = [&terminal] {
-    const TerminalState state = terminal.state();
-    terminal.SetTerminal(state.port, state.ansi, false);
-    terminal.DiscardTypeAhead(state.port);
+    terminal.SetNoEcho(false);
+    terminal.DiscardTypeAhead(terminal.state().port);
     terminal.WriteBoth(ansi::kReset);
   };
   // A record without a name takes no key: the name editor starts at once.
@@ -228,8 +267,8 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
   screen_spec.refusal = [this]() -> std::optional<std::string> {
     // The board may have logged the user on since the last key.
     const bool on_line = CurrentUserOnLine();
-    if (state_.locked) return kLockedRefusal;
-    if (on_line) return kOnLineRefusal;
+    if (state_.locked) return RefusalText(kLockedUserRefusal);
+    if (on_line) return RefusalText(kOnLineUserRefusal);
     return std::nullopt;
   };
   screen_spec.other_key_changes = Changes::kRecord;
@@ -260,7 +299,8 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
       {'-', Changes::kRecord, stay([this](char) { ApplyAccess(state_.config.Lockout); })});
   screen_spec.keys.push_back(
       {'=', Changes::kRecord, stay([this](char) { ApplyAccess(state_.config.Alternate); })});
-  screen_spec.keys.push_back({'*', Changes::kRecord, stay([this](char) { SaveUser(); })});
+  screen_spec.keys.push_back(
+      {'*', Changes::kRecord, stay([this](char) { SaveCurrentUser(*this); })});
   screen_spec.keys.push_back({'<', Changes::kNothing, stay([this](char) {
                                 if (state_.current_number <= 0) return;
                                 SaveBeforeStep();
@@ -276,7 +316,7 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
   screen_spec.keys.push_back(
       {'.', Changes::kNothing, stay([this](char) { ExtraCommands(*this); })});
   screen_spec.keys.push_back({kKeyEscape, Changes::kNothing, [this](char) {
-                                if (state_.modified) SaveUser();
+                                if (state_.modified) SaveCurrentUser(*this);
                                 return After::kLeave;
                               }});
   return screen_spec;
@@ -286,18 +326,13 @@ void UserEditScreen::Run() { RunScreen(context_.terminal, MakeScreenSpec()); }
 
 void UserEditScreen::SaveBeforeStep() {
   if (!state_.modified) return;
-  SaveUser();
+  SaveCurrentUser(*this);
   state_.modified = false;
 }
 
 void UserEditScreen::ApplyAccess(const AccessColumn& column) {
   state_.modified = true;
-  UserRecord& record = state_.current;
-  record.Security = column.security;
-  record.FlagsA = column.flags[0];
-  record.FlagsB = column.flags[1];
-  record.FlagsC = column.flags[2];
-  record.FlagsD = column.flags[3];
+  kav::ApplyAccess(state_.current, column);
   DrawUserFields();
 }
 
@@ -305,67 +340,14 @@ void UserEditScreen::ApplyAccess(const AccessColumn& column) {
 
 void UserEditScreen::EditField(char key) {
   state_.modified = true;
-  const FormField& field = *form_.Find(key);
-  switch (FindUserField(key)->kind) {
-    case UserFieldKind::kName:
-      EditName(field);
-      break;
-    case UserFieldKind::kPassword:
-      EditPassword();
-      break;
-    case UserFieldKind::kFlags:
-      EditFlags(field);
-      break;
-    case UserFieldKind::kSex:
-      StepSex();
-      break;
-    case UserFieldKind::kDate:
-      form_.Edit(key);
-      FollowDateCentury(state_.current, *UserDateOf(key),
-                        context_.terminal.platform().clock.Now().year % 100);
-      break;
-    default:
-      form_.Edit(key);
-      break;
-  }
-}
-
-void UserEditScreen::EditName(const FormField& field) {
-  std::string name = state_.current.Name.text();
-  for (;;) {
-    form_.CursorBehind(field, name);
-    field.set(form_.Input(field, name));
-    name = state_.current.Name.text();
-    if (!name.empty()) break;
-    ShowRefusal(context_.terminal, kBlankNameRefusal);
-  }
-  form_.Redraw(field);
-}
-
-void UserEditScreen::EditFlags(const FormField& field) {
-  // The flags show no fill once whole; while they are edited, what is
-  // missing of the eight shows as fill.
-  FormField editing = field;
-  editing.no_fill = false;
-  std::string text = field.get();
-  do {
-    form_.CursorBehind(editing, text);
-    text = UpperString(form_.Input(editing, text));
-    context_.terminal.WriteBoth(ansi::kReset + form_.ValueText(editing, text));
-  } while (text.size() < 8);
-  field.set(text);
-  form_.Park();
+  form_.Edit(key);
 }
 
 void UserEditScreen::EditPassword() {
   Terminal& terminal = context_.terminal;
-  terminal.GotoBoth(1, 24);
-  terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                     "Enter a new password? (Y/N)");
+  terminal.WriteBoth(Row24Text("Enter a new password? (Y/N)"));
   if (terminal.WaitKey() == 'Y') {
-    terminal.GotoBoth(1, 24);
-    terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite +
-                       "New Password ->");
+    terminal.WriteBoth(Row24Text("New Password ->"));
     // The typed text is never shown or logged; the record keeps its
     // checksum, and the text only where the board already keeps a copy.
     std::string entry = context_.editors.InputLine(15, "", "", Echo::kMasked);
@@ -373,8 +355,7 @@ void UserEditScreen::EditPassword() {
     SetUserPassword(state_.current, entry);
     std::fill(entry.begin(), entry.end(), '\0');
   }
-  terminal.GotoBoth(1, 24);
-  terminal.WriteBoth(std::string(ansi::kClearToEndOfLine) + ansi::kBrightWhite + "Select:");
+  ShowSelectPrompt(terminal, SelectAfter::kMessage);
 }
 
 void UserEditScreen::StepSex() {
@@ -386,93 +367,6 @@ void UserEditScreen::StepSex() {
     context_.terminal.WriteBoth(ansi::kReset + std::string(ansi::kBrightWhite) +
                                 ansi::At(field.column, field.row) + label + ansi::kBrightMagenta);
   }
-}
-
-// --- The save ---
-
-void UserEditScreen::SaveUser() {
-  Terminal& terminal = context_.terminal;
-  const bool yes =
-      AskYesNo(terminal, ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed +
-                             "Save this line? " + ansi::kBrightWhite + "Y" + ansi::kBrightRed +
-                             "es or " + ansi::kBrightWhite + "N" + ansi::kBrightRed + "o?");
-  if (!yes) {
-    ShowSelect(terminal);
-    return;
-  }
-  // The board may have written the user (a caller's log-off) since it was
-  // loaded; a record that came in another way has nothing to compare.
-  const int64_t number = state_.current_number;
-  std::optional<UserRecord> expected;
-  if (state_.loaded_number == number) expected = state_.loaded;
-  if (expected) {
-    const UserRecord on_disk = state_.users->Load(number);
-    if (!(on_disk == *expected)) {
-      if (!AskOverwrite()) {
-        KeepBoardsRecord(on_disk);
-        ShowSelect(terminal);
-        return;
-      }
-      expected = on_disk;
-    }
-  }
-  StampExtraInfo(*this);
-  state_.modified = false;
-  terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(1, 24) + ansi::kClearToEndOfLine +
-                     "Saved ...");
-  terminal.Pause(2000);
-  context_.log.LogLine("Saved user: " + state_.current.Name.text());
-  SaveTarget target{*state_.users, state_.config.UsersPath, state_.config.ConfigPath,
-                    !context_.run.LocalMode, context_.exchange_record};
-  for (;;) {
-    UserRecord on_disk;
-    const SaveOutcome outcome = SaveUserRecord(context_.files, target, number, state_.current,
-                                               expected ? &*expected : nullptr, &on_disk);
-    if (outcome == SaveOutcome::kChangedOnDisk) {
-      // Written by the board during the pause.
-      if (AskOverwrite()) {
-        expected = on_disk;
-        continue;
-      }
-      context_.log.LogLine("User not saved, changed on disk: " + state_.current.Name.text());
-      KeepBoardsRecord(on_disk);
-    } else if (outcome == SaveOutcome::kBusy) {
-      context_.log.LogLine("User not saved, locked by another program: " +
-                           state_.current.Name.text());
-      state_.modified = true;
-      ShowFor(terminal,
-              std::string(ansi::kClearToEndOfLine) + ansi::kBrightRed +
-                  "User files locked by another program - user not saved!",
-              2000);
-    } else if (outcome == SaveOutcome::kIndexMissing) {
-      terminal.WriteLineBoth("");
-      terminal.WriteLineBoth(SafeText(state_.config.UsersPath) + "USERSIDX.BBS is missing!");
-      state_.users.reset();
-      EndForMissingBoardFile(terminal.platform(), state_.config.UsersPath, kUsersIndexFile);
-    } else {
-      state_.loaded = state_.current;
-      state_.loaded_number = number;
-    }
-    break;
-  }
-  ShowSelect(terminal);
-}
-
-bool UserEditScreen::AskOverwrite() {
-  return AskYesNo(context_.terminal,
-                  ansi::At(1, 24) + ansi::kClearToEndOfLine + ansi::kBrightRed +
-                      "User changed on disk since it was loaded! Overwrite it? " +
-                      ansi::kBrightWhite + "Y" + ansi::kBrightRed + "es or " + ansi::kBrightWhite +
-                      "N" + ansi::kBrightRed + "o?");
-}
-
-void UserEditScreen::KeepBoardsRecord(const UserRecord& on_disk) {
-  state_.current = on_disk;
-  state_.loaded = on_disk;
-  state_.loaded_number = state_.current_number;
-  state_.modified = false;
-  DrawUserFields();
-  CheckLocked(*this);
 }
 
 }  // namespace kav

@@ -1,4 +1,4 @@
-// The user edit screen, run inside whole kav-edit sessions: what the sysop
+// The user edit screen on the one-screen rig: what the sysop
 // and the caller see at each row and column, and what each key leaves in
 // USERS.BBS.
 #include "users/user_edit_screen.h"
@@ -12,17 +12,21 @@
 #include "platform/text.h"
 #include "records/record_bytes.h"
 #include "terminal/terminal.h"
-#include "testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
+#include "testing/user_board_test.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::Backspaces;
+using testing::BoardUser;
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
@@ -31,82 +35,13 @@ const std::string kShade = "\xB0";
 
 std::string Shades(int count) { return std::string(static_cast<size_t>(count), '\xB0'); }
 
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
-
-// A user as the board leaves one: random bytes behind every text and in
-// every field the system does not interpret.
-UserRecord BoardUser(unsigned seed, const std::string& name) {
-  UserRecord r = DecodeUserRecord(testing::RandomImage(kUserRecordSize, seed));
-  r.Name.Set(name);
-  r.Handle.Set("Jonny");
-  r.Location.Set("Oslo");
-  r.Org.Set("Acme");
-  r.Address1.Set("1 Road");
-  r.Address2.Set("");
-  r.Address3.Set("Norway");
-  r.Comment.Set("Nice");
-  r.DataPhone.Set("555-0001");
-  r.HomePhone.Set("555");
-  r.LastTime.Set("14:30");
-  r.LastDate.Set("12-31-93");
-  r.FirstDate.Set("01-01-90");
-  r.SubDate.Set("");
-  r.Birthdate.Set("07-04-60");
-  r.ForwardTo.Set("");
-  r.Options1 = 0x01;
-  r.Options2 = 0x80;
-  r.FlagsA = 5;
-  r.FlagsB = 0;
-  r.FlagsC = 0x80;
-  r.FlagsD = 0xFF;
-  r.Credit = 250;
-  r.Pending = 12;
-  r.Msgs = 17;
-  r.Security = 100;
-  r.Read = 33;
-  r.NumberOfCalls = 42;
-  r.Uploads = 3;
-  r.Downloads = 1234567;
-  r.UploadK = 44;
-  r.DownloadK = 55;
-  r.TodayK = 6;
-  r.TimeUsedToday = 12;
-  r.ScreenLength = 24;
-  r.LastPwdChange = 9;
-  r.Group = 2;
-  r.Language = 1;
-  r.DateFormat = 0;
-  r.MsgArea = 11;
-  r.FileArea = 22;
-  r.Protocol = 'Z';
-  r.FileGroup = 8;
-  r.LastDobCheck = 4;
-  r.Sex = 1;
-  r.MsgGroup = 9999;
-  return r;
-}
-
-class UserEditScreenTest : public ::testing::Test {
+class UserEditScreenTest : public testing::UserEditorTest {
  protected:
   UserEditScreenTest() {
-    board_.WriteMinimalBoard();
-    testing::WriteEditorConfig(board_, "Sysop Sam");
     users_ = {BoardUser(1, "John Smith"), BoardUser(2, "Anne Able"), BoardUser(3, "Cy Cole")};
     WriteUsers();
   }
-  void WriteUsers() {
-    std::string bytes;
-    for (const UserRecord& user : users_) bytes += EncodeUserRecord(user);
-    board_.Write("drive_c/RA/USERS.BBS", bytes);
-  }
-  UserRecord Stored(int number) const {
-    return DecodeUserRecord(
-        board_.Read("drive_c/RA/USERS.BBS").substr(static_cast<size_t>(number) * kUserRecordSize));
-  }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
-
-  TestBoard board_;
-  std::vector<UserRecord> users_;
+  UserRecord Stored(int number) const { return testing::StoredUser(board_, number); }
 };
 
 // What the screen shows at a place.
@@ -117,7 +52,8 @@ struct Shown {
 };
 
 TEST_F(UserEditScreenTest, EveryLabelAndValueStandsAtItsPlace) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const std::vector<Shown> expected = {
       {1, 23, "Kavorite User Editor - Orvel Dansky"},
       // The left block: labels end in ":" at column 16, values from 18.
@@ -194,7 +130,7 @@ TEST_F(UserEditScreenTest, EveryLabelAndValueStandsAtItsPlace) {
       {23, 2, "Record 0 of 2"},
       {24, 1, "Select:"},
   };
-  session.script().Local("\r").Local("U").Then([&] {
+  session.script().Then([&] {
     const Screen& screen = session.local();
     for (const Shown& shown : expected) {
       EXPECT_EQ(TextAt(screen, shown.row, shown.column, static_cast<int>(shown.text.size())),
@@ -222,10 +158,9 @@ TEST_F(UserEditScreenTest, EveryLabelAndValueStandsAtItsPlace) {
     EXPECT_EQ(Foreground(screen.At(23, 2).attr), kLightRed);
     EXPECT_EQ(Foreground(screen.At(23, 9).attr), kWhite);
   });
-  session.script().Local("\x1B").Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find(" : User editor loaded ...\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : User editor entered\r\n"), std::string::npos);
+  session.script().Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find(" : User editor entered\r\n"), std::string::npos);
 }
 
 TEST_F(UserEditScreenTest, EmptyValuesShowTheirPlaceholdersAndOtherSexValuesNothing) {
@@ -235,29 +170,31 @@ TEST_F(UserEditScreenTest, EmptyValuesShowTheirPlaceholdersAndOtherSexValuesNoth
   user.Protocol = '\0';
   user.Sex = 7;
   WriteUsers();
-  Session session(board_);
-  session.script().Local("\r").Local("U").Then([&] {
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session.script().Then([&] {
     const Screen& screen = session.local();
     EXPECT_EQ(TextAt(screen, 5, 49, 5), Shades(5));
     EXPECT_EQ(TextAt(screen, 6, 49, 8), Shades(8));
     EXPECT_EQ(TextAt(screen, 15, 55, 3), Shades(3)) << "no protocol letter";
     EXPECT_EQ(TextAt(screen, 16, 18, 7), Shades(7)) << "sex 7 writes nothing";
   });
-  session.script().Local("\x1B").Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  session.script().Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserEditScreenTest, CommentLongerThanItsCellsKeepsToItsRow) {
   users_[0].Comment.Set(std::string(80, 'c'));
   WriteUsers();
-  Session session(board_);
-  session.script().Local("\r").Local("U").Then([&] {
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session.script().Then([&] {
     EXPECT_EQ(RowAt(session.local(), 21), " [T] Cmt: " + std::string(69, 'c'));
     EXPECT_EQ(TextAt(session.local(), 22, 2, 8), "[:] Org:");
   });
   // T and Enter keep all 80 characters.
-  session.script().Local("T").Local("\r").Local("*").Local("Y").Local("\x1B").Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  session.script().Local("T").Local("\r").Local("*").Local("Y").Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(0).Comment.text(), std::string(80, 'c'));
 }
 
@@ -336,16 +273,17 @@ TEST_F(UserEditScreenTest, EveryFieldKeyStoresItsEditInTheFile) {
   const std::string before = board_.Read("drive_c/RA/USERS.BBS");
   for (const FieldCase& c : cases) {
     WriteUsers();
-    Session session(board_);
-    session.script().Local("\r").Local("U").Local(c.keys).Local("*").Local("Y").Local("\x1B").Local(
-        "Q");
-    ASSERT_EQ(RunKavEdit(session, {"/L"}), 0) << c.keys;
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    session.script().Local(c.keys).Local("*").Local("Y").Local("\x1B");
+    ASSERT_EQ(RunLocal(rig), kReturned) << c.keys;
     UserRecord expected = users_[0];
     c.change(expected);
     const std::string after = board_.Read("drive_c/RA/USERS.BBS");
     EXPECT_EQ(after.substr(0, kUserRecordSize), EncodeUserRecord(expected)) << c.keys;
     EXPECT_EQ(after.substr(kUserRecordSize), before.substr(kUserRecordSize)) << c.keys;
-    EXPECT_NE(Log().find(" : Saved user: " + expected.Name.text() + "\r\n"), std::string::npos);
+    EXPECT_NE(board_.Log().find(" : Saved user: " + expected.Name.text() + "\r\n"),
+              std::string::npos);
     // The index entry follows the name and handle.
     EXPECT_EQ(DecodeIndexRecord(board_.Read("drive_c/RA/USERSIDX.BBS")), IndexRecordFor(expected))
         << c.keys;
@@ -353,10 +291,11 @@ TEST_F(UserEditScreenTest, EveryFieldKeyStoresItsEditInTheFile) {
 }
 
 TEST_F(UserEditScreenTest, EditedValueIsShownWithItsFill) {
-  Session session(board_);
-  session.script()
-      .Local("\r")
-      .Local("U")
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session
+      .script()
+
       .Local("E" + Backspaces(3) + "70000\r")
       .Then([&] { EXPECT_EQ(TextAt(session.local(), 6, 18, 5), "4464" + kShade); })
       .Local("L" + Backspaces(3) + "-5\r")
@@ -379,9 +318,8 @@ TEST_F(UserEditScreenTest, EditedValueIsShownWithItsFill) {
       })
       .Local("\x1B")
       .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "Save this line? Yes or No?")); })
-      .Local("N")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("N");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
             EncodeUserRecord(users_[0]))
       << "N writes nothing";
@@ -404,10 +342,11 @@ TEST_F(UserEditScreenTest, SexStepsUpByOneAndOnlyTwoGoesBackToZero) {
   for (const SexCase& c : cases) {
     users_[0].Sex = c.before;
     WriteUsers();
-    Session session(board_);
-    session.script()
-        .Local("\r")
-        .Local("U")
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    session
+        .script()
+
         .Local(c.keys)
         .Then([&] {
           EXPECT_EQ(TextAt(session.local(), 16, 18, 7), c.shown) << int{c.before};
@@ -415,18 +354,18 @@ TEST_F(UserEditScreenTest, SexStepsUpByOneAndOnlyTwoGoesBackToZero) {
         })
         .Local("*")
         .Local("Y")
-        .Local("\x1B")
-        .Local("Q");
-    ASSERT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    ASSERT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(Stored(0).Sex, c.after) << int{c.before};
   }
 }
 
 TEST_F(UserEditScreenTest, FlagsEditorRunsUntilEightCharactersStand) {
-  Session session(board_);
-  session.script()
-      .Local("\r")
-      .Local("U")
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session
+      .script()
+
       .Local("I" + Backspaces(8) + "x-x\r")
       .Then([&] {
         EXPECT_EQ(TextAt(session.local(), 10, 18, 8), "X-X" + Shades(5));
@@ -439,17 +378,17 @@ TEST_F(UserEditScreenTest, FlagsEditorRunsUntilEightCharactersStand) {
       })
       .Local("*")
       .Local("Y")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(0).FlagsB, 5);
 }
 
 TEST_F(UserEditScreenTest, PasswordKeepsOnlyTheChecksumOfTheUpperCasedEntry) {
-  Session session(board_);
-  session.script()
-      .Local("\r")
-      .Local("U")
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session
+      .script()
+
       .Local("D")
       .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "Enter a new password? (Y/N)"); })
       .Local("Y")
@@ -466,18 +405,18 @@ TEST_F(UserEditScreenTest, PasswordKeepsOnlyTheChecksumOfTheUpperCasedEntry) {
       .Local("N")
       .Local("*")
       .Local("Y")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(0).PasswordCrc, NameChecksum("SECRET7"));
-  EXPECT_NE(Log().find("Password changed for user: John Smith"), std::string::npos);
-  EXPECT_EQ(UpperString(Log()).find("SECRET"), std::string::npos) << "never logged";
+  EXPECT_NE(board_.Log().find("Password changed for user: John Smith"), std::string::npos);
+  EXPECT_EQ(UpperString(board_.Log()).find("SECRET"), std::string::npos) << "never logged";
 }
 
 TEST_F(UserEditScreenTest, EmptyPasswordEntryStoresTheEmptyChecksum) {
-  Session session(board_);
-  session.script().Local("\r").Local("U").Local("DY\r*Y").Local("\x1B").Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session.script().Local("DY\r*Y").Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(Stored(0).PasswordCrc, 0xFFFFFFFFu);
 }
 
@@ -504,23 +443,17 @@ TEST_F(UserEditScreenTest, AKeptPasswordFollowsTheChangeAndNoneIsStarted) {
     image.replace(969, 16, c.kept_before);
     users_[0] = DecodeUserRecord(image);
     WriteUsers();
-    Session session(board_);
-    session.script()
-        .Local("\r")
-        .Local("U")
-        .Local("DY")
-        .Local(std::string(c.typed) + "\r")
-        .Local("*Y")
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    session.script().Local("DY").Local(std::string(c.typed) + "\r").Local("*Y").Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     std::string expected = image;
     expected.replace(969, 16, c.kept_after);
     std::string stored = EncodeUserRecord(Stored(0));
     EXPECT_EQ(Stored(0).PasswordCrc, UpperNameChecksum(c.typed));
     stored.replace(383, 4, image.substr(383, 4));
     EXPECT_EQ(stored, expected) << "only the checksum and the kept copy change";
-    EXPECT_EQ(UpperString(Log()).find("SECRET"), std::string::npos) << "never logged";
+    EXPECT_EQ(UpperString(board_.Log()).find("SECRET"), std::string::npos) << "never logged";
   }
 }
 
@@ -560,10 +493,11 @@ TEST_F(UserEditScreenTest, AnEditedDateSetsItsCenturyTextByThisYear) {
     image.replace(c.century_offset, 3, c.century_before);
     users_[0] = DecodeUserRecord(image);
     WriteUsers();
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     session.clock() = testing::FakeClock(WallTime{2026, 12, 31, 23, 0, 0, 0});
-    session.script().Local("\r").Local("U").Local(c.keys).Local("*Y").Local("\x1B").Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    session.script().Local(c.keys).Local("*Y").Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     const std::string stored = EncodeUserRecord(Stored(0));
     EXPECT_EQ(stored.substr(c.century_offset, 3), c.century_after);
     for (size_t at : {985u, 988u, 991u, 994u}) {
@@ -576,12 +510,13 @@ TEST_F(UserEditScreenTest, AnEditedDateSetsItsCenturyTextByThisYear) {
 TEST_F(UserEditScreenTest, RecordWithoutANameOpensTheNameEditorUntilOneIsTyped) {
   users_[1].Name.Set("");
   WriteUsers();
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   std::vector<std::string> row24_in_pauses;
   session.clock().on_sleep = [&](int) { row24_in_pauses.push_back(RowAt(session.local(), 24)); };
-  session.script()
-      .Local("\r")
-      .Local("U")
+  session
+      .script()
+
       .Local(">")
       .Then([&] {
         EXPECT_EQ(RowAt(session.local(), 23), " Record 1 of 2");
@@ -595,9 +530,8 @@ TEST_F(UserEditScreenTest, RecordWithoutANameOpensTheNameEditorUntilOneIsTyped) 
       .Local("<")
       .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "Save this line?")); })
       .Local("Y")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_NE(
       std::find(row24_in_pauses.begin(), row24_in_pauses.end(), "Name field can not be blank"),
       row24_in_pauses.end());
@@ -605,12 +539,13 @@ TEST_F(UserEditScreenTest, RecordWithoutANameOpensTheNameEditorUntilOneIsTyped) 
 }
 
 TEST_F(UserEditScreenTest, SteppingStopsAtBothEndsAndAsksOnlyWhenModified) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   int questions = 0;
   auto asked = [&] { return ScreenHas(session.local(), "Save this line?"); };
-  session.script()
-      .Local("\r")
-      .Local("U")
+  session
+      .script()
+
       .Local("E\r")  // Enter alone sets the modified mark
       .Local("<")
       .Then([&] {
@@ -640,9 +575,8 @@ TEST_F(UserEditScreenTest, SteppingStopsAtBothEndsAndAsksOnlyWhenModified) {
       .Local("Y")
       .Local("<")
       .Then([&] { EXPECT_EQ(RowAt(session.local(), 23), " Record 1 of 2"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
             EncodeUserRecord(users_[0]));
@@ -652,10 +586,11 @@ TEST_F(UserEditScreenTest, SteppingStopsAtBothEndsAndAsksOnlyWhenModified) {
 }
 
 TEST_F(UserEditScreenTest, YesNoSettingsFlipTheirBitsAndStepTheDateFormat) {
-  Session session(board_);
-  session.script()
-      .Local("\r")
-      .Local("U")
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session
+      .script()
+
       .Local("|")
       .Then([&] {
         const Screen& screen = session.local();
@@ -697,16 +632,15 @@ TEST_F(UserEditScreenTest, YesNoSettingsFlipTheirBitsAndStepTheDateFormat) {
       .Then([&] { EXPECT_EQ(TextAt(session.local(), 2, 18, 10), "John Smith") << "redrawn"; })
       .Local("\x1B")
       .Then([&] { EXPECT_TRUE(ScreenHas(session.local(), "Save this line?")) << "modified"; })
-      .Local("Y")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("Y");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   UserRecord expected = users_[0];
   expected.Options1 = 0x00;
   expected.Options2 = 0x01;
   expected.DateFormat = 1;
   EXPECT_EQ(board_.Read("drive_c/RA/USERS.BBS").substr(0, kUserRecordSize),
             EncodeUserRecord(expected));
-  EXPECT_NE(Log().find(" : Users flags (Yes/No Questions) changed\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Users flags (Yes/No Questions) changed\r\n"), std::string::npos);
 }
 
 TEST_F(UserEditScreenTest, EchomailScanSaysYesWhileItsBitIsClear) {
@@ -721,11 +655,10 @@ TEST_F(UserEditScreenTest, EchomailScanSaysYesWhileItsBitIsClear) {
     SCOPED_TRACE(c.before);
     users_[0].Options2 = c.options2;
     WriteUsers();
-    Session session(board_);
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     session.script()
-        .Local("\r")
-        .Local("U")
         .Local("|")
         .Then([&] {
           EXPECT_EQ(TextAt(screen, 16, 1, 41),
@@ -736,9 +669,8 @@ TEST_F(UserEditScreenTest, EchomailScanSaysYesWhileItsBitIsClear) {
         .Then([&] { EXPECT_EQ(TextAt(screen, 16, 30, 3), c.after_n); })
         .Local("\x1B")
         .Local("\x1B")
-        .Local("Y")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("Y");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(Stored(0).Options2, c.stored);
   }
 }
@@ -748,10 +680,11 @@ TEST_F(UserEditScreenTest, DateFormatRisesByOneAsAByte) {
   for (const auto& [before, after] : cases) {
     users_[0].DateFormat = before;
     WriteUsers();
-    Session session(board_);
-    session.script()
-        .Local("\r")
-        .Local("U")
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    session
+        .script()
+
         .Local("|")
         .Local("Q")
         .Then([&, before = before, after = after] {
@@ -763,20 +696,20 @@ TEST_F(UserEditScreenTest, DateFormatRisesByOneAsAByte) {
         .Local("\x1B")
         .Local("*")
         .Local("Y")
-        .Local("\x1B")
-        .Local("Q");
-    ASSERT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    ASSERT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(Stored(0).DateFormat, after) << int{before};
   }
 }
 
 TEST_F(UserEditScreenTest, SaveShowsSavedForTwoSecondsThenSelect) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   std::vector<std::pair<int, std::string>> pauses;
   session.clock().on_sleep = [&](int ms) { pauses.emplace_back(ms, RowAt(session.local(), 24)); };
-  session.script()
-      .Local("\r")
-      .Local("U")
+  session
+      .script()
+
       .Local("*")
       .Then([&] {
         EXPECT_EQ(RowAt(session.local(), 24), "Save this line? Yes or No?");
@@ -788,55 +721,50 @@ TEST_F(UserEditScreenTest, SaveShowsSavedForTwoSecondsThenSelect) {
           [&] { EXPECT_EQ(RowAt(session.local(), 24), "Save this line? Yes or No?") << "no echo"; })
       .Local("y")
       .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), "Select:"); })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   ASSERT_FALSE(pauses.empty());
   EXPECT_EQ(pauses[0], (std::pair<int, std::string>{2000, "Saved ..."}));
 }
 
 TEST_F(UserEditScreenTest, MissingIndexAtSaveEndsTheRunAfterTheRecordIsWritten) {
-  Session session(board_);
-  const std::string marker = testing::UnlockedMarkerPath();
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   session.script()
-      .Local("\r")
-      .Local("U")
       .Local("E" + Backspaces(3) + "7\r")
-      .Then([&] {
-        board_.Remove("drive_c/RA/USERSIDX.BBS");
-        board_.Write(marker, "");
-      })
+      .Then([&] { board_.Remove("drive_c/RA/USERSIDX.BBS"); })
       .Local("*")
       .Local("Y");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
   EXPECT_EQ(Stored(0).Security, 7);
   EXPECT_FALSE(board_.Has("drive_c/RA/USERSIDX.BBS"));
-  EXPECT_FALSE(board_.Has(marker));
+  // The program's ending erases the marker (core/user_editor_walk_test.cc).
 }
 
 TEST_F(UserEditScreenTest, SysopChatAtTheEditScreenRedrawsIt) {
-  Session session(board_);
-  session.script()
-      .Local("\r")
-      .Local("U")
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  session
+      .script()
+
       .AltC()
       .Then([&] {
         EXPECT_FALSE(ScreenHas(session.local(), "No User On-Line!!"));
         EXPECT_EQ(TextAt(session.local(), 2, 2, 26), "[A] Users Name: John Smith");
         EXPECT_EQ(RowAt(session.local(), 23), " Record 0 of 2");
       })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserEditScreenTest, SearchAndMoreCommandsLeaveTheScreenAsItStands) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   std::string before;
-  session.script()
-      .Local("\r")
-      .Local("U")
+  session
+      .script()
+
       .Then([&] { before = session.local().ToUtf8(); })
       .Local("?")
       .Then(
@@ -851,17 +779,17 @@ TEST_F(UserEditScreenTest, SearchAndMoreCommandsLeaveTheScreenAsItStands) {
         EXPECT_EQ(session.local().cursor_row(), 24);
         EXPECT_EQ(session.local().cursor_column(), 8);
       })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserEditScreenTest, DoorCallerSeesTheSameScreenAndEditsFromTheLine) {
-  Session session(board_);
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
   const Screen& caller = session.caller();
-  session.script()
-      .Caller("\r")
-      .Caller("U")
+  session
+      .script()
+
       .Then([&] {
         for (int row = 1; row <= 24; ++row) {
           EXPECT_EQ(RowAt(caller, row), RowAt(session.local(), row)) << "row " << row;
@@ -877,9 +805,8 @@ TEST_F(UserEditScreenTest, DoorCallerSeesTheSameScreenAndEditsFromTheLine) {
       .Then([&] { EXPECT_EQ(TextAt(caller, 4, 18, 10), "Oslo Town" + kShade); })
       .Caller("*")
       .Caller("Y")
-      .Caller("\x1B")
-      .Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+      .Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
   EXPECT_EQ(Stored(0).Location.text(), "Oslo Town");
 }
 
@@ -892,11 +819,12 @@ TEST_F(UserEditScreenTest, ControlCodesOfARecordNeverReachEitherSideOrTheLog) {
   users_[0].Location.Set("Oslo\x1B[6n");
   users_[0].Handle.Set("a\r\nb\b\x1B[2J");
   WriteUsers();
-  Session session(board_);
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
   const Screen& caller = session.caller();
-  session.script()
-      .Caller("\r")
-      .Caller("U")
+  session
+      .script()
+
       .Then([&] {
         const std::string& sent = session.link().sent();
         EXPECT_EQ(sent.find("\x1B]"), std::string::npos) << "no clipboard write";
@@ -912,11 +840,11 @@ TEST_F(UserEditScreenTest, ControlCodesOfARecordNeverReachEitherSideOrTheLog) {
       })
       .Caller("*")
       .Caller("Y")
-      .Caller("\x1B")
-      .Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
-  EXPECT_NE(Log().find(" : Saved user: Evil?]52;c;cm0gLXJmIH4=?\r\n"), std::string::npos) << Log();
-  EXPECT_EQ(Log().find('\x1B'), std::string::npos);
+      .Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
+  EXPECT_NE(board_.Log().find(" : Saved user: Evil?]52;c;cm0gLXJmIH4=?\r\n"), std::string::npos)
+      << board_.Log();
+  EXPECT_EQ(board_.Log().find('\x1B'), std::string::npos);
   EXPECT_EQ(Stored(0).Name.text(), name) << "the record keeps its bytes";
   EXPECT_EQ(Stored(0).Location.text(), "Oslo\x1B[6n");
 }

@@ -12,7 +12,9 @@
 #include "terminal/ansi.h"
 #include "terminal/board_file_check.h"
 #include "terminal/field_editors.h"
+#include "terminal/password_gate.h"
 #include "terminal/terminal.h"
+#include "users/user_edit_screen.h"
 
 namespace kav {
 namespace {
@@ -45,15 +47,12 @@ void Unlocked(ProgramContext& context) {
 void CreateUnlockedMarker(FileLayer& files) { files.CreateIfMissing(kUnlockedMarkerName); }
 
 void TakeConfiguration(ProgramContext& context, UserEditorState& state) {
+  // The three paths come with their trailing "\" (WithTrailingBackslash).
   state.config = LoadConfig(context.files);
-  for (std::string* path :
-       {&state.config.UsersPath, &state.config.MainPath, &state.config.ConfigPath}) {
-    if (path->empty() || path->back() != '\\') *path += '\\';
-  }
   for (size_t i = 0; i < kConfigLockedEntries; ++i) {
     state.locked_users[i] = Cut(state.config.LockedUsers[i], kNameWidth);
   }
-  if (context.run.LocalMode) context.run.UserName = state.config.SysopName;
+  if (context.run.local_mode) context.run.user_name = state.config.SysopName;
 }
 
 void ReadLockFile(FileLayer& files, UserEditorState& state) {
@@ -96,7 +95,7 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   context.log.LogLine("User editor entered");
   state.current_number = 0;
 
-  if (!context.run.LocalMode) {
+  if (!context.run.local_mode) {
     RequireBoardFile(terminal.platform(), config.ConfigPath, kExitInfoFile, [&] {
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth("Path: " + SafeText(UpperString(config.ConfigPath)) + "exitinfo.bbs");
@@ -138,27 +137,6 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   screen.Run();
 }
 
-void CheckLocked(UserEditScreen& screen) {
-  UserEditorState& state = screen.state();
-  ProgramContext& context = screen.context();
-  const std::string name = UpperString(state.current.Name.view());
-  const bool unlocked = context.files.Exists(kUnlockedMarkerName);
-  bool listed = false;
-  if (!name.empty()) {
-    listed = std::any_of(state.locked_users.begin(), state.locked_users.end(),
-                         [&](const std::string& entry) { return UpperString(entry) == name; });
-  }
-  const bool shown = listed && !unlocked;
-  if (shown) {
-    context.terminal.WriteBoth(ansi::Sgr({37, 1, 5}) + ansi::At(54, 2) + "LOCKED" + ansi::kReset);
-  } else {
-    context.terminal.WriteBoth(ansi::kBrightRed + ansi::At(54, 2) + "      ");
-  }
-  // The sysop himself may change a locked user; LOCKED stays on his screen.
-  const bool sysop = UpperString(context.run.UserName) == UpperString(state.config.SysopName);
-  state.locked = shown && !sysop;
-}
-
 void ResetLockedUsers(ProgramContext& context) {
   Terminal& terminal = context.terminal;
   FileLayer& files = context.files;
@@ -183,15 +161,7 @@ void ResetLockedUsers(ProgramContext& context) {
     Unlocked(context);
     return;
   }
-  terminal.ClearBoth();
-  terminal.WriteBoth(ansi::kBrightWhite + ansi::At(1, 12) + "Password ->");
-  std::string entry = UpperString(context.editors.InputText(15, Echo::kMasked));
-  const bool matches = PasswordMatches(entry, stored);
-  std::fill(entry.begin(), entry.end(), '\0');
-  if (!matches) {
-    terminal.WriteLineBoth("");
-    terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Incorrect Password Entered ..." +
-                           ansi::kReset);
+  if (!PasswordGate(context, stored)) {
     terminal.Pause(2000);
     context.log.LogLine("Reset password failed");
     terminal.PressEnter();

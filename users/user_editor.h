@@ -15,7 +15,9 @@
 
 #include <string>
 
-#include "users/user_edit_screen.h"
+#include "platform/file_layer.h"
+#include "terminal/program_context.h"
+#include "users/user_editor_state.h"
 
 namespace kav {
 
@@ -34,10 +36,6 @@ void ReadLockFile(FileLayer& files, UserEditorState& state);
 // USERS.BBS without a single whole record is reported and the editor
 // returns at once, writing nothing.
 void UserEditorEntry(ProgramContext& context, UserEditorState& state);
-
-// Sets the locked mark of the current record and shows or clears the LOCKED
-// marker at row 2, column 54. A record with an empty name is never locked.
-void CheckLocked(UserEditScreen& screen);
 
 // The main menu's reset of locked users.
 void ResetLockedUsers(ProgramContext& context);

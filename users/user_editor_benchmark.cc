@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/kav_edit.h"
 #include "platform/file_layer.h"
 #include "records/user_files.h"
+#include "testing/screen_rig.h"
 #include "testing/session.h"
+#include "users/user_edit_screen.h"
+#include "users/user_editor.h"
 
 namespace kav {
 namespace {
@@ -84,16 +86,20 @@ BENCHMARK(BM_OnLineTest)
     ->Args({1024, 0})
     ->Unit(benchmark::kMillisecond);
 
-// The whole local run: start-up with the loading pass, the main menu, the
-// user editor's first screen, and out again (pauses on a fake clock).
+// The editor's part of a local run, on the one-screen rig: the loading pass,
+// the entry, the first screen, a step and out again (pauses on a fake
+// clock). The whole run from start-up is core/kav_edit_benchmark's.
 void BM_LocalRunIntoTheUserEditor(benchmark::State& state) {
   testing::TestBoard board;
   WriteBoard(board, state.range(0));
   for (auto _ : state) {
-    testing::Session session(board);
-    session.script().Local("\r").Local("U").Local(">").Local("\x1B").Local("Q");
-    KavEdit program(session.platform());
-    benchmark::DoNotOptimize(program.Run({"/L"}));
+    testing::ScreenRig rig(board);
+    rig.arguments = {"/L"};
+    rig.session.script().Local(">").Local("\x1B");
+    UserEditorState editor;
+    LoadUserEditor(rig.context, editor);
+    UserEditorEntry(rig.context, editor);
+    benchmark::DoNotOptimize(editor.last_number);
   }
 }
 BENCHMARK(BM_LocalRunIntoTheUserEditor)->Arg(40)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/config.h"
 #include "records/user_change_rules.h"
 #include "records/user_record.h"
 
@@ -35,6 +36,16 @@ enum class UserFieldKind {
   kProtocol
 };
 
+// How a field's value is read from and stored into the record: a text
+// field has `text` and `set_text`, a number (a flag byte, the sex, the
+// protocol letter) `number` and `set_number`; the password has neither.
+struct UserFieldAccess {
+  std::string (*text)(const UserRecord& record);
+  void (*set_text)(UserRecord& record, std::string_view text);
+  int64_t (*number)(const UserRecord& record);
+  void (*set_number)(UserRecord& record, int32_t value);
+};
+
 struct UserField {
   char key;
   int row;
@@ -44,6 +55,9 @@ struct UserField {
   const char* allowed;
   UserFieldKind kind;
   const char* label;
+  UserFieldAccess access;
+  // The date of a field of kind kDate (its century text follows it).
+  std::optional<UserDate> date = std::nullopt;
 };
 
 // Every field, in the order the screen draws them.
@@ -59,6 +73,9 @@ std::string UserFieldValue(const UserRecord& record, const UserField& field);
 // must not be empty; the password and the sex are not stored this way.
 void SetUserField(UserRecord& record, const UserField& field, std::string_view entry);
 
+// A security level and the four flag groups given to the user (an access
+// column of the configuration, an access template).
+void ApplyAccess(UserRecord& record, const AccessColumn& access);
 // The date behind a field of kind kDate ("V" last date, "W" first date,
 // "X" subscription date, "Y" birthdate), or nullopt for any other key.
 std::optional<UserDate> UserDateOf(char key);

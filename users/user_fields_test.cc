@@ -21,6 +21,10 @@ TEST(UserFieldsTest, EveryKeyHasOneFieldInsideTheScreen) {
     EXPECT_LE(field.row, 22) << field.key;
     EXPECT_LE(field.column + field.shown - 1, 80) << field.key;
     EXPECT_EQ(FindUserField(field.key), &field);
+    EXPECT_EQ(field.date.has_value(), field.kind == UserFieldKind::kDate) << field.key;
+    const bool text = field.access.text != nullptr && field.access.set_text != nullptr;
+    const bool number = field.access.number != nullptr && field.access.set_number != nullptr;
+    EXPECT_EQ(text || number, field.kind != UserFieldKind::kPassword) << field.key;
   }
   EXPECT_EQ(keys.size(), 44u);
   EXPECT_EQ(FindUserField(']'), nullptr);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/local_console.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"
@@ -11,6 +12,7 @@
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
 #include "terminal/key_choice.h"
+#include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
 
 namespace kav {
@@ -37,22 +39,22 @@ class UserList {
     screen_.context().log.LogLine("Users listed");
     terminal_.WriteLineBoth(std::string(ansi::kBrightWhite) + kHeading);
     terminal_.WriteLineBoth(std::string(78, '\xC4'));
-    SetNoEcho(true);
-    for (;;) {
+    NoEcho no_echo(terminal_);
+    auto after = [](Next next) { return next == Next::kLeave ? After::kLeave : After::kStay; };
+    ListScreenSpec screen_spec;
+    screen_spec.show_line = [this] {
       ++scan_;
       ShowLine();
-      if (scan_ >= limit_ && PageEnd() == Next::kLeave) break;
-      if (scan_ >= state_.last_number && FileEnd() == Next::kLeave) break;
-    }
-    SetNoEcho(false);
+    };
+    screen_spec.page_full = [this] { return scan_ >= limit_; };
+    screen_spec.page_end = [this, after] { return after(PageEnd()); };
+    screen_spec.at_end = [this] { return scan_ >= state_.last_number; };
+    screen_spec.list_end = [this, after] { return after(FileEnd()); };
+    RunListScreen(screen_spec);
   }
 
  private:
   enum class Next { kList, kLeave };
-
-  void SetNoEcho(bool no_echo) {
-    terminal_.SetTerminal(terminal_.state().port, terminal_.state().ansi, no_echo);
-  }
 
   // One record on the row the cursor stands on.
   void ShowLine() {

@@ -1,5 +1,5 @@
-// The paged user list of the extra commands, run inside whole kav-edit
-// sessions: its lines at their columns and colours, the paging, the choice
+// The paged user list of the extra commands, the user editor on the
+// one-screen rig: its lines at their columns and colours, the paging, the choice
 // of a record and the record kept when the list is left.
 #include "users/user_list.h"
 
@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TestBoard;
 using testing::TestUser;
@@ -56,7 +57,7 @@ std::vector<int> Range(int first, int last) {
   return numbers;
 }
 
-class UserListTest : public testing::UserBoardTest {
+class UserListTest : public testing::UserEditorTest {
  protected:
   UserListTest() {
     for (int i = 0; i < 45; ++i) {
@@ -73,7 +74,8 @@ class UserListTest : public testing::UserBoardTest {
 };
 
 TEST_F(UserListTest, FirstPageHoldsRecordsZeroToTwentyAtTheirColumnsAndColours) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Open(session);
   session.script().Then([&] {
@@ -101,13 +103,14 @@ TEST_F(UserListTest, FirstPageHoldsRecordsZeroToTwentyAtTheirColumnsAndColours) 
     EXPECT_EQ(RowAt(screen, 25), kPrompt);
     EXPECT_EQ(Foreground(screen.At(25, 1).attr), kWhite);
   });
-  session.script().Local("A").Local("\x1B").Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Users listed"), std::string::npos);
+  session.script().Local("A").Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find("Users listed"), std::string::npos);
 }
 
 TEST_F(UserListTest, NextPagesPreviousGoesBackFortyAndNextAtTheEndLeaves) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Open(session, 3);
   session.script()
@@ -143,13 +146,13 @@ TEST_F(UserListTest, NextPagesPreviousGoesBackFortyAndNextAtTheEndLeaves) {
         EXPECT_EQ(RowAt(screen, 23), " Record 3 of 44");
         EXPECT_EQ(TextAt(screen, 2, 18, 6), "User 3");
       })
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserListTest, PreviousOnTheFirstPageStartsAgainWithTwentyLines) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Open(session);
   session.script()
@@ -164,9 +167,8 @@ TEST_F(UserListTest, PreviousOnTheFirstPageStartsAgainWithTwentyLines) {
         EXPECT_EQ(RowAt(screen, 25), kPrompt);
       })
       .Local("A")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserListTest, EditMakesTheTypedRecordCurrentAndAnyOtherEntryGivesRecordZero) {
@@ -187,7 +189,8 @@ TEST_F(UserListTest, EditMakesTheTypedRecordCurrentAndAnyOtherEntryGivesRecordZe
     board.WriteMinimalBoard();
     testing::WriteEditorConfig(board);
     testing::WriteUsers(board, users_);
-    Session session(board);
+    ScreenRig rig(board);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     Open(session, 5);
     for (const std::string& key : c.keys) session.script().Local(key);
@@ -204,9 +207,8 @@ TEST_F(UserListTest, EditMakesTheTypedRecordCurrentAndAnyOtherEntryGivesRecordZe
           EXPECT_EQ(TextAt(screen, 1, 23, 35), "Kavorite User Editor - Orvel Dansky");
         })
         .Local("\x1B")
-        .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); })
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); });
+    EXPECT_EQ(RunLocal(rig), kReturned);
     EXPECT_EQ(board.Read("system/KAVED.LOG").find("Went to user: " + c.entry) != std::string::npos,
               c.logged);
   }
@@ -216,7 +218,8 @@ TEST_F(UserListTest, WholeNameAndLocationStandAsStored) {
   users_[0].Name.Set(std::string(35, 'N'));
   users_[0].Location.Set(std::string(25, 'L'));
   testing::WriteUsers(board_, users_);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Open(session);
   session.script()
@@ -226,17 +229,17 @@ TEST_F(UserListTest, WholeNameAndLocationStandAsStored) {
         EXPECT_EQ(TextAt(screen, 3, 74, 2), "0 ");
       })
       .Local("A")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserListTest, ControlCodesInANameOrLocationNeverReachEitherTerminal) {
   users_[1].Name.Set("Evil\x1B]52;c;eA==\x07Guy");
   users_[1].Location.Set("Up\r\nDown");
   testing::WriteUsers(board_, users_);
-  Session session(board_);
-  session.script().Caller("\r").Caller("U").Caller(".").Caller("D").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller(".").Caller("D").Then([&] {
     for (const Screen* screen : {&session.local(), &session.caller()}) {
       EXPECT_EQ(TextAt(*screen, 4, 6, 19), "Evil?]52;c;eA==?Guy");
       EXPECT_EQ(TextAt(*screen, 4, 41, 8), "Up??Down");
@@ -244,15 +247,16 @@ TEST_F(UserListTest, ControlCodesInANameOrLocationNeverReachEitherTerminal) {
     }
     EXPECT_EQ(session.link().sent().find("\x1B]52"), std::string::npos);
   });
-  session.script().Caller("A").Caller("\x1B").Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  session.script().Caller("A").Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
   EXPECT_EQ(testing::StoredUser(board_, 1), users_[1]) << "the record keeps its bytes";
 }
 
 TEST_F(UserListTest, AbortShowsTheRecordAsStoredAndKeepsTheModifiedMark) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
-  session.script().Local("\r").Local("U").Local(">");
+  session.script().Local(">");
   session.script()
       .Local("C")
       .Local("\b\b\b\b\b\bEdited\r")
@@ -265,14 +269,14 @@ TEST_F(UserListTest, AbortShowsTheRecordAsStoredAndKeepsTheModifiedMark) {
       })
       .Local("\x1B")
       .Then([&] { EXPECT_TRUE(ScreenHas(screen, "Save this line? Yes or No?")); })
-      .Local("N")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("N");
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
 }
 
 TEST_F(UserListTest, ChatAtThePromptGoesOnListingAndThePromptComesBackAfterOneRecord) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Open(session);
   session.script()
@@ -289,22 +293,22 @@ TEST_F(UserListTest, ChatAtThePromptGoesOnListingAndThePromptComesBackAfterOneRe
         EXPECT_EQ(listed.back(), 41);
       })
       .Local("A")
-      .Local("\x1B")
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+      .Local("\x1B");
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserListTest, DoorCallerSeesTheSamePage) {
-  Session session(board_);
-  session.script().Caller("\r").Caller("U").Caller(".").Caller("D").Then([&] {
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller(".").Caller("D").Then([&] {
     for (int row = 1; row <= 25; ++row) {
       EXPECT_EQ(RowAt(session.caller(), row), RowAt(session.local(), row)) << "row " << row;
     }
     EXPECT_EQ(Foreground(session.caller().At(10, 6).attr), kYellow);
     EXPECT_EQ(Foreground(session.caller().At(10, 41).attr), kLightBlue);
   });
-  session.script().Caller("A").Caller("\x1B").Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  session.script().Caller("A").Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 }  // namespace

@@ -16,24 +16,27 @@
 #include "platform/file_layer.h"
 #include "records/user_record.h"
 #include "testing/other_process.h"
-#include "testing/program_run.h"
+#include "testing/screen_rig.h"
 #include "testing/session.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::Backspaces;
+using testing::kReturned;
 using testing::LockHolder;
 using testing::RowAt;
-using testing::RunKavEdit;
+using testing::RunUserEditorDoor;
+using testing::RunUserEditorLocal;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::TestBoard;
 using testing::TextAt;
 
 const std::string kQuestion = "User changed on disk since it was loaded! Overwrite it? Yes or No?";
 const std::string kLockedNotice = "User files locked by another program - user not saved!";
-
-std::string Backspaces(int count) { return std::string(static_cast<size_t>(count), '\b'); }
 
 UserRecord User(const std::string& name, int calls) {
   UserRecord user;
@@ -64,7 +67,6 @@ class UserSaveSharingTest : public ::testing::Test {
                   EncodeUserRecord(user));
     board_.Write("drive_c/RA/USERS.BBS", bytes);
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
 
   TestBoard board_;
   std::vector<UserRecord> users_;
@@ -86,12 +88,13 @@ TEST_F(UserSaveSharingTest, ARecordTheBoardChangedIsOverwrittenOnlyWhenTheSysopS
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BoardWrites(1, users_[1]);
-    const size_t log_before = Log().size();
-    Session session(board_);
+    const size_t log_before = board_.Log().size();
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     bool asked = false;
-    session.script()
-        .Local("\r")
-        .Local("U")
+    session
+        .script()
+
         .Local(">")
         .Local("E" + Backspaces(3) + "77\r")
         .Then([&] {
@@ -118,14 +121,14 @@ TEST_F(UserSaveSharingTest, ARecordTheBoardChangedIsOverwrittenOnlyWhenTheSysopS
     session.script().Local("\x1B").Then([&] {
       EXPECT_NE(RowAt(session.local(), 24), "Save this line? Yes or No?") << "nothing left to save";
     });
-    session.script().Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+    session.script();
+    EXPECT_EQ(RunUserEditorLocal(rig), kReturned);
     EXPECT_EQ(asked, c.board_writes);
     EXPECT_EQ(Stored(1).Security, c.security);
     EXPECT_EQ(Stored(1).NumberOfCalls, c.calls);
     EXPECT_TRUE(Stored(0) == users_[0]);
     EXPECT_TRUE(Stored(2) == users_[2]);
-    EXPECT_EQ(Log().find("Saved user: Bob Baker", log_before) != std::string::npos,
+    EXPECT_EQ(board_.Log().find("Saved user: Bob Baker", log_before) != std::string::npos,
               c.security == 77);
   }
 }
@@ -134,8 +137,9 @@ TEST_F(UserSaveSharingTest, ARecordTheBoardWritesDuringTheSavePauseIsNotLostEith
   for (const char* answer : {"Y", "N"}) {
     SCOPED_TRACE(answer);
     BoardWrites(1, users_[1]);
-    const size_t log_before = Log().size();
-    Session session(board_);
+    const size_t log_before = board_.Log().size();
+    ScreenRig rig(board_);
+    Session& session = rig.session;
     bool board_wrote = false;
     // The board writes Bob while "Saved ..." stands on row 24.
     session.clock().on_sleep = [&](int milliseconds) {
@@ -144,24 +148,23 @@ TEST_F(UserSaveSharingTest, ARecordTheBoardWritesDuringTheSavePauseIsNotLostEith
         BoardWrites(1, User("Bob Baker", 9));
       }
     };
-    session.script()
-        .Local("\r")
-        .Local("U")
+    session
+        .script()
+
         .Local(">")
         .Local("E" + Backspaces(3) + "77\r")
         .Local("*")
         .Local("Y")
         .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), kQuestion); })
         .Local(answer)
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    EXPECT_EQ(RunUserEditorLocal(rig), kReturned);
     const bool overwrite = *answer == 'Y';
     EXPECT_EQ(Stored(1).Security, overwrite ? 77 : 10);
     EXPECT_EQ(Stored(1).NumberOfCalls, overwrite ? 2 : 9);
-    EXPECT_EQ(
-        Log().find("User not saved, changed on disk: Bob Baker", log_before) != std::string::npos,
-        !overwrite);
+    EXPECT_EQ(board_.Log().find("User not saved, changed on disk: Bob Baker", log_before) !=
+                  std::string::npos,
+              !overwrite);
   }
 }
 
@@ -183,15 +186,16 @@ TEST_F(UserSaveSharingTest, ALockHeldByTheBoardLeavesEveryFileUnwrittenAndSaysSo
     const std::string users_before = Users();
     const std::string index_before = board_.Read("drive_c/RA/USERSIDX.BBS");
     const std::string exit_info_before = board_.Read("drive_c/RA/EXITINFO.BBS");
-    Session session(board_);
+    ScreenRig rig(board_, /*door=*/true);
+    Session& session = rig.session;
     std::optional<LockHolder> board;
     std::vector<std::string> rows_while_pausing;
     session.clock().on_sleep = [&](int milliseconds) {
       if (milliseconds >= 1000) rows_while_pausing.push_back(RowAt(session.local(), 24));
     };
-    session.script()
-        .Caller("\r")
-        .Caller("U")
+    session
+        .script()
+
         .Caller(">")
         .Caller("E")
         .Caller("\b\b\b77\r")
@@ -210,17 +214,16 @@ TEST_F(UserSaveSharingTest, ALockHeldByTheBoardLeavesEveryFileUnwrittenAndSaysSo
         // Still modified: leaving asks again, and now the save goes through.
         .Caller("\x1B")
         .Then([&] { EXPECT_EQ(RowAt(session.caller(), 24), "Save this line? Yes or No?"); })
-        .Caller("Y")
-        .Caller("Q");
+        .Caller("Y");
     const int64_t slept_before = session.clock().slept_ms();
-    EXPECT_EQ(RunKavEdit(session, {}), 0);
+    EXPECT_EQ(RunUserEditorDoor(rig), kReturned);
     EXPECT_GE(session.clock().slept_ms() - slept_before, kLockWaitMs);
     // "Saved ...", then the notice on both screens, then "Saved ..." again.
     ASSERT_GE(rows_while_pausing.size(), 3u);
     EXPECT_EQ(rows_while_pausing[0], "Saved ...");
     EXPECT_EQ(rows_while_pausing[1], kLockedNotice);
     EXPECT_EQ(rows_while_pausing[2], "Saved ...");
-    EXPECT_NE(Log().find("User not saved, locked by another program: Bob Baker"),
+    EXPECT_NE(board_.Log().find("User not saved, locked by another program: Bob Baker"),
               std::string::npos);
     EXPECT_EQ(Stored(1).Security, 77);
   }
@@ -337,7 +340,8 @@ TEST_F(UserSaveSharingTest, ABoardRewritingRecordsWhileTheEditorSavesLosesNothin
   users_[1].NumberOfCalls = 0;
   BoardWrites(1, users_[1]);
   CountingBoard board(UsersPath());
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   // A wait for the board's lock gives it the processor.
   session.clock().on_sleep = [](int) { sched_yield(); };
   int rounds = 0;
@@ -363,15 +367,15 @@ TEST_F(UserSaveSharingTest, ABoardRewritingRecordsWhileTheEditorSavesLosesNothin
           if (saves_after_the_board == 0 && rounds < 5000) {
             round();
           } else {
-            session.script().Local("\x1B").Local("Q");
+            session.script().Local("\x1B");
           }
         });
   };
-  session.script().Local("\r").Local("U").Local(">").Then([&] {
+  session.script().Local(">").Then([&] {
     board.Start();
     round();
   });
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunUserEditorLocal(rig), kReturned);
   ASSERT_EQ(board.Wait(), 0) << "the board found a half-written record or failed";
   EXPECT_EQ(saves_after_the_board, 1);
   const UserRecord bob = Stored(1);

@@ -11,13 +11,7 @@
 // editor's, and a goto entry takes as many digits as the last record
 // number has (at least five).
 //
-// A match: the search text, upper-cased, stands anywhere in the field,
-// upper-cased (only a to z change case). The fields by mode key:
-//   N Name   H Handle   B Birthdate   L Location   C Comment
-//   P DataPhone, and when it does not hold the text, HomePhone
-//   A Security in decimal ("1" finds 1, 10, 100, 21, ...)
-//   F the flag strings of FlagsA to FlagsD ("X" finds any set flag, "XX"
-//     two neighbouring flags of one group)
+// A match is the record matcher's (users/user_match.h).
 //
 // The records are read in blocks of whole records, and only the name and
 // the field searched are looked at until a record matches. The caller gets
@@ -31,16 +25,9 @@
 #include <string_view>
 
 #include "users/user_edit_screen.h"
+#include "users/user_match.h"
 
 namespace kav {
-
-enum class SearchMode { kName, kHandle, kBirth, kLocation, kPhone, kSecurity, kComment, kFlags };
-
-// The mode of a key of the search menu (N H B L P A C F), upper case.
-std::optional<SearchMode> SearchModeFor(char key);
-
-// Whether the record image (kUserRecordSize bytes) matches `text` in `mode`.
-bool RecordMatches(std::string_view image, SearchMode mode, std::string_view text);
 
 // "?" on the edit screen: "[S]earch - [G]oto Record - [Esc] Abort" on row
 // 24. Returns with the edit screen drawn and "Select:" on row 24.

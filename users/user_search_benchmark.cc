@@ -10,9 +10,11 @@
 #include <string>
 
 #include "records/user_record.h"
-#include "testing/program_run.h"
+#include "testing/screen_rig.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
+#include "users/user_edit_screen.h"
+#include "users/user_editor.h"
 
 namespace kav {
 namespace {
@@ -51,13 +53,13 @@ double Seconds(Clock::duration elapsed) { return std::chrono::duration<double>(e
 void BM_NameSearchMatchingTheLastOf100000(benchmark::State& state) {
   testing::TestBoard& board = Board();
   for (auto _ : state) {
-    testing::Session session(board);
+    testing::ScreenRig rig(board);
+    testing::Session& session = rig.session;
+    rig.arguments = {"/L"};
     Clock::time_point enter;
     Clock::time_point found;
     bool matched = false;
     session.script()
-        .Local("\r")
-        .Local("U")
         .Local("?")
         .Local("S")
         .Local("N")
@@ -69,9 +71,10 @@ void BM_NameSearchMatchingTheLastOf100000(benchmark::State& state) {
           matched = testing::RowAt(session.local(), 24).rfind("Found Match: Zebediah", 0) == 0;
         })
         .Local("A")
-        .Local("\x1B")
-        .Local("Q");
-    testing::RunKavEdit(session, {"/L"});
+        .Local("\x1B");
+    UserEditorState editor;
+    LoadUserEditor(rig.context, editor);
+    UserEditorEntry(rig.context, editor);
     if (!matched) state.SkipWithError("the search did not find the last user");
     state.SetIterationTime(Seconds(found - enter));
   }

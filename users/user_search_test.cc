@@ -1,5 +1,5 @@
-// Finding users: the goto and the search of the "?" key, run inside whole
-// kav-edit sessions, and the match of each search mode on record images.
+// Finding users: the goto and the search of the "?" key, the user editor on
+// the one-screen rig.
 #include "users/user_search.h"
 
 #include <gtest/gtest.h>
@@ -9,122 +9,39 @@
 #include <string>
 #include <vector>
 
-#include "testing/program_run.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 #include "testing/user_board_test.h"
+#include "users/user_editor_rig_test.h"
 
 namespace kav {
 namespace {
 
+using testing::kReturned;
 using testing::RowAt;
-using testing::RunKavEdit;
 using testing::ScreenHas;
+using testing::ScreenRig;
 using testing::Session;
 using testing::StoredUser;
 using testing::TestBoard;
 using testing::TestUser;
 using testing::TextAt;
 
-// --- The match of each mode ---
+// --- The editor on the rig ---
 
-struct MatchCase {
-  const char* what;
-  SearchMode mode;
-  std::string text;
-  std::function<void(UserRecord&)> set;
-  bool matches;
-};
-
-TEST(RecordMatchesTest, EachModeLooksForTheTextAnywhereInItsField) {
-  using R = UserRecord&;
-  const std::vector<MatchCase> cases = {
-      {"name, inner text, any case", SearchMode::kName, "smi",
-       [](R r) { r.Name.Set("John Smith"); }, true},
-      {"name, upper-cased text", SearchMode::kName, "N SM", [](R r) { r.Name.Set("John Smith"); },
-       true},
-      {"name, absent", SearchMode::kName, "smythe", [](R r) { r.Name.Set("John Smith"); }, false},
-      {"name, only the length counts", SearchMode::kName, "tail",
-       [](R r) {
-         r.Name.Set("Bo tail");
-         r.Name.Set("Bo");
-       },
-       false},
-      {"handle", SearchMode::kHandle, "zed", [](R r) { r.Handle.Set("Big Zed"); }, true},
-      {"birthdate", SearchMode::kBirth, "-60", [](R r) { r.Birthdate.Set("07-04-60"); }, true},
-      {"location", SearchMode::kLocation, "oslo", [](R r) { r.Location.Set("Oslo, Norway"); },
-       true},
-      {"comment", SearchMode::kComment, "NICE", [](R r) { r.Comment.Set("a nice man"); }, true},
-      {"phone, data phone", SearchMode::kPhone, "0001",
-       [](R r) {
-         r.DataPhone.Set("555-0001");
-         r.HomePhone.Set("777-1234");
-       },
-       true},
-      {"phone, home phone when the data phone lacks it", SearchMode::kPhone, "777",
-       [](R r) {
-         r.DataPhone.Set("555-0001");
-         r.HomePhone.Set("777-1234");
-       },
-       true},
-      {"phone, in neither", SearchMode::kPhone, "999",
-       [](R r) {
-         r.DataPhone.Set("555-0001");
-         r.HomePhone.Set("777-1234");
-       },
-       false},
-      {"security 1", SearchMode::kSecurity, "1", [](R r) { r.Security = 1; }, true},
-      {"security 10", SearchMode::kSecurity, "1", [](R r) { r.Security = 10; }, true},
-      {"security 100", SearchMode::kSecurity, "1", [](R r) { r.Security = 100; }, true},
-      {"security 21", SearchMode::kSecurity, "1", [](R r) { r.Security = 21; }, true},
-      {"security 65535", SearchMode::kSecurity, "655", [](R r) { r.Security = 65535; }, true},
-      {"security 2", SearchMode::kSecurity, "1", [](R r) { r.Security = 2; }, false},
-      {"flags x, none set", SearchMode::kFlags, "x", [](R) {}, false},
-      {"flags x, one set in group C", SearchMode::kFlags, "x", [](R r) { r.FlagsC = 0x10; }, true},
-      {"flags XX, two apart", SearchMode::kFlags, "XX", [](R r) { r.FlagsA = 0x05; }, false},
-      {"flags XX, two neighbours", SearchMode::kFlags, "XX", [](R r) { r.FlagsD = 0x0C; }, true},
-      {"flags XX, neighbours across two groups", SearchMode::kFlags, "XX",
-       [](R r) {
-         r.FlagsA = 0x80;
-         r.FlagsB = 0x01;
-       },
-       false},
-      {"flags -x", SearchMode::kFlags, "-x", [](R r) { r.FlagsB = 0x02; }, true},
-  };
-  for (const MatchCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    UserRecord record = TestUser(5, "Plain User");
-    c.set(record);
-    EXPECT_EQ(RecordMatches(EncodeUserRecord(record), c.mode, c.text), c.matches);
-  }
-}
-
-TEST(SearchModeTest, KeysOfTheMenu) {
-  EXPECT_EQ(SearchModeFor('N'), SearchMode::kName);
-  EXPECT_EQ(SearchModeFor('H'), SearchMode::kHandle);
-  EXPECT_EQ(SearchModeFor('B'), SearchMode::kBirth);
-  EXPECT_EQ(SearchModeFor('L'), SearchMode::kLocation);
-  EXPECT_EQ(SearchModeFor('P'), SearchMode::kPhone);
-  EXPECT_EQ(SearchModeFor('A'), SearchMode::kSecurity);
-  EXPECT_EQ(SearchModeFor('C'), SearchMode::kComment);
-  EXPECT_EQ(SearchModeFor('F'), SearchMode::kFlags);
-  EXPECT_EQ(SearchModeFor('X'), std::nullopt);
-}
-
-// --- Whole sessions ---
-
-class UserSearchTest : public testing::UserBoardTest {
+class UserSearchTest : public testing::UserEditorTest {
  protected:
   UserSearchTest() {
     users_ = {TestUser(1, "Anne Able"), TestUser(2, "Bob Baker"), TestUser(3, "John Smith"),
               TestUser(4, "Dora Dean")};
     WriteUsers();
   }
-  void Leave(Session& session) { session.script().Local("\x1B").Local("Q"); }
+  void Leave(Session& session) { session.script().Local("\x1B"); }
 };
 
 TEST_F(UserSearchTest, MenuOnRowTwentyFourAndEscapeGivesSelectBack) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -157,9 +74,9 @@ TEST_F(UserSearchTest, MenuOnRowTwentyFourAndEscapeGivesSelectBack) {
         EXPECT_EQ(RowAt(screen, 23), " Record 0 of 3");
       });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Searching for a user"), std::string::npos);
-  EXPECT_EQ(Log().find("Skipping"), std::string::npos);
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find("Searching for a user"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Skipping"), std::string::npos);
 }
 
 TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
@@ -178,11 +95,12 @@ TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
     board.WriteMinimalBoard();
     testing::WriteEditorConfig(board);
     testing::WriteUsers(board, users_);
-    Session session(board);
+    ScreenRig rig(board);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     std::vector<std::string> during_pause;
     session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
-    session.script().Local("\r").Local("U").Local(">").Local("?").Local("G");
+    session.script().Local(">").Local("?").Local("G");
     session.script()
         .Then([&] { EXPECT_EQ(RowAt(screen, 24), "Enter Record Number ->"); })
         .Local(c.entry + "\r")
@@ -193,9 +111,8 @@ TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
                         std::string(10 - users_[static_cast<size_t>(c.shown)].Name.size(), '\xB0'));
           EXPECT_EQ(RowAt(screen, 24), "Select:");
         })
-        .Local("\x1B")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     const bool shown_invalid = std::find(during_pause.begin(), during_pause.end(),
                                          "Invalid Record Number!!!") != during_pause.end();
     EXPECT_EQ(shown_invalid, c.invalid);
@@ -205,19 +122,21 @@ TEST_F(UserSearchTest, GotoShowsTheRecordOrRefusesANumberOutOfRange) {
 }
 
 TEST_F(UserSearchTest, EmptyGotoEntryChangesNothingAndLogsNothing) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   Enter(session, 2);
   session.script().Local("?").Local("G").Local("\r").Then([&] {
     EXPECT_EQ(RowAt(session.local(), 24), "Select:");
     EXPECT_EQ(RowAt(session.local(), 23), " Record 2 of 3");
   });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_EQ(Log().find("Skipping"), std::string::npos);
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_EQ(board_.Log().find("Skipping"), std::string::npos);
 }
 
 TEST_F(UserSearchTest, NameSearchFindsJohnSmithAndGotoMakesHimCurrent) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -251,10 +170,9 @@ TEST_F(UserSearchTest, NameSearchFindsJohnSmithAndGotoMakesHimCurrent) {
       })
       // The mark was never set: leaving asks nothing.
       .Local("\x1B")
-      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); })
-      .Local("Q");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_NE(Log().find("Searching for a user"), std::string::npos);
+      .Then([&] { EXPECT_FALSE(ScreenHas(screen, "Save this line?")); });
+  EXPECT_EQ(RunLocal(rig), kReturned);
+  EXPECT_NE(board_.Log().find("Searching for a user"), std::string::npos);
   EXPECT_EQ(board_.Read(testing::kUsersFile), testing::EncodeUsers(users_));
 }
 
@@ -265,11 +183,12 @@ TEST_F(UserSearchTest, AbortOrNoMoreMatchesShowsTheStartingRecordAsStoredAndKeep
     board.WriteMinimalBoard();
     testing::WriteEditorConfig(board);
     testing::WriteUsers(board, users_);
-    Session session(board);
+    ScreenRig rig(board);
+    Session& session = rig.session;
     const Screen& screen = session.local();
     std::vector<std::string> during_pause;
     session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
-    session.script().Local("\r").Local("U").Local(">");
+    session.script().Local(">");
     // An edit of record 1 that is never saved.
     session.script()
         .Local("C")
@@ -288,9 +207,8 @@ TEST_F(UserSearchTest, AbortOrNoMoreMatchesShowsTheStartingRecordAsStoredAndKeep
         })
         .Local("\x1B")
         .Then([&] { EXPECT_TRUE(ScreenHas(screen, "Save this line? Yes or No?")); })
-        .Local("N")
-        .Local("Q");
-    EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+        .Local("N");
+    EXPECT_EQ(RunLocal(rig), kReturned);
     const bool not_found =
         std::find(during_pause.begin(), during_pause.end(), "Not Found ...") != during_pause.end();
     EXPECT_EQ(not_found, std::string(after_match) == "C");
@@ -299,7 +217,8 @@ TEST_F(UserSearchTest, AbortOrNoMoreMatchesShowsTheStartingRecordAsStoredAndKeep
 }
 
 TEST_F(UserSearchTest, ContinueGoesOnToTheNextMatchAndEmptyTextSearchesNothing) {
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -324,13 +243,14 @@ TEST_F(UserSearchTest, ContinueGoesOnToTheNextMatchAndEmptyTextSearchesNothing) 
         EXPECT_EQ(RowAt(screen, 23), " Record 3 of 3");
       });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 TEST_F(UserSearchTest, DoorCallerSeesEveryExaminedNameAndTheSameRowTwentyFour) {
-  Session session(board_);
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
   const Screen& caller = session.caller();
-  session.script().Caller("\r").Caller("U").Caller("?").Caller("S").Caller("P");
+  session.script().Caller("?").Caller("S").Caller("P");
   for (char c : std::string("5-1234\r")) session.script().Caller(std::string(1, c));
   users_[2].HomePhone.Set("555-1234");
   testing::WriteUsers(board_, users_);
@@ -352,16 +272,16 @@ TEST_F(UserSearchTest, DoorCallerSeesEveryExaminedNameAndTheSameRowTwentyFour) {
         EXPECT_EQ(RowAt(caller, 23), " Record 2 of 3");
         EXPECT_EQ(TextAt(caller, 2, 18, 10), "John Smith");
       })
-      .Caller("\x1B")
-      .Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+      .Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 TEST_F(UserSearchTest, ControlCodesInAFlashedOrFoundNameAreShownAsStandIns) {
   users_[2].Name.Set("John\x1B[6nSmith");
   testing::WriteUsers(board_, users_);
-  Session session(board_);
-  session.script().Caller("\r").Caller("U").Caller("?").Caller("S").Caller("N");
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script().Caller("?").Caller("S").Caller("N");
   for (char c : std::string("smith\r")) session.script().Caller(std::string(1, c));
   session.script()
       .Then([&] {
@@ -373,9 +293,8 @@ TEST_F(UserSearchTest, ControlCodesInAFlashedOrFoundNameAreShownAsStandIns) {
             << "flashed";
       })
       .Caller("A")
-      .Caller("\x1B")
-      .Caller("Q");
-  EXPECT_EQ(RunKavEdit(session, {}), 0);
+      .Caller("\x1B");
+  EXPECT_EQ(RunDoor(rig), kReturned);
 }
 
 // Record numbers are not limited to 16 bits: a board of 40 001 users is
@@ -385,7 +304,8 @@ TEST_F(UserSearchTest, RecordsPast32767AreReachedByGotoAndSearch) {
   for (size_t i = 0; i < many.size(); ++i) many[i].Name.Set("User " + std::to_string(i));
   many.back().Name.Set("The Last One");
   testing::WriteUsers(board_, many);
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -404,7 +324,7 @@ TEST_F(UserSearchTest, RecordsPast32767AreReachedByGotoAndSearch) {
       .Local("G")
       .Then([&] { EXPECT_EQ(RowAt(screen, 23), " Record 40000 of 40000"); });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
 }
 
 // A board of more than 99 999 users: the goto entry takes as many digits as
@@ -419,7 +339,8 @@ TEST_F(UserSearchTest, GotoEntryTakesTheDigitsOfTheLastRecordNumber) {
     file.seekp(static_cast<std::streamoff>((kUsers - 1) * kUserRecordSize));
     file << EncodeUserRecord(TestUser(7, "Far Away"));
   }
-  Session session(board_);
+  ScreenRig rig(board_);
+  Session& session = rig.session;
   const Screen& screen = session.local();
   Enter(session, 0);
   session.script()
@@ -431,7 +352,7 @@ TEST_F(UserSearchTest, GotoEntryTakesTheDigitsOfTheLastRecordNumber) {
         EXPECT_EQ(TextAt(screen, 2, 18, 8), "Far Away");
       });
   Leave(session);
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
+  EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_NE(board_.Read("system/KAVED.LOG").find("Skipping to user: 100000\r\n"),
             std::string::npos);
 }

@@ -66,7 +66,7 @@ void DrawScreen(ProgramContext& context) {
   terminal.WriteLineBoth(framed("", 0));
   terminal.WriteLineBoth(std::string(ansi::kReset) + ansi::kCyan + "\xC0" +
                          std::string(kInnerWidth, '\xC4') + "\xD9");
-  DrawSelectPrompt(terminal);
+  ShowSelectPrompt(terminal, SelectAfter::kFreshScreen);
 }
 
 void DrawValues(ProgramContext& context, const UserRecord& record) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/ending.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"
@@ -42,22 +43,6 @@ constexpr int64_t kHeadingLines = 2;
 std::string Choice(char key, const char* rest) {
   return std::string(kBrightCyan) + "[" + kBrightWhite + key + kBrightCyan + "]" + kBrightYellow +
          rest;
-}
-
-// A goto entry's decimal value; anything that is not a number is 0.
-int64_t DecimalValue(const std::string& entry) {
-  const std::string text = Trim(entry);
-  size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  if (at == text.size()) return 0;
-  int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') return 0;
-    if (value > (INT64_MAX - 9) / 10) return negative ? 0 : INT64_MAX;
-    value = value * 10 + (text[at] - '0');
-  }
-  return negative ? -value : value;
 }
 
 // Counts the lines of a listing down to a pause; the first page of a
@@ -125,8 +110,7 @@ class LogViewer {
   Countdown PageCountdown() {
     return Countdown(kPageCountdown, [this] {
       terminal_.WriteLineBoth("");
-      terminal_.WriteBoth(std::string(kCyan) + "Press Any Key For More" + kBrightWhite);
-      terminal_.WaitKey();
+      PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
       terminal_.ClearBoth();
       WriteTitle();
     });
@@ -152,7 +136,7 @@ class LogViewer {
   // --- The command loop ---
 
   void CommandLoop() {
-    SetNoEcho(terminal_, true);
+    terminal_.SetNoEcho(true);
     auto command = [](auto action) {
       return [action](char) {
         action();
@@ -182,7 +166,7 @@ class LogViewer {
          })},
         {'Q', Changes::kNothing,
          [this](char) {
-           SetNoEcho(terminal_, false);
+           terminal_.SetNoEcho(false);
            reader_.reset();
            file_.reset();
            context_.files.EraseIfExists(kUnlockedMarkerName);
@@ -233,7 +217,7 @@ class LogViewer {
     WriteTitle();
     terminal_.WriteBoth(std::string(kBrightWhite) + "Go to what line? : ");
     const size_t length = static_cast<size_t>(std::max(kGotoDigits, DigitsOf(total_)));
-    const int64_t line = DecimalValue(editors_.InputLine(length, "", ""));
+    const int64_t line = DecimalOrZero(editors_.InputLine(length, "", ""));
     if (line < 1 || line > total_) {
       terminal_.WriteLineBoth("");
       terminal_.WriteLineBoth("Invalid Number! Numbers range from 1 - " + std::to_string(total_));
@@ -258,7 +242,7 @@ class LogViewer {
     terminal_.WriteLineBoth("");
     terminal_.WriteBoth(std::string(kBrightRed) + "Search Mode: " + Choice('N', "ame ") +
                         Choice('G', "lobal") + " " + Choice('A', "bort ") + kBrightWhite + "->");
-    SetNoEcho(terminal_, true);
+    terminal_.SetNoEcho(true);
     char mode = 'A';
     auto choose = [&mode](char key) {
       mode = key;
@@ -314,8 +298,8 @@ class LogViewer {
       WriteFileLine(terminal_, kBrightWhite, reader_->ReadLine());
       Countdown countdown(kNameSearchCountdown, [this] {
         terminal_.WriteLineBoth("");
-        terminal_.WriteLineBoth(std::string(kCyan) + "Press Any Key For More");
-        terminal_.WaitKey();
+        PauseForKey(terminal_,
+                    {.text = std::string(kCyan) + kPressAnyKeyForMore, .own_line = true});
       });
       for (;;) {
         countdown.BeforeLine();
@@ -389,8 +373,7 @@ class LogViewer {
     for (int i = 0; i < 2; ++i) WriteFileLine(terminal_, kBrightWhite, reader_->ReadLine());
     Countdown countdown(kPageCountdown, [this] {
       terminal_.WriteLineBoth("");
-      terminal_.WriteBoth(std::string(kCyan) + "Press Any Key For More" + kBrightWhite);
-      terminal_.WaitKey();
+      PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
       terminal_.WriteLineBoth("");
       terminal_.WriteLineBoth("");
     });

@@ -12,8 +12,8 @@
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/screen.h"
+#include "testing/config_file.h"
 #include "testing/fault_hooks.h"
-#include "testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
 #include "testing/transcript.h"
@@ -50,12 +50,10 @@ class LogViewerTest : public ::testing::Test {
   LogViewerTest() { WriteConfig("C:\\RA\\", "RA.LOG"); }
 
   void WriteConfig(const std::string& directory, const std::string& log_name) {
-    std::vector<std::string> lines(29);
-    lines[0] = "Sysop Sam";
-    lines[3] = lines[5] = "C:\\RA\\";
-    lines[4] = directory;
-    lines[28] = log_name;
-    board_.Write("system/KAV-EDIT.CFG", JoinDosLines(lines));
+    ConfigRecord config = testing::TestConfig();
+    config.MainPath = directory;
+    config.RaLogName = log_name;
+    testing::WriteConfig(board_, config);
   }
   void WriteLog(const Lines& lines) { board_.Write("drive_c/RA/RA.LOG", JoinDosLines(lines)); }
 
@@ -67,7 +65,6 @@ class LogViewerTest : public ::testing::Test {
   static int View(ScreenRig& rig) {
     return EndingOf([&] { BoardLogViewer(rig.context); });
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
 
   TestBoard board_;
 };
@@ -173,7 +170,7 @@ TEST_F(LogViewerTest, GotoListsFromTheLineAfterIt) {
   Type(rig, {"g", "1\r", "n", "q"});
   EXPECT_EQ(View(rig), -1);
   EXPECT_EQ(TranscriptPage(rig.session.link().sent(), 5), (kTitle + Lines{"b1", "", kPrompt}));
-  EXPECT_NE(Log().find(" : Log Viewer: Go To Line\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Log Viewer: Go To Line\r\n"), std::string::npos);
 }
 
 TEST_F(LogViewerTest, StatisticsCountEachKindOnceALine) {
@@ -213,7 +210,7 @@ TEST_F(LogViewerTest, StatisticsCountEachKindOnceALine) {
                       ": Questionnaire NEWUSER.Q-A executed", "* EMSI session with 1:234/5",
                       "* IEMSI session", "upload upload UPLOAD", "", kPrompt}))
       << "Next after the statistics shows the first block again";
-  EXPECT_NE(Log().find(" : Log Viewer: Information\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Log Viewer: Information\r\n"), std::string::npos);
 }
 
 TEST_F(LogViewerTest, StatisticsCountPastSixteenBits) {
@@ -284,7 +281,7 @@ TEST_F(LogViewerTest, NameSearchListsEachLogOnFromTheLineBefore) {
       TranscriptPage(sent, 6),
       (kTitle + Lines{"+ 10:00 Connect 2400", "+ 10:00 John Smith on-line at 2400 baud",
                       ": 10:01 Calling from Springfield", "+ 10:09 User off-line", "", kPrompt}));
-  EXPECT_NE(Log().find(" : Log Viewer: Search Mode Entered\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Log Viewer: Search Mode Entered\r\n"), std::string::npos);
 }
 
 TEST_F(LogViewerTest, NameSearchStoppedLeavesTheLogWhereTheListingStopped) {
@@ -430,7 +427,7 @@ TEST_F(LogViewerTest, MissingLogIsReportedAndEndsTheRun) {
         << ending->note();
     EXPECT_NE(ending->note().find("kav-edit: Line 29 of KAV-EDIT.CFG names the board log"),
               std::string::npos);
-    EXPECT_NE(Log().find(" : Log Viewer Error: " + c.shown + " doesn't exist!\r\n"),
+    EXPECT_NE(board_.Log().find(" : Log Viewer Error: " + c.shown + " doesn't exist!\r\n"),
               std::string::npos);
   }
 }
@@ -441,7 +438,8 @@ TEST_F(LogViewerTest, AShortConfigurationReadsItsMissingLinesAsEmpty) {
   ScreenRig rig(board_, /*door=*/true);
   rig.session.script().Caller("\r");
   EXPECT_EQ(View(rig), 0);
-  EXPECT_NE(Log().find(" : Log Viewer Error: C:\\RA\\ doesn't exist!\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : Log Viewer Error: C:\\RA\\ doesn't exist!\r\n"),
+            std::string::npos);
 }
 
 TEST_F(LogViewerTest, AFailedReadOfTheLogIsARunTimeError) {
@@ -470,43 +468,6 @@ TEST_F(LogViewerTest, QuitEndsTheUnlockedStateAndTheNoEchoFlag) {
   EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()));
   EXPECT_FALSE(rig.terminal.state().no_echo);
   EXPECT_EQ(TranscriptPage(rig.session.link().sent(), 2), (kTitle + Lines{"", kPrompt}));
-}
-
-TEST_F(LogViewerTest, TheLogRunModeAndTheMainMenuOpenIt) {
-  board_.WriteMinimalBoard();
-  std::vector<std::string> config = board_.Lines("system/KAV-EDIT.CFG");
-  config.resize(29);
-  config[28] = "RA.LOG";
-  board_.Write("system/KAV-EDIT.CFG", JoinDosLines(config));
-  WriteLog(kSmallLog);
-  {
-    testing::Session session(board_);
-    session.script().Caller("\r").Caller("L").Then([&] {
-      EXPECT_EQ(RowAt(session.caller(), 4), "a1");
-      EXPECT_EQ(RowAt(session.caller(), 7), kPrompt);
-    });
-    session.script().Caller("q").Then([&] {
-      EXPECT_EQ(RowAt(session.caller(), 14).substr(32), "[Q]uit to BBS") << "the menu again";
-    });
-    session.script().Caller("Q");
-    EXPECT_EQ(testing::RunKavEdit(session, {}), 0);
-    EXPECT_NE(Log().find(" : Log viewer loaded ...\r\n"), std::string::npos);
-  }
-  {
-    testing::Session session(board_);
-    session.script()
-        .Local("\r")
-        .Then([&] {
-          EXPECT_EQ(RowAt(session.local(), 1), kTitle[0]);
-          EXPECT_EQ(RowAt(session.local(), 4), "a1");
-          EXPECT_EQ(RowAt(session.local(), 7), kPrompt);
-        })
-        .Local("q");
-    EXPECT_EQ(testing::RunKavEdit(session, {"/L", "/log"}), 0);
-    EXPECT_NE(Log().find(" : Log Viewer forced\r\n"), std::string::npos);
-    EXPECT_TRUE(
-        testing::ScreenHas(session.local(), "Thanks for using The Kavorite User & Menu Editor!"));
-  }
 }
 
 }  // namespace

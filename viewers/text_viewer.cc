@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/text.h"
 #include "records/marker_files.h"
 #include "terminal/ansi.h"
@@ -34,18 +35,6 @@ constexpr int kCountDigits = 5;
 // The bright colour of a digit of the colour choice, "1" red to "7" white.
 std::string ChoiceColour(int digit) { return ansi::Sgr({30 + digit, 1}); }
 
-// The digits of an entry as a count; more than a count can hold is as
-// much as it can.
-int64_t CountOf(const std::string& digits) {
-  int64_t value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') continue;
-    if (value > (INT64_MAX - 9) / 10) return INT64_MAX;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 class TextViewer {
  public:
   explicit TextViewer(ProgramContext& context)
@@ -61,21 +50,28 @@ class TextViewer {
 
   // Until a file is open (true) or the name is empty (false).
   bool OpenFile() {
-    for (;;) {
+    bool opened = false;
+    CommandScreenSpec screen_spec;
+    screen_spec.draw = [this] {
       terminal_.ClearBoth();
-      SetNoEcho(terminal_, true);
+      terminal_.SetNoEcho(true);
       non_stop_ = false;
       search_.clear();
       WriteViewerHeading(terminal_, "File Viewer - Kav-Edit By: Orvel Dansky");
       terminal_.WriteBoth(std::string(kBrightWhite) + "Enter Filename <Enter To Exit> ->");
-      const std::string name = editors_.InputLine(kNameLength, "", "");
-      if (name.empty()) return false;
+    };
+    screen_spec.ask = [this]() -> std::optional<std::string> {
+      return editors_.InputLine(kNameLength, "", "");
+    };
+    // The entry is a file's name; an empty one leaves.
+    screen_spec.other = [this, &opened](const std::string& name) {
+      if (name.empty()) return After::kLeave;
       if (!context_.files.Exists(name)) {
         terminal_.WriteLineBoth("");
         terminal_.WriteLineBoth(std::string(kBrightWhite) + "File Not Found ...");
         context_.log.LogLine("File Viewer: File Not Found - " + UpperString(name));
         terminal_.PressEnter();
-        continue;
+        return After::kRedraw;
       }
       context_.log.LogLine("File Viewer: Loaded File - " + UpperString(name));
       file_ = context_.files.OpenForReading(name, 1);
@@ -88,8 +84,11 @@ class TextViewer {
       countdown_ = kPageLines;
       colour_ = kBrightWhite;
       current_ = 0;
-      return true;
-    }
+      opened = true;
+      return After::kLeave;
+    };
+    RunCommandScreen(screen_spec);
+    return opened;
   }
 
   void CloseFile() {
@@ -100,21 +99,25 @@ class TextViewer {
   // --- Paging ---
 
   void ShowFile() {
-    do {
-      ShowNextLine();
-      if (countdown_ == 0 && !non_stop_) {
-        WriteMorePrompt();
-        if (!WaitAtPrompt()) {
-          CloseFile();
-          return;
-        }
-      }
-    } while (!reader_->AtEnd());
-    terminal_.WriteLineBoth("");
-    terminal_.WriteLineBoth(std::string(kBrightCyan) + "End Of File ..." + kReset);
-    terminal_.PressEnter();
-    CloseFile();
-    reached_end_ = true;
+    ListScreenSpec screen_spec;
+    screen_spec.show_line = [this] { ShowNextLine(); };
+    screen_spec.page_full = [this] { return countdown_ == 0 && !non_stop_; };
+    screen_spec.page_end = [this] {
+      WriteMorePrompt();
+      if (WaitAtPrompt()) return After::kStay;
+      CloseFile();
+      return After::kLeave;
+    };
+    screen_spec.at_end = [this] { return reader_->AtEnd(); };
+    screen_spec.list_end = [this] {
+      terminal_.WriteLineBoth("");
+      terminal_.WriteLineBoth(std::string(kBrightCyan) + "End Of File ..." + kReset);
+      terminal_.PressEnter();
+      CloseFile();
+      reached_end_ = true;
+      return After::kLeave;
+    };
+    RunListScreen(screen_spec);
   }
 
   void ShowNextLine() {
@@ -181,7 +184,7 @@ class TextViewer {
                         "Advance How Many Lines? (Max = " + std::to_string(most) + ") ->");
     const std::string entry = editors_.InputLine(CountEntryLength(), "", "1234567890");
     if (entry.empty()) return;
-    const int64_t count = CountOf(entry);
+    const int64_t count = CountOfDigits(entry);
     if (count <= 0) return Refuse("Invalid Number Entered");
     if (count > most) return Refuse("That would take file past end of file");
     reader_->SkipLines(count);
@@ -194,7 +197,7 @@ class TextViewer {
                         "Go To What Line? (Max = " + std::to_string(total_) + ") ->");
     const std::string entry = editors_.InputLine(CountEntryLength(), "", "1234567890");
     if (entry.empty()) return;
-    const int64_t line = CountOf(entry);
+    const int64_t line = CountOfDigits(entry);
     if (line <= 0) return Refuse("Invalid Number Entered");
     if (line > total_) return Refuse("That would take file past end of file");
     reader_->Rewind();

@@ -17,7 +17,6 @@
 #include "platform/screen.h"
 #include "testing/fault_hooks.h"
 #include "testing/open_descriptors.h"
-#include "testing/program_run.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
 #include "testing/transcript.h"
@@ -72,7 +71,7 @@ class TextViewerTest : public ::testing::Test {
   // ended by Enter.
   void Type(ScreenRig& rig, const Lines& steps) {
     for (const std::string& step : steps) {
-      if (rig.run.LocalMode) {
+      if (rig.run.local_mode) {
         rig.session.script().Local(step);
       } else {
         rig.session.script().Caller(step);
@@ -83,7 +82,6 @@ class TextViewerTest : public ::testing::Test {
   void View(ScreenRig& rig) {
     EXPECT_EQ(EndingOf([&] { TextFileViewer(rig.context); }), -1);
   }
-  std::string Log() const { return board_.Read("system/KAVED.LOG"); }
 
   TestBoard board_;
 };
@@ -226,7 +224,7 @@ TEST_F(TextViewerTest, FileNamePromptFirstPageAndItsColoursOnBothScreens) {
       .Caller("\r")
       .Caller("\r");
   View(rig);
-  EXPECT_NE(Log().find(" : File Viewer: Loaded File - NOTES.TXT\r\n"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : File Viewer: Loaded File - NOTES.TXT\r\n"), std::string::npos);
 }
 
 TEST_F(TextViewerTest, HitIsHighlightedAgainstTheTextColour) {
@@ -380,9 +378,10 @@ TEST_F(TextViewerTest, MissingFilesAndWildcardsAreNotFound) {
       .Caller("\r")
       .Caller("\r");
   View(rig);
-  EXPECT_NE(Log().find(" : File Viewer: File Not Found - MISSING.TXT\r\n"), std::string::npos);
-  EXPECT_NE(Log().find(" : File Viewer: File Not Found - *.TXT\r\n"), std::string::npos);
-  EXPECT_EQ(Log().find("Loaded File"), std::string::npos);
+  EXPECT_NE(board_.Log().find(" : File Viewer: File Not Found - MISSING.TXT\r\n"),
+            std::string::npos);
+  EXPECT_NE(board_.Log().find(" : File Viewer: File Not Found - *.TXT\r\n"), std::string::npos);
+  EXPECT_EQ(board_.Log().find("Loaded File"), std::string::npos);
 }
 
 TEST_F(TextViewerTest, LeavingEndsTheUnlockedStateOnlyAfterAFileReachedItsEnd) {
@@ -536,32 +535,6 @@ TEST_F(TextViewerTest, LocalModeAtTheConsole) {
       .Local("\r");
   View(rig);
   EXPECT_TRUE(rig.session.link().sent().empty());
-}
-
-TEST_F(TextViewerTest, TheTextRunModeAndTheMainMenuOpenIt) {
-  board_.WriteMinimalBoard();
-  board_.Write("system/NOTES.TXT", NumberedText(5));
-  {
-    testing::Session session(board_);
-    session.script().Local("\r").Local("NOTES.TXT\r").Local("\r").Local("\r");
-    EXPECT_EQ(testing::RunKavEdit(session, {"/L", "/TEXT"}), 0);
-    EXPECT_NE(Log().find("Textfile viewer forced"), std::string::npos);
-    EXPECT_NE(Log().find("File Viewer: Loaded File - NOTES.TXT"), std::string::npos);
-  }
-  {
-    testing::Session session(board_);
-    const Screen& caller = session.caller();
-    session.script()
-        .Caller("\r")
-        .Caller("F")
-        .Caller("notes.txt\r")
-        .Then([&] { EXPECT_EQ(RowAt(caller, 5), "Line 5"); })
-        .Caller("\r")
-        .Caller("\r")
-        .Then([&] { EXPECT_EQ(TextAt(caller, 14, 33, 13), "[Q]uit to BBS"); })
-        .Caller("Q");
-    EXPECT_EQ(testing::RunKavEdit(session, {}), 0);
-  }
 }
 
 }  // namespace

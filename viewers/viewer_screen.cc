@@ -20,9 +20,4 @@ ScreenSpec PromptKeys() {
   return screen_spec;
 }
 
-void SetNoEcho(Terminal& terminal, bool no_echo) {
-  const TerminalState state = terminal.state();
-  terminal.SetTerminal(state.port, state.ansi, no_echo);
-}
-
 }  // namespace kav

@@ -18,7 +18,4 @@ void WriteViewerHeading(Terminal& terminal, std::string_view title);
 // as it was) and the key's echo is not erased.
 ScreenSpec PromptKeys();
 
-// Sets the no-echo flag; the port and the ANSI setting stay.
-void SetNoEcho(Terminal& terminal, bool no_echo);
-
 }  // namespace kav

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/file_layer.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
@@ -14,6 +15,8 @@
 #include "records/user_record.h"
 #include "terminal/console_input.h"
 #include "terminal/field_editors.h"
+#include "terminal/field_form.h"
+#include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
 
 namespace kav {
@@ -34,57 +37,56 @@ class Accedit {
     AccessFile file(files);
     int number = 0;
     AccessTemplate buffer = file.Read(number);
-    for (;;) {
-      Draw(number, buffer);
-      const char key = UpperString(std::string(1, ReadConsoleKey(terminal_)))[0];
-      switch (key) {
-        case 'A':
-          console_.DirectWrite("\r\nNew Name     ->");
-          buffer.Name.Set(Cut(ReadConsoleLine(editors_, kNameLength), kNameLength));
-          break;
-        case 'B':
-          console_.DirectWrite("\r\nNew Security ->");
-          buffer.Security = SecurityFrom(ReadConsoleLine(editors_, kLineLength));
-          break;
-        case 'C':
-          EditFlags(buffer.FlagsA);
-          break;
-        case 'D':
-          EditFlags(buffer.FlagsB);
-          break;
-        case 'E':
-          EditFlags(buffer.FlagsC);
-          break;
-        case 'F':
-          EditFlags(buffer.FlagsD);
-          break;
-        case '<':
-        case '>':
-          file.Write(number, buffer);
-          number = std::clamp(number + (key == '<' ? -1 : 1), 0, kLastAccessTemplate);
-          buffer = file.Read(number);
-          break;
-        case kKeyEscape:
-          file.Write(number, buffer);
-          return;
-        default:
-          break;
-      }
+    ScreenSpec screen_spec;
+    screen_spec.draw = [&] { Draw(number, buffer); };
+    screen_spec.watch_redraw_marker = false;
+    screen_spec.erase_echo = false;
+    screen_spec.take_key = [this] { return ReadConsoleKeyUpper(terminal_); };
+    // The template is drawn again after every key but Escape.
+    auto redraw_after = [](auto edit) {
+      return [edit](char key) {
+        edit(key);
+        return After::kRedraw;
+      };
+    };
+    screen_spec.other_key = [](char) { return After::kRedraw; };
+    screen_spec.keys = {
+        {'A', Changes::kNothing, redraw_after([&](char) {
+           console_.DirectWrite("\r\nNew Name     ->");
+           buffer.Name.Set(Cut(ReadConsoleLine(editors_, kNameLength), kNameLength));
+         })},
+        {'B', Changes::kNothing, redraw_after([&](char) {
+           console_.DirectWrite("\r\nNew Security ->");
+           // Outside 0 to 32767 the level is 0.
+           buffer.Security = static_cast<uint16_t>(
+               NumberWithinOrZero(ReadConsoleLine(editors_, kLineLength), 0, kHighestSecurity));
+         })},
+        {'C', Changes::kNothing, redraw_after([&](char) { EditFlags(buffer.FlagsA); })},
+        {'D', Changes::kNothing, redraw_after([&](char) { EditFlags(buffer.FlagsB); })},
+        {'E', Changes::kNothing, redraw_after([&](char) { EditFlags(buffer.FlagsC); })},
+        {'F', Changes::kNothing, redraw_after([&](char) { EditFlags(buffer.FlagsD); })},
+    };
+    for (char step : {'<', '>'}) {
+      screen_spec.keys.push_back({step, Changes::kNothing, redraw_after([&](char key) {
+                                    file.Write(number, buffer);
+                                    number = std::clamp(number + (key == '<' ? -1 : 1), 0,
+                                                        kLastAccessTemplate);
+                                    buffer = file.Read(number);
+                                  })});
     }
+    screen_spec.keys.push_back({static_cast<char>(kKeyEscape), Changes::kNothing, [&](char) {
+                                  file.Write(number, buffer);
+                                  return After::kLeave;
+                                }});
+    RunScreen(terminal_, screen_spec);
   }
 
  private:
-  static uint16_t SecurityFrom(const std::string& line) {
-    const int32_t value = ParseNumber(line).value_or(0);
-    return value < 0 || value > kHighestSecurity ? 0 : static_cast<uint16_t>(value);
-  }
-
   void EditFlags(uint8_t& group) {
-    std::string entry;
-    while (entry.size() != 8) {
+    const std::string entry = AskUntilWhole(8, [&] {
       console_.DirectWrite("\r\nOld Flags: " + FlagString(group) + "\r\nNew Flags: ");
-      entry = editors_.LocalFieldInput("", 8, "X-", ' ', kEditColour, Echo::kPlain);
-    }
+      return editors_.LocalFieldInput("", 8, "X-", ' ', kEditColour, Echo::kPlain);
+    });
     group = ParseFlagString(entry);
   }
 
@@ -103,7 +105,7 @@ class Accedit {
     console_.DirectWriteLine("[>] Next");
     console_.DirectWriteLine("[<] Previous");
     console_.DirectWriteLine("Escape : Quit");
-    console_.DirectWrite("Select:");
+    console_.DirectWrite(kSelectWord);
   }
 
   LocalConsole& console_;

@@ -1,5 +1,6 @@
 #include "companions/flagedit/flagedit.h"
 
+#include <functional>
 #include <string>
 
 #include "platform/file_layer.h"
@@ -11,6 +12,7 @@
 #include "records/flag_file.h"
 #include "terminal/console_input.h"
 #include "terminal/field_editors.h"
+#include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
 
 namespace kav {
@@ -28,21 +30,32 @@ class Flagedit {
     console_.ClearScreen();
     CreateFlagFileIfMissing(files_);
     lines_ = ReadFlagLines(files_);
-    for (;;) {
-      DrawMain();
-      const char key = Key();
-      if (key >= 'A' && key <= 'D') EditGroup(key - 'A');
-      if (key == 'Q') break;
+    ScreenSpec screen_spec = ConsoleScreen([this] { DrawMain(); });
+    for (char group = 'A'; group <= 'D'; ++group) {
+      screen_spec.keys.push_back({group, Changes::kNothing, [this](char key) {
+                                    EditGroup(key - 'A');
+                                    return After::kRedraw;
+                                  }});
     }
+    screen_spec.keys.push_back({'Q', Changes::kNothing, [](char) { return After::kLeave; }});
+    RunScreen(terminal_, screen_spec);
     console_.DirectWrite("\r\nSave? (Y/N)");
-    char answer = ' ';
-    while (answer != 'Y' && answer != 'N') answer = Key();
-    if (answer == 'Y') WriteFlagLines(files_, lines_);
+    if (AnswerYesOrNoAtConsole(terminal_)) WriteFlagLines(files_, lines_);
     console_.ClearScreen();
   }
 
  private:
-  char Key() { return UpperString(std::string(1, ReadConsoleKey(terminal_)))[0]; }
+  // A menu of the console: drawn again after every key but the one that
+  // leaves it.
+  ScreenSpec ConsoleScreen(std::function<void()> draw) {
+    ScreenSpec screen_spec;
+    screen_spec.draw = std::move(draw);
+    screen_spec.watch_redraw_marker = false;
+    screen_spec.erase_echo = false;
+    screen_spec.take_key = [this] { return ReadConsoleKeyUpper(terminal_); };
+    screen_spec.other_key = [](char) { return After::kRedraw; };
+    return screen_spec;
+  }
 
   void Heading() {
     console_.ClearScreen();
@@ -58,11 +71,11 @@ class Flagedit {
     }
     console_.DirectWriteLine("[Q] Quit   ");
     console_.DirectWriteLine("");
-    console_.DirectWrite("Select:");
+    console_.DirectWrite(kSelectWord);
   }
 
   void EditGroup(int group) {
-    for (;;) {
+    ScreenSpec screen_spec = ConsoleScreen([this, group] {
       Heading();
       for (int flag = 0; flag < kFlagsPerGroup; ++flag) {
         console_.DirectWriteLine("[" + std::to_string(flag + 1) + "] " + Name(group, flag) + ": " +
@@ -70,11 +83,16 @@ class Flagedit {
       }
       console_.DirectWriteLine("[Q] Quit To Main");
       console_.DirectWriteLine("");
-      console_.DirectWrite("Select:");
-      const char key = Key();
-      if (key == 'Q') return;
-      if (key >= '1' && key <= '8') EditFlag(group, key - '1');
+      console_.DirectWrite(kSelectWord);
+    });
+    for (char key = '1'; key <= '8'; ++key) {
+      screen_spec.keys.push_back({key, Changes::kNothing, [this, group](char flag) {
+                                    EditFlag(group, flag - '1');
+                                    return After::kRedraw;
+                                  }});
     }
+    screen_spec.keys.push_back({'Q', Changes::kNothing, [](char) { return After::kLeave; }});
+    RunScreen(terminal_, screen_spec);
   }
 
   void EditFlag(int group, int flag) {

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "records/password.h"
 #include "records/password_file.h"
+#include "terminal/console_input.h"
 #include "terminal/field_editors.h"
 #include "terminal/terminal.h"
 
@@ -19,16 +20,6 @@ namespace kav {
 namespace {
 
 constexpr size_t kMaxEntry = 255;
-
-// Y or N from the keyboard, upper-cased; every other key is passed over.
-char YesOrNo(Terminal& terminal) {
-  for (;;) {
-    const KeyEvent key = *terminal.NextInput(Terminal::LocalOnlyPolicy()).local;
-    if (key.extended) continue;
-    const char upper = UpperString(std::string(1, static_cast<char>(key.code)))[0];
-    if (upper == 'Y' || upper == 'N') return upper;
-  }
-}
 
 void Dialogue(Platform& platform) {
   FileLayer& files = platform.files;
@@ -41,7 +32,7 @@ void Dialogue(Platform& platform) {
                       (IsNoPasswordLine(stored) ? "None" : "Set (hidden)"));
   console.DirectWrite("\r\n\r\n");
   console.DirectWrite("Change It? (Y/N)");
-  if (YesOrNo(terminal) == 'N') return;
+  if (!AnswerYesOrNoAtConsole(terminal)) return;
   console.DirectWrite("\r\n");
   console.DirectWrite("New Password ->");
   FieldEditors editors(terminal);

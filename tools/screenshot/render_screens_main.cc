@@ -4,7 +4,8 @@
 //   render-screens --font FONT.psf[.gz] OUTDIR [NAME...]
 //   render-screens --list
 //
-// Every stop of the tour (or the named ones) becomes OUTDIR/NAME.png.
+// Every stop of the tour the README shows (or the named ones, of any stop)
+// becomes OUTDIR/NAME.png.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() == 1 && arguments[0] == "--list") {
     for (const kav::TourStop& stop : kav::ScreenTour()) {
-      std::printf("%-16s %s\n", stop.name.c_str(), stop.caption.c_str());
+      std::printf("%-20s %s%s\n", stop.name.c_str(), stop.caption.c_str(),
+                  stop.pictured ? " (README)" : "");
     }
     return 0;
   }
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     bool any = false;
     std::string boxes;  // characters shown that the font lacks
     for (const kav::TourStop& stop : kav::ScreenTour()) {
-      bool take = wanted.empty();
+      bool take = wanted.empty() && stop.pictured;
       for (const std::string& name : wanted) take = take || name == stop.name;
       if (!take) continue;
       any = true;

@@ -5,37 +5,21 @@
 
 #include "demo/demo_board.h"
 #include "platform/ending.h"
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
+#include "testing/screen_stops.h"
 #include "testing/session.h"
 
 namespace kav {
 
 const std::vector<TourStop>& ScreenTour() {
-  // Enter passes the banner.
-  static const std::vector<TourStop> stops = {
-      {"main-menu",
-       "The main menu, in local mode",
-       {"/L"},
-       {"\r"},
-       "The Kavorite User/Menu Editor"},
-      {"user-editor",
-       "The user editor on the sysop's record",
-       {"/L"},
-       {"\r", "U"},
-       "Users Name: Dale Whitcomb"},
-      {"menu-line-editor",
-       "The menu line editor on a line of the main menu",
-       {"/L"},
-       {"\r", "M", "\r", "main\r", "3\r"},
-       "Goto another menu"},
-      {"log-viewer",
-       "The board log viewer at the log's first block",
-       {"/L"},
-       {"\r", "L"},
-       "Log Viewer - Orvel Dansky"},
-      {"configuration-menu", "The configuration menu", {"/L"}, {"\r", "C"}, "Configuration Menu"},
-  };
-
+  static const std::vector<TourStop> stops = [] {
+    std::vector<TourStop> tour;
+    for (const testing::ScreenStop& stop : testing::ScreenStops()) {
+      if (stop.program != "kav-edit") continue;
+      tour.push_back({stop.name, stop.caption, {"/L"}, stop.keys, stop.shows, stop.pictured});
+    }
+    return tour;
+  }();
   return stops;
 }
 

@@ -1,10 +1,11 @@
-// The screens the README shows, each reached the way a sysop reaches it: a
-// fresh demo board, kav-edit started with the stop's parameters, the stop's
+// The screens of kav-edit as pictures, each reached the way a sysop reaches
+// it: a fresh demo board, kav-edit started in local mode (/L), the stop's
 // keys typed at the console one wait at a time, and the local screen (80 x
 // 25, status line included) taken when the program next waits for a key.
 //
-// A new screen gets its picture by adding one stop to the table in
-// screen_tour.cc.
+// The stops are kav-edit's of the table of screens (testing/screen_stops.cc),
+// which the goldens and HACKING.md's screens index read too; the README
+// shows the pictured ones.
 #pragma once
 
 #include <string>
@@ -20,6 +21,7 @@ struct TourStop {
   std::vector<std::string> arguments;  // kav-edit's parameters
   std::vector<std::string> keys;       // CP437 keys, each group handed over at one wait
   std::string shows;                   // a text that stands on the stop's screen
+  bool pictured = false;               // the README shows it
 };
 
 const std::vector<TourStop>& ScreenTour();

@@ -234,7 +234,7 @@ TEST(ScreenTour, EveryStopReachesItsScreenOnTheDemoBoard) {
 }
 
 TEST(ScreenTour, AStopThatIsNeverReachedSaysSo) {
-  const TourStop usage{"usage", "", {"?"}, {"\r"}, ""};
+  const TourStop usage{"usage", "", {"?"}, {"\r"}, "", false};
   try {
     CaptureStop(usage);
     FAIL() << "no error";

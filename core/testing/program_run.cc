@@ -1,4 +1,4 @@
-#include "testing/program_run.h"
+#include "core/testing/program_run.h"
 
 #include "core/kav_edit.h"
 
