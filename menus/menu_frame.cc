@@ -3,6 +3,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "terminal/ansi.h"
+#include "terminal/key_label.h"
 
 namespace kav {
 namespace {
@@ -13,8 +14,7 @@ constexpr char kHorizontal[] = "\xC4";
 }  // namespace
 
 FramePiece FrameLabel(int column, char key, std::string_view name) {
-  std::string text = std::string(ansi::kBrightBlue) + "[" + ansi::kBrightWhite + key +
-                     ansi::kBrightBlue + "]" + std::string(name);
+  std::string text = KeyInBrackets(key, ansi::kBrightBlue) + std::string(name);
   return {column, text, 3 + static_cast<int>(name.size())};
 }
 

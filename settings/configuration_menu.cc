@@ -18,6 +18,7 @@
 #include "records/user_record.h"
 #include "terminal/ansi.h"
 #include "terminal/field_form.h"
+#include "terminal/key_label.h"
 #include "terminal/password_gate.h"
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
@@ -46,8 +47,7 @@ constexpr char kLine[] = "\xC4";
 
 // "[K] Name" in the menu's colours.
 std::string ItemLabel(char key, std::string_view name) {
-  return std::string(ansi::kBlue) + "[" + ansi::kBrightWhite + key + ansi::kBlue + "]" +
-         ansi::kBrightCyan + " " + std::string(name);
+  return KeyInBrackets(key, ansi::kBlue) + ansi::kBrightCyan + " " + std::string(name);
 }
 
 void DrawScreen(Terminal& terminal) {

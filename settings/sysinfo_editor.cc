@@ -15,6 +15,7 @@
 #include "terminal/ansi.h"
 #include "terminal/board_file_check.h"
 #include "terminal/field_form.h"
+#include "terminal/key_label.h"
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
 
@@ -50,9 +51,8 @@ std::string RowEnd() {
 }
 
 std::string ItemRow(int row, char key, std::string_view name, int blanks_after) {
-  return RowStart(row) + kSide + "  " + ansi::kBrightBlue + "[" + ansi::kBrightWhite + key +
-         ansi::kBrightBlue + "] " + ansi::kBrightCyan + std::string(name) + Blanks(blanks_after) +
-         RowEnd();
+  return RowStart(row) + kSide + "  " + KeyInBrackets(key, ansi::kBrightBlue) + " " +
+         ansi::kBrightCyan + std::string(name) + Blanks(blanks_after) + RowEnd();
 }
 
 // The 56 columns wide box of rows 1 to 7; every row but the last ends with

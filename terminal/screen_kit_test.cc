@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/key_label.h"
 #include "testing/screen_rig.h"
 #include "testing/session.h"
 
@@ -294,6 +295,14 @@ TEST(Row24Test, SendsEachFormOfSelectInItsOwnOrder) {
   EXPECT_EQ(YesOrNoQuestion("Save? "), at + clear + ansi::kBrightRed + "Save? " + w + "Y" +
                                            ansi::kBrightRed + "es or " + w + "N" +
                                            ansi::kBrightRed + "o?");
+}
+
+TEST(KeyLabelTest, PutsTheKeyInBracketsOfTheScreensColour) {
+  EXPECT_EQ(
+      KeyInBrackets('A', ansi::kBrightBlue),
+      std::string(ansi::kBrightBlue) + "[" + ansi::kBrightWhite + "A" + ansi::kBrightBlue + "]");
+  EXPECT_EQ(KeyInBrackets("Esc", ansi::kBrightRed, ansi::kCyan),
+            std::string(ansi::kBrightRed) + "[" + ansi::kCyan + "Esc" + ansi::kBrightRed + "]");
 }
 
 TEST(Row24Test, AskYesNoTakesOnlyYOrNWithoutEcho) {

@@ -11,6 +11,7 @@
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
 #include "terminal/board_file_check.h"
+#include "terminal/key_label.h"
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
@@ -34,8 +35,7 @@ std::string Rule(int length) {
 }
 
 std::string Command(char key, const char* rest) {
-  return std::string(ansi::kBrightCyan) + "[" + ansi::kBrightWhite + key + ansi::kBrightCyan + "]" +
-         ansi::kYellow + rest;
+  return KeyInBrackets(key, ansi::kBrightCyan) + ansi::kYellow + rest;
 }
 
 std::string EditScreenKey(char key, const char* what) {

@@ -10,6 +10,7 @@
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
+#include "terminal/key_label.h"
 #include "terminal/program_context.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
@@ -44,8 +45,7 @@ std::string Label(const char* label) {
 }
 
 std::string KeyLabel(char key, const char* label) {
-  return std::string(ansi::kBrightRed) + "[" + ansi::kBrightWhite + key + ansi::kBrightRed + "]" +
-         label;
+  return KeyInBrackets(key, ansi::kBrightRed) + label;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
+#include "terminal/key_label.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
 #include "users/extra_commands.h"
@@ -50,10 +51,7 @@ int BracketColumn(const UserField& field) {
   return 2;
 }
 
-std::string KeyPiece(std::string_view key) {
-  return std::string(ansi::kBrightBlue) + "[" + ansi::kBrightWhite + std::string(key) +
-         ansi::kBrightBlue + "]";
-}
+std::string KeyPiece(std::string_view key) { return KeyInBrackets(key, ansi::kBrightBlue); }
 
 // Keys that never draw a refusal: looking, stepping, searching, the other
 // screens, and the keys a terminal sends by itself.

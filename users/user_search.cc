@@ -13,6 +13,7 @@
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
 #include "terminal/key_choice.h"
+#include "terminal/key_label.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
 
@@ -28,8 +29,7 @@ constexpr size_t kShortestGotoEntry = 5;
 
 // "[" key "]" in the colours of row 24's menus, then `rest` in bright cyan.
 std::string Choice(std::string_view key, std::string_view rest) {
-  return std::string(ansi::kBrightRed) + "[" + ansi::kBrightWhite + std::string(key) +
-         ansi::kBrightRed + "]" + ansi::kBrightCyan + std::string(rest);
+  return KeyInBrackets(key, ansi::kBrightRed) + ansi::kBrightCyan + std::string(rest);
 }
 
 std::string SkipOrSearchMenu() {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "terminal/ansi.h"
+#include "terminal/key_label.h"
 #include "terminal/screen_kit.h"
 
 namespace kav {
@@ -22,10 +23,7 @@ constexpr int kValueColumn = 30;
 constexpr int kFirstValueRow = 3;
 constexpr int kInnerWidth = 39;
 
-std::string KeyPiece(std::string_view key) {
-  return std::string(ansi::kBrightBlue) + "[" + ansi::kBrightWhite + std::string(key) +
-         ansi::kBrightBlue + "]";
-}
+std::string KeyPiece(std::string_view key) { return KeyInBrackets(key, ansi::kBrightBlue); }
 
 // "Echomail Scan" (N, bit 5 of Options2) is the one setting whose bit says
 // the opposite: set, the board leaves echomail out of the mailbox scan.

@@ -13,6 +13,7 @@
 #include "records/marker_files.h"
 #include "terminal/ansi.h"
 #include "terminal/board_file_check.h"
+#include "terminal/key_label.h"
 #include "terminal/screen_kit.h"
 #include "viewers/dos_text_reader.h"
 #include "viewers/file_line.h"
@@ -41,8 +42,7 @@ constexpr int64_t kHeadingLines = 2;
 
 // "[K]rest" in the prompts' colours.
 std::string Choice(char key, const char* rest) {
-  return std::string(kBrightCyan) + "[" + kBrightWhite + key + kBrightCyan + "]" + kBrightYellow +
-         rest;
+  return KeyInBrackets(key, kBrightCyan) + kBrightYellow + rest;
 }
 
 // Counts the lines of a listing down to a pause; the first page of a
