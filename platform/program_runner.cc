@@ -25,7 +25,7 @@ std::optional<AboutAnswer> AnswerAboutRequest(const ProgramAbout& about,
       return AboutAnswer{
           "Usage: " + about.name + "\n\nSee the manual page: man " + about.name + "\n", 0};
     }
-    if (argument.starts_with('-') && argument != "-?") {
+    if (argument.starts_with('-') && argument != "-?" && !about.reads_its_own_options) {
       // Typed at a shell (UTF-8); a control code in it must not drive the terminal.
       std::string shown = argument;
       for (char& c : shown) {

@@ -57,6 +57,10 @@ int HostMain(const char* name, int argc, char** argv, const HostProgram& run,
 struct ProgramAbout {
   std::string name;   // the command, "kav-edit"
   std::string usage;  // UTF-8 lines for --help, each ended by "\n"
+  // A program with options of its own ("--users", "--json", "--") reads
+  // them itself and refuses the unknown ones in the same words; the others
+  // take none, so any option but -? is refused before they run.
+  bool reads_its_own_options = false;
 };
 int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});

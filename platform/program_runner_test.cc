@@ -43,6 +43,14 @@ TEST(AnswerAboutRequest, HelpVersionAndUnknownOptionsTheFirstOneCounts) {
   }
 }
 
+TEST(AnswerAboutRequest, AProgramThatReadsItsOwnOptionsGetsThemButHelpAndVersionAreAnswered) {
+  const ProgramAbout about{"kavuser", "Usage: kavuser\n", /*reads_its_own_options=*/true};
+  EXPECT_EQ(AnswerAboutRequest(about, {"--users", "/srv/ra", "list", "--json"}), std::nullopt);
+  EXPECT_EQ(AnswerAboutRequest(about, {"show", "--", "1"}), std::nullopt);
+  EXPECT_EQ(AnswerAboutRequest(about, {"list", "-h"}), (AboutAnswer{"Usage: kavuser\n", 0}));
+  EXPECT_EQ(AnswerAboutRequest(about, {"--version"})->exit_code, 0);
+}
+
 TEST(AnswerAboutRequest, AProgramWithoutAUsageTextNamesItsManualPage) {
   EXPECT_EQ(AnswerAboutRequest(ProgramAbout{"flagedit", ""}, {"--help"}),
             (AboutAnswer{"Usage: flagedit\n\nSee the manual page: man flagedit\n", 0}));

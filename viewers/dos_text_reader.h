@@ -7,7 +7,7 @@
 // Any other byte (NUL, escape, binary) is text.
 //
 // Data model: one block of the file (kDefaultBlockSize bytes, read at once
-// into page-aligned memory, see viewers/file_block.h)
+// into page-aligned memory, see platform/file_block.h)
 // and the place in it where the next line starts; a line that runs past its
 // block is gathered into a buffer of 256 bytes. Nothing else is kept, so
 // memory stays the same for any file. The position is always at the start
@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "platform/file_layer.h"
-#include "viewers/file_block.h"
+#include "platform/file_block.h"
 #include "viewers/text_search.h"
 
 namespace kav {

@@ -16,6 +16,7 @@
 #include "core/kav_edit.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/file_block.h"
 #include "platform/file_layer.h"
 #include "platform/platform.h"
 #include "platform/program_runner.h"
@@ -41,7 +42,7 @@ constexpr int64_t kRecordSize = static_cast<int64_t>(kUserRecordSize);
 // a block that stays in the processor's cache while it is looked at.
 constexpr int64_t kRecordsPerBlock = 128;
 // Standard output is handed on in pieces of about this size.
-constexpr size_t kOutputPiece = 1 << 16;
+constexpr size_t kOutputPiece = 1 << 18;
 
 // --- Endings ---
 
@@ -224,10 +225,12 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
 void ForEachRecord(RecordFile& file,
                    const std::function<bool(int64_t number, std::string_view image)>& take) {
   const int64_t count = file.RecordCount();
-  std::string block;
+  // Placed in memory as in the file's pages: the kernel's copy is much
+  // faster so (see platform/file_block.h).
+  FileBlock block;
   for (int64_t first = 0; first < count; first += kRecordsPerBlock) {
     const int64_t wanted = std::min(kRecordsPerBlock, count - first);
-    file.ReadBytesInto(first * kRecordSize, static_cast<size_t>(wanted * kRecordSize), block);
+    block.Read(file, first * kRecordSize, static_cast<size_t>(wanted * kRecordSize));
     const int64_t in_block = static_cast<int64_t>(block.size()) / kRecordSize;
     for (int64_t i = 0; i < in_block; ++i) {
       const std::string_view image(block.data() + i * kRecordSize, kUserRecordSize);

@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
   kav::HostShellIo io;
   return kav::CommandLineHostMain(
-      kav::ProgramAbout{"kavuser", kav::KavuserUsage()}, argc, argv,
+      kav::ProgramAbout{"kavuser", kav::KavuserUsage(), /*reads_its_own_options=*/true}, argc, argv,
       [&io](kav::Platform& platform, const std::vector<std::string>& arguments,
             std::string* report) { return kav::RunKavuser(platform, io, arguments, report); });
 }

@@ -733,6 +733,16 @@ TEST_F(KavuserTest, TheBuiltProgramGivesItsExitCodesAndItsOutput) {
   run = RunBuilt(system, drive_c, {"check"});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, "no problems: 4 users\n");
+  // Its own options reach it: none is refused as the other programs refuse
+  // theirs.
+  run = RunBuilt(system, drive_c, {"--users", board_.Path("drive_c/RA"), "check"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "no problems: 4 users\n");
+  run = RunBuilt(system, drive_c, {"list", "--json", "--where", "Name=ann"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out).size(), 1u);
+  run = RunBuilt(system, drive_c, {"show", "--", "1"});
+  EXPECT_EQ(run.code, 0) << run.err;
   board_.Write(kIndexFile, "");
   EXPECT_EQ(RunBuilt(system, drive_c, {"check"}).code, 1);
   chmod(board_.Path(kUsersFile).c_str(), 0444);

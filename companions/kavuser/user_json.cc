@@ -61,8 +61,10 @@ char* Put(char* at, const Slot& slot) {
   return at + slot.size;
 }
 
-[[gnu::always_inline]] inline char* PutString(char* at, std::string_view cp437) {
-  const std::array<JsonCharacter, 256>& characters = JsonCharacters();
+// `characters`: JsonCharacters(), looked up once per object rather than per
+// text (each look is a check that the table is made).
+[[gnu::always_inline]] inline char* PutString(char* at, std::string_view cp437,
+                                              const std::array<JsonCharacter, 256>& characters) {
   *at++ = '"';
   for (unsigned char byte : cp437) {
     if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
@@ -117,6 +119,7 @@ const std::vector<Member>& Members() {
 }  // namespace
 
 char* WriteUserJson(char* at, int64_t number, std::string_view image, bool with_raw) {
+  const std::array<JsonCharacter, 256>& characters = JsonCharacters();
   at = Put(at, "{\"record\": ");
   at = PutNumber(at, number);
   for (const Member& member : Members()) {
@@ -130,10 +133,10 @@ char* WriteUserJson(char* at, int64_t number, std::string_view image, bool with_
         at = PutFlags(at, static_cast<uint8_t>(image[field.offset]));
         break;
       case NamedFieldKind::kProtocol:
-        at = PutString(at, image.substr(field.offset, image[field.offset] != '\0'));
+        at = PutString(at, image.substr(field.offset, image[field.offset] != '\0'), characters);
         break;
       default:
-        at = PutString(at, NamedFieldViewIn(image, field));
+        at = PutString(at, NamedFieldViewIn(image, field), characters);
         break;
     }
   }

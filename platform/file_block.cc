@@ -1,4 +1,4 @@
-#include "viewers/file_block.h"
+#include "platform/file_block.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-// The block the viewers' passes read into: the bytes asked for, each at
+// The block a pass over a file reads into: the bytes asked for, each at
 // its file place within a memory page, and the bytes a pass carries into
 // its next block kept rather than read again.
-#include "viewers/file_block.h"
+#include "platform/file_block.h"
 
 #include <gtest/gtest.h>
 
