@@ -121,16 +121,5 @@ TEST(DemoBoardMenusTest, BothLanguagesMenusOpenAndSimulate) {
             std::string::npos);
 }
 
-TEST_F(MenuEditorWalkTest, AMissingLanguageFileEndsTheRun) {
-  board_.Remove("drive_c/RA/LANGUAGE.RA");
-  board_.Write(testing::UnlockedMarkerPath(), "");
-  Session session(board_);
-  session.script().Local("\r").Then([&] { board_.Write(testing::UnlockedMarkerPath(), ""); });
-  EXPECT_EQ(RunLocal(session), 0);
-  EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\LANGUAGE.RA doesnt exist!"));
-  EXPECT_FALSE(ScreenHas(session.local(), "Thanks for using"));
-  EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath()));
-}
-
 }  // namespace
 }  // namespace kav

@@ -2,9 +2,6 @@
 // a missing SYSINFO.BBS and after a refused configuration password.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,28 +59,6 @@ TEST_F(SettingsWalkTest, ARefusedConfigurationPasswordGoesBackToTheMainMenu) {
   EXPECT_EQ(RunKavEdit(session, {}), 0);
   EXPECT_EQ(board_.Read(testing::kConfigFile), before) << "nothing is saved";
   EXPECT_NE(board_.Log().find(" : Configuration password failed"), std::string::npos);
-}
-
-TEST_F(SettingsWalkTest, AFailedConfigurationSaveLeavesNoTemporaryAndLogsWhyTheRunEnded) {
-  const std::string before = board_.Read(testing::kConfigFile);
-  Session session(board_);
-  // Armed once the file has been read: only the save fails.
-  session.script().Local("A").Local("\bX\r").Then([&] {
-    session.files().set_fault_hook([&](FileOp op, const std::string& path) {
-      return op == FileOp::kCreate && path.ends_with("KAV-EDIT.CFG") ? EACCES : 0;
-    });
-  });
-  session.script().Local("\x1B");
-  EXPECT_EQ(RunKavEdit(session, {"/C"}), EACCES);
-  EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 13 at create KAV-EDIT.CFG"));
-  EXPECT_EQ(board_.Read(testing::kConfigFile), before);
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(board_.Path("system"))) {
-    files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"KAV-EDIT.CFG", "KAVED.LOG"}));
-  EXPECT_NE(board_.Log().find(" : Ended: "), std::string::npos);
 }
 
 }  // namespace

@@ -255,25 +255,5 @@ TEST_F(UserEditorWalkTest, ResetTakesAtMostFifteenCharacters) {
   EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
 }
 
-TEST_F(UserEditorWalkTest, MissingIndexAtSaveEndsTheRunAfterTheRecordIsWritten) {
-  Session session(board_);
-  const std::string marker = testing::UnlockedMarkerPath();
-  session.script()
-      .Local("\r")
-      .Local("U")
-      .Local("E" + testing::Backspaces(3) + "7\r")
-      .Then([&] {
-        board_.Remove("drive_c/RA/USERSIDX.BBS");
-        board_.Write(marker, "");
-      })
-      .Local("*")
-      .Local("Y");
-  EXPECT_EQ(RunKavEdit(session, {"/L"}), 0);
-  EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
-  EXPECT_EQ(Stored(0).Security, 7);
-  EXPECT_FALSE(board_.Has("drive_c/RA/USERSIDX.BBS"));
-  EXPECT_FALSE(board_.Has(marker));
-}
-
 }  // namespace
 }  // namespace kav

@@ -181,12 +181,13 @@ TEST_F(MenuDirectoryTest, ANameThatIsNoPlainDosFileNameIsRefused) {
 
 TEST_F(MenuDirectoryTest, AMissingLanguageFileEndsTheRun) {
   board_.Remove("drive_c/RA/LANGUAGE.RA");
+  board_.Write(testing::UnlockedMarkerPath(), "");
   ScreenRig rig(board_);
   Session& session = rig.session;
   EXPECT_EQ(RunLocal(rig), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\LANGUAGE.RA doesnt exist!"));
   EXPECT_FALSE(ScreenHas(session.local(), "Thanks for using"));
-  // The program's ending erases the marker (core/menu_editor_walk_test.cc).
+  EXPECT_FALSE(board_.Has(testing::UnlockedMarkerPath())) << "the ending erases it";
 }
 
 }  // namespace

@@ -730,16 +730,20 @@ TEST_F(UserEditScreenTest, SaveShowsSavedForTwoSecondsThenSelect) {
 TEST_F(UserEditScreenTest, MissingIndexAtSaveEndsTheRunAfterTheRecordIsWritten) {
   ScreenRig rig(board_);
   Session& session = rig.session;
+  const std::string marker = testing::UnlockedMarkerPath();
   session.script()
       .Local("E" + Backspaces(3) + "7\r")
-      .Then([&] { board_.Remove("drive_c/RA/USERSIDX.BBS"); })
+      .Then([&] {
+        board_.Remove("drive_c/RA/USERSIDX.BBS");
+        board_.Write(marker, "");
+      })
       .Local("*")
       .Local("Y");
   EXPECT_EQ(RunLocal(rig), 0);
   EXPECT_TRUE(ScreenHas(session.local(), "C:\\RA\\USERSIDX.BBS is missing!"));
   EXPECT_EQ(Stored(0).Security, 7);
   EXPECT_FALSE(board_.Has("drive_c/RA/USERSIDX.BBS"));
-  // The program's ending erases the marker (core/user_editor_walk_test.cc).
+  EXPECT_FALSE(board_.Has(marker));
 }
 
 TEST_F(UserEditScreenTest, SysopChatAtTheEditScreenRedrawsIt) {
