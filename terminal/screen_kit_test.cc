@@ -36,21 +36,21 @@ struct LoopCase {
 };
 
 ScreenSpec ReportingScreen(Events& events) {
-  ScreenSpec spec;
-  spec.draw = [&events] { events.push_back("draw"); };
-  spec.draw_values = [&events] { events.push_back("values"); };
+  ScreenSpec screen_spec;
+  screen_spec.draw = [&events] { events.push_back("draw"); };
+  screen_spec.draw_values = [&events] { events.push_back("values"); };
   auto handler = [&events](After after) {
     return [&events, after](char key) {
       events.push_back(std::string("key ") + key);
       return after;
     };
   };
-  spec.keys = {{'A', Changes::kNothing, handler(After::kStay)},
-               {'R', Changes::kNothing, handler(After::kRedraw)},
-               {'C', Changes::kRecord, handler(After::kStay)},
-               {'X', Changes::kNothing, handler(After::kLeave)}};
-  spec.erase_echo = false;
-  return spec;
+  screen_spec.keys = {{'A', Changes::kNothing, handler(After::kStay)},
+                      {'R', Changes::kNothing, handler(After::kRedraw)},
+                      {'C', Changes::kRecord, handler(After::kStay)},
+                      {'X', Changes::kNothing, handler(After::kLeave)}};
+  screen_spec.erase_echo = false;
+  return screen_spec;
 }
 
 const LoopCase kLoopCases[] = {
@@ -60,7 +60,7 @@ const LoopCase kLoopCases[] = {
      false,
      {"draw", "values", "key X"}},
     {"does not draw on entry when told not to",
-     [](ScreenSpec& spec, Events&) { spec.draw_on_entry = false; },
+     [](ScreenSpec& screen_spec, Events&) { screen_spec.draw_on_entry = false; },
      "X",
      false,
      {"key X"}},
@@ -75,13 +75,13 @@ const LoopCase kLoopCases[] = {
      true,
      {"draw", "values", "draw", "values", "key X"}},
     {"leaves the redraw marker alone when it does not watch it",
-     [](ScreenSpec& spec, Events&) { spec.watch_redraw_marker = false; },
+     [](ScreenSpec& screen_spec, Events&) { screen_spec.watch_redraw_marker = false; },
      "X",
      true,
      {"draw", "values", "key X"}},
     {"lets the screen decide on the redraw marker",
-     [](ScreenSpec& spec, Events& events) {
-       spec.on_redraw_marker = [&events] {
+     [](ScreenSpec& screen_spec, Events& events) {
+       screen_spec.on_redraw_marker = [&events] {
          events.push_back("marker");
          return After::kLeave;
        };
@@ -90,15 +90,15 @@ const LoopCase kLoopCases[] = {
      true,
      {"draw", "values", "marker"}},
     {"runs before_key before every key",
-     [](ScreenSpec& spec, Events& events) {
-       spec.before_key = [&events] { events.push_back("before"); };
+     [](ScreenSpec& screen_spec, Events& events) {
+       screen_spec.before_key = [&events] { events.push_back("before"); };
      },
      "AX",
      false,
      {"draw", "values", "before", "key A", "before", "key X"}},
     {"hands unlisted keys to other_key",
-     [](ScreenSpec& spec, Events& events) {
-       spec.other_key = [&events](char key) {
+     [](ScreenSpec& screen_spec, Events& events) {
+       screen_spec.other_key = [&events](char key) {
          events.push_back(std::string("other ") + key);
          return After::kStay;
        };
@@ -112,8 +112,8 @@ const LoopCase kLoopCases[] = {
      false,
      {"draw", "values", "key X"}},
     {"refuses a key that changes the record while a reason stands",
-     [](ScreenSpec& spec, Events& events) {
-       spec.refusal = [&events]() -> std::optional<std::string> {
+     [](ScreenSpec& screen_spec, Events& events) {
+       screen_spec.refusal = [&events]() -> std::optional<std::string> {
          events.push_back("asked");
          return std::string("No");
        };
@@ -122,27 +122,27 @@ const LoopCase kLoopCases[] = {
      false,
      {"draw", "values", "asked", "key A", "key X"}},
     {"takes a key that changes the record when no reason stands",
-     [](ScreenSpec& spec, Events&) {
-       spec.refusal = []() -> std::optional<std::string> { return std::nullopt; };
+     [](ScreenSpec& screen_spec, Events&) {
+       screen_spec.refusal = []() -> std::optional<std::string> { return std::nullopt; };
      },
      "CX",
      false,
      {"draw", "values", "key C", "key X"}},
     {"refuses unlisted keys that count as changes",
-     [](ScreenSpec& spec, Events& events) {
-       spec.other_key_changes = Changes::kRecord;
-       spec.other_key = [&events](char key) {
+     [](ScreenSpec& screen_spec, Events& events) {
+       screen_spec.other_key_changes = Changes::kRecord;
+       screen_spec.other_key = [&events](char key) {
          events.push_back(std::string("other ") + key);
          return After::kStay;
        };
-       spec.refusal = []() -> std::optional<std::string> { return std::string("No"); };
+       screen_spec.refusal = []() -> std::optional<std::string> { return std::string("No"); };
      },
      "QX",
      false,
      {"draw", "values", "key X"}},
     {"takes its keys from take_key when set",
-     [](ScreenSpec& spec, Events& events) {
-       spec.take_key = [&events] {
+     [](ScreenSpec& screen_spec, Events& events) {
+       screen_spec.take_key = [&events] {
          events.push_back("take");
          return 'X';
        };
@@ -158,16 +158,16 @@ TEST(RunScreenTest, CarriesOutEachStepOfTheLoop) {
     TestBoard board;
     ScreenRig rig(board, /*door=*/true);
     Events events;
-    ScreenSpec spec = ReportingScreen(events);
-    if (c.adjust != nullptr) c.adjust(spec, events);
+    ScreenSpec screen_spec = ReportingScreen(events);
+    if (c.adjust != nullptr) c.adjust(screen_spec, events);
     if (c.redraw_marker) rig.terminal.CreateRedrawMarker();
     for (const char* key = c.keys; *key != '\0'; ++key) {
       rig.session.script().Caller(std::string(1, *key));
     }
-    RunScreen(rig.terminal, spec);
+    RunScreen(rig.terminal, screen_spec);
     EXPECT_EQ(events, c.events);
     EXPECT_EQ(rig.session.files().Exists(kRedrawMarkerName),
-              c.redraw_marker && !spec.watch_redraw_marker);
+              c.redraw_marker && !screen_spec.watch_redraw_marker);
   }
 }
 
@@ -175,12 +175,12 @@ TEST(RunScreenTest, TakesTheEchoBackAfterEachKeyThatStays) {
   TestBoard board;
   ScreenRig rig(board, /*door=*/true);
   Events events;
-  ScreenSpec spec = ReportingScreen(events);
-  spec.draw = nullptr;
-  spec.draw_values = nullptr;
-  spec.erase_echo = true;
+  ScreenSpec screen_spec = ReportingScreen(events);
+  screen_spec.draw = nullptr;
+  screen_spec.draw_values = nullptr;
+  screen_spec.erase_echo = true;
   rig.session.script().Caller("a").Caller("x");
-  RunScreen(rig.terminal, spec);
+  RunScreen(rig.terminal, screen_spec);
   // Each key echoes at row 24, column 8; the echo of the key that leaves stays.
   EXPECT_EQ(rig.session.link().sent(), Echoed('A') + kEcho + Echoed('X'));
 }
@@ -190,12 +190,12 @@ TEST(RunScreenTest, ShowsARefusalOnRow24AndPutsSelectBack) {
   ScreenRig rig(board, /*door=*/true);
   rig.terminal.SetNoEcho(true);
   Events events;
-  ScreenSpec spec = ReportingScreen(events);
-  spec.draw = nullptr;
-  spec.draw_values = nullptr;
-  spec.refusal = []() -> std::optional<std::string> { return std::string("Locked"); };
+  ScreenSpec screen_spec = ReportingScreen(events);
+  screen_spec.draw = nullptr;
+  screen_spec.draw_values = nullptr;
+  screen_spec.refusal = []() -> std::optional<std::string> { return std::string("Locked"); };
   rig.session.script().Caller("c").Caller("x");
-  RunScreen(rig.terminal, spec);
+  RunScreen(rig.terminal, screen_spec);
   EXPECT_EQ(rig.session.link().sent(), ansi::At(1, 24) + "Locked" + ansi::At(1, 24) +
                                            ansi::kClearToEndOfLine + ansi::kBrightWhite +
                                            "Select:" + ansi::At(8, 24));
@@ -209,36 +209,36 @@ TEST(RunCommandScreenTest, HandsEachEntryToItsCommandOrToOther) {
   Events events;
   std::vector<std::string> entries = {" p ", "12", "", "q"};
   size_t next = 0;
-  CommandScreenSpec spec;
-  spec.draw = [&] { events.push_back("draw"); };
-  spec.ask = [&]() -> std::optional<std::string> { return entries[next++]; };
-  spec.commands = {{"P",
-                    [&](const std::string& entry) {
-                      events.push_back("P from '" + entry + "'");
-                      return After::kStay;
-                    }},
-                   {"Q", [&](const std::string&) {
-                      events.push_back("Q");
-                      return After::kLeave;
-                    }}};
-  spec.other = [&](const std::string& entry) {
+  CommandScreenSpec screen_spec;
+  screen_spec.draw = [&] { events.push_back("draw"); };
+  screen_spec.ask = [&]() -> std::optional<std::string> { return entries[next++]; };
+  screen_spec.commands = {{"P",
+                           [&](const std::string& entry) {
+                             events.push_back("P from '" + entry + "'");
+                             return After::kStay;
+                           }},
+                          {"Q", [&](const std::string&) {
+                             events.push_back("Q");
+                             return After::kLeave;
+                           }}};
+  screen_spec.other = [&](const std::string& entry) {
     events.push_back("other '" + entry + "'");
     return entry.empty() ? After::kStay : After::kRedraw;
   };
-  RunCommandScreen(spec);
+  RunCommandScreen(screen_spec);
   EXPECT_EQ(events, (Events{"draw", "P from ' p '", "other '12'", "draw", "other ''", "Q"}));
 }
 
 TEST(RunCommandScreenTest, LeavesWhenThereIsNothingToAsk) {
   int draws = 0;
-  CommandScreenSpec spec;
-  spec.draw = [&] { ++draws; };
-  spec.ask = []() -> std::optional<std::string> { return std::nullopt; };
-  spec.other = [](const std::string&) -> After {
+  CommandScreenSpec screen_spec;
+  screen_spec.draw = [&] { ++draws; };
+  screen_spec.ask = []() -> std::optional<std::string> { return std::nullopt; };
+  screen_spec.other = [](const std::string&) -> After {
     ADD_FAILURE() << "no entry was typed";
     return After::kLeave;
   };
-  RunCommandScreen(spec);
+  RunCommandScreen(screen_spec);
   EXPECT_EQ(draws, 1);
 }
 
@@ -246,20 +246,20 @@ TEST(RunListScreenTest, PausesAtEachPageAndAtTheEnd) {
   Events events;
   int line = 0;
   int page_start = 0;
-  ListScreenSpec spec;
-  spec.show_line = [&] { events.push_back("line " + std::to_string(++line)); };
-  spec.page_full = [&] { return line - page_start == 2; };
-  spec.page_end = [&] {
+  ListScreenSpec screen_spec;
+  screen_spec.show_line = [&] { events.push_back("line " + std::to_string(++line)); };
+  screen_spec.page_full = [&] { return line - page_start == 2; };
+  screen_spec.page_end = [&] {
     events.push_back("page");
     page_start = line;
     return After::kStay;
   };
-  spec.at_end = [&] { return line == 3; };
-  spec.list_end = [&] {
+  screen_spec.at_end = [&] { return line == 3; };
+  screen_spec.list_end = [&] {
     events.push_back("end");
     return After::kLeave;
   };
-  RunListScreen(spec);
+  RunListScreen(screen_spec);
   EXPECT_EQ(events, (Events{"line 1", "line 2", "page", "line 3", "end"}));
 }
 

@@ -146,17 +146,18 @@ Options ParseOptions(ShellIo& io, const std::vector<std::string>& arguments) {
     given.emplace_back(name, value.value_or(""));
   }
   if (options.command.empty()) UsageError(io, "no command given");
-  const CommandSpec* spec = nullptr;
+  const CommandSpec* command_spec = nullptr;
   for (const CommandSpec& candidate : Commands()) {
-    if (options.command == candidate.name) spec = &candidate;
+    if (options.command == candidate.name) command_spec = &candidate;
   }
-  if (spec == nullptr) UsageError(io, "unknown command " + ShownArgument(options.command));
+  if (command_spec == nullptr) UsageError(io, "unknown command " + ShownArgument(options.command));
   for (const auto& [name, value] : given) {
     if (name == "--users") {
       options.users_folder = value;
       continue;
     }
-    if (std::find(spec->options.begin(), spec->options.end(), name) == spec->options.end()) {
+    if (std::find(command_spec->options.begin(), command_spec->options.end(), name) ==
+        command_spec->options.end()) {
       UsageError(io, options.command + " takes no option " + name);
     }
     if (name == "--json") options.json = true;
@@ -165,10 +166,10 @@ Options ParseOptions(ShellIo& io, const std::vector<std::string>& arguments) {
     if (name == "--where") options.where.push_back(value);
     if (name == "--output") options.output = value;
   }
-  if (options.operands.size() < spec->min_operands) {
-    UsageError(io, options.command + " needs " + spec->operand_names);
+  if (options.operands.size() < command_spec->min_operands) {
+    UsageError(io, options.command + " needs " + command_spec->operand_names);
   }
-  if (options.operands.size() > spec->max_operands) {
+  if (options.operands.size() > command_spec->max_operands) {
     UsageError(io, "too many arguments for " + options.command);
   }
   return options;
