@@ -99,6 +99,11 @@ TEST(DateCenturyTest, EachDatesCenturyAtTheYearBoundaries) {
   }
 }
 
+// The three bytes of a century text: its length byte, then two characters.
+std::string CenturyText(char length, const char* characters) {
+  return std::string(1, length) + characters;
+}
+
 TEST(DateCenturyTest, AnEditedDateSetsOnlyItsOwnCenturyTextWhenThatHoldsTwoDigits) {
   struct Case {
     const char* what;
@@ -108,57 +113,24 @@ TEST(DateCenturyTest, AnEditedDateSetsOnlyItsOwnCenturyTextWhenThatHoldsTwoDigit
     std::string century_after;
   };
   const Case cases[] = {
-      {"LastDate", UserDate::kLastDate, 425, 985,
-       "\x02"
-       "19",
-       "\x02"
-       "20"},
-      {"FirstDate", UserDate::kFirstDate, 887, 988,
-       "\x02"
-       "19",
-       "\x02"
-       "20"},
-      {"Birthdate", UserDate::kBirthdate, 896, 991,
-       "\x02"
-       "20",
-       "\x02"
-       "19"},
-      {"SubDate", UserDate::kSubDate, 905, 994,
-       "\x02"
-       "19",
-       "\x02"
-       "20"},
+      {"LastDate", UserDate::kLastDate, 425, 985, CenturyText(2, "19"), CenturyText(2, "20")},
+      {"FirstDate", UserDate::kFirstDate, 887, 988, CenturyText(2, "19"), CenturyText(2, "20")},
+      {"Birthdate", UserDate::kBirthdate, 896, 991, CenturyText(2, "20"), CenturyText(2, "19")},
+      {"SubDate", UserDate::kSubDate, 905, 994, CenturyText(2, "19"), CenturyText(2, "20")},
       {"an older board's zero bytes", UserDate::kLastDate, 425, 985, std::string(3, '\0'),
        std::string(3, '\0')},
-      {"not digits", UserDate::kFirstDate, 887, 988,
-       "\x02"
-       "x9",
-       "\x02"
-       "x9"},
-      {"length 1", UserDate::kSubDate, 905, 994,
-       "\x01"
-       "19",
-       "\x01"
-       "19"},
-      {"length 3", UserDate::kBirthdate, 896, 991,
-       "\x03"
-       "19",
-       "\x03"
-       "19"},
+      {"not digits", UserDate::kFirstDate, 887, 988, CenturyText(2, "x9"), CenturyText(2, "x9")},
+      {"length 1", UserDate::kSubDate, 905, 994, CenturyText(1, "19"), CenturyText(1, "19")},
+      {"length 3", UserDate::kBirthdate, 896, 991, CenturyText(3, "19"), CenturyText(3, "19")},
   };
   // The dates: 24 gives "20" for each (this year 26), 70 gives "19" for the
   // past ones and "20" for the subscription.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string image = RandomImage(kUserRecordSize, 9);
-    for (size_t at : {985u, 988u, 991u, 994u})
-      image.replace(at, 3,
-                    "\x02"
-                    "19");
+    for (size_t at : {985u, 988u, 991u, 994u}) image.replace(at, 3, CenturyText(2, "19"));
     image.replace(c.century_offset, 3, c.century_before);
-    const bool past_wants_19 = c.century_after == std::string(
-                                                      "\x02"
-                                                      "19");
+    const bool past_wants_19 = c.century_after == CenturyText(2, "19");
     image.replace(c.date_offset, 9,
                   std::string("\x08") + (past_wants_19 ? "01-01-70" : "01-01-24"));
     UserRecord record = DecodeUserRecord(image);
