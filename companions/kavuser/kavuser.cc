@@ -636,19 +636,7 @@ class Kavuser {
   }
 
   void SetEdited(UserRecord& record, const NamedUserField& field, std::string_view value) {
-    SetNamedField(record, field, value);
-    if (const std::optional<UserDate> date = DateOf(field)) {
-      FollowDateCentury(record, *date, platform_.clock.Now().year % 100);
-    }
-  }
-
-  static std::optional<UserDate> DateOf(const NamedUserField& field) {
-    const std::string_view name = field.name;
-    if (name == "LastDate") return UserDate::kLastDate;
-    if (name == "FirstDate") return UserDate::kFirstDate;
-    if (name == "Birthdate") return UserDate::kBirthdate;
-    if (name == "SubDate") return UserDate::kSubDate;
-    return std::nullopt;
+    SetEditedNamedField(record, field, value, platform_.clock.Now().year % 100);
   }
 
   int List() {
