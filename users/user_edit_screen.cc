@@ -45,13 +45,6 @@ constexpr CommandPlace kCommands[] = {
 };
 constexpr int kCommandColumn = 62;
 
-// Column of the bracket that starts a field's key: one per block of fields.
-int BracketColumn(const UserField& field) {
-  if (field.column == 49 || field.column == 55) return 34;
-  if (field.column >= 72) return kCommandColumn;
-  return 2;
-}
-
 std::string KeyPiece(std::string_view key) { return KeyInBrackets(key, ansi::kBrightBlue); }
 
 // Keys that never draw a refusal: looking, stepping, searching, the other
@@ -146,8 +139,10 @@ void UserEditScreen::DrawUserScreen() {
     std::string& row = rows[static_cast<size_t>(field.row)];
     const int label_column =
         field.column - 1 - static_cast<int>(std::string_view(field.label).size());
-    row += ansi::At(BracketColumn(field), field.row) + KeyPiece(std::string(1, field.key));
-    if (field.key == 'A') row += ansi::At(6, field.row) + ansi::kBrightCyan + "Users";
+    row += ansi::At(field.key_column, field.row) + KeyPiece(std::string(1, field.key));
+    if (field.caption != nullptr) {
+      row += ansi::At(kUserFieldCaptionColumn, field.row) + ansi::kBrightCyan + field.caption;
+    }
     row += ansi::At(label_column, field.row) + ansi::kBrightCyan + field.label;
     std::string placeholder;
     if (field.field->rule == EntryRule::kPassword) {
