@@ -23,6 +23,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "platform/visible_text.h"
+#include "records/board_files.h"
 #include "records/config.h"
 #include "records/user_addition.h"
 #include "records/user_change_rules.h"
@@ -191,6 +192,9 @@ std::string DosNameOfHostPath(ShellIo& io, const std::string& host_path, const c
 struct Board {
   std::string users_path;  // DOS directory, ending in a separator
   std::string main_path;   // where USERON.BBS is
+  // From CONFIG.RA (in the users folder given, or ConfigPath): the date
+  // formats an entry may take.
+  BoardRelease release = BoardRelease::k250;
 };
 
 Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
@@ -200,6 +204,7 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
     if (folder.back() != '/') folder += '/';
     board.users_path = folder;
     board.main_path = folder;
+    board.release = BoardReleaseIn(platform.files, folder);
   } else {
     if (!platform.files.Exists(kConfigFileName)) {
       Refuse(io, std::string("no ") + kConfigFileName +
@@ -211,6 +216,7 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
     }
     board.users_path = config.UsersPath;
     board.main_path = config.MainPath;
+    board.release = BoardReleaseIn(platform.files, config.ConfigPath);
   }
   if (!platform.files.Exists(board.users_path + kUsersFileName)) {
     Refuse(io, Shown(board.users_path) + kUsersFileName + " does not exist");
@@ -377,7 +383,8 @@ struct Filter {
   std::string text;  // CP437; upper-cased for a text
 };
 
-std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wheres) {
+std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wheres,
+                                 BoardRelease release) {
   std::vector<Filter> filters;
   for (const std::string& where : wheres) {
     const size_t equals = where.find('=');
@@ -388,7 +395,7 @@ std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wh
     std::optional<std::string> text = TextFromVisible(where.substr(equals + 1));
     if (!text) UsageError(io, std::string(field->name) + ": characters outside the code page");
     if (field->kind == NamedFieldKind::kNumber) {
-      if (std::optional<std::string> why = CheckNamedFieldEntry(*field, *text)) {
+      if (std::optional<std::string> why = CheckNamedFieldEntry(*field, *text, release)) {
         UsageError(io, Shown(*why));
       }
       filters.push_back({field, StoredFormOf(*field, *text)});
@@ -621,7 +628,7 @@ class Kavuser {
                  ": characters that are not the board's (control codes, "
                  "or outside code page 437)");
       }
-      if (std::optional<std::string> why = CheckNamedFieldEntry(*field, *value)) {
+      if (std::optional<std::string> why = CheckNamedFieldEntry(*field, *value, board_.release)) {
         Stop(io_, kUsageError, Shown(*why));
       }
       assignments.emplace_back(field, *value);
@@ -640,7 +647,7 @@ class Kavuser {
   }
 
   int List() {
-    const std::vector<Filter> filters = ParseFilters(io_, options_.where);
+    const std::vector<Filter> filters = ParseFilters(io_, options_.where, board_.release);
     if (options_.json) {
       out_.Text("[");
       bool first = true;
@@ -825,7 +832,7 @@ class Kavuser {
         const NamedUserField& field = *FindNamedUserField(name);
         // The value the base holds already changes no byte, whatever the rule says.
         if (entry == NamedFieldText(base, field)) continue;
-        if (std::optional<std::string> why = CheckNamedFieldEntry(field, entry)) {
+        if (std::optional<std::string> why = CheckNamedFieldEntry(field, entry, board_.release)) {
           Stop(io_, kUsageError,
                Shown(dos_name) + ": user " + std::to_string(index + 1) +
                    (user.record ? " (record " + std::to_string(*user.record) + ")" : "") + ": " +
