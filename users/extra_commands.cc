@@ -106,7 +106,8 @@ void AddUser(UserEditScreen& screen) {
   // last whole record there now, also when the board has added users since
   // they were counted or adds one at this moment.
   const AddedUser added =
-      AddUserRecord(screen.context().files, *state.users, state.config.UsersPath, state.current);
+      AddUserRecord(screen.context().files, *state.users, state.config.UsersPath, state.current,
+                    state.rules->NameCaseForRecord(state.current));
   switch (added.outcome) {
     case AddOutcome::kIndexMissing:
       log.LogLine("User added");
