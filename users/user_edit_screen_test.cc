@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "records/name_case.h"
 #include "records/record_bytes.h"
 #include "terminal/terminal.h"
 #include "testing/record_images.h"
@@ -287,6 +288,41 @@ TEST_F(UserEditScreenTest, EveryFieldKeyStoresItsEditInTheFile) {
     // The index entry follows the name and handle.
     EXPECT_EQ(DecodeIndexRecord(board_.Read("drive_c/RA/USERSIDX.BBS")), IndexRecordFor(expected))
         << c.keys;
+  }
+}
+
+TEST_F(UserEditScreenTest, ASavedNamesIndexKeyIsMadeByTheBoardsUpperCasing) {
+  struct Case {
+    const char* what;
+    const char* setting;  // KAVEDIT_NAME_CASE, nullptr: not set
+    bool elebbs;          // CONFIG.ELE beside CONFIG.RA
+    NameCase rule;
+  };
+  const Case cases[] = {
+      {"a board of a to z", nullptr, false, NameCase::kAsciiOnly},
+      {"an EleBBS board", nullptr, true, NameCase::kCp437},
+      {"the setting first", "ascii", true, NameCase::kAsciiOnly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteUsers();
+    if (c.elebbs) {
+      board_.Write("drive_c/RA/CONFIG.ELE", "");
+    } else if (board_.Has("drive_c/RA/CONFIG.ELE")) {
+      board_.Remove("drive_c/RA/CONFIG.ELE");
+    }
+    ScreenRig rig(board_);
+    if (c.setting != nullptr) rig.session.environment().Set("KAVEDIT_NAME_CASE", c.setting);
+    rig.session.script()
+        .Local("A" + Backspaces(35) + "J\x81rgen M\x81ller\r")
+        .Local("*Y")
+        .Local("\x1B");
+    ASSERT_EQ(RunLocal(rig), kReturned);
+    UserRecord expected = users_[0];
+    expected.Name.Set("J\x81rgen M\x81ller");
+    EXPECT_EQ(Stored(0), expected);
+    EXPECT_EQ(board_.Read("drive_c/RA/USERSIDX.BBS").substr(0, kIndexRecordSize),
+              EncodeIndexRecord(IndexRecordFor(expected, c.rule)));
   }
 }
 
