@@ -888,6 +888,8 @@ class Kavuser {
     if (const std::optional<std::string> on_line = AnyoneOnLine()) {
       Refuse(io_, Shown(*on_line) + " is on line (USERON.BBS): no user imported");
     }
+    // The board's rule settled before the first write (and any lock) of the import.
+    for (const Planned& planned : plan) rules_.NameCaseForRecord(planned.result);
     writer_.RefuseWithoutIndex();
     if (users_.SizeInBytes() % kRecordSize != 0 &&
         std::any_of(plan.begin(), plan.end(), [](const Planned& p) { return p.number < 0; })) {
