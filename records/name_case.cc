@@ -56,9 +56,12 @@ std::string UpperName(std::string_view text, NameCase rule) {
 }
 
 bool RulesDifferFor(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    return std::find(std::begin(kLower), std::end(kLower), static_cast<unsigned char>(c)) !=
-           std::end(kLower);
+  // The two tables differ exactly at the eight letters.
+  const CaseTable& ascii = TableOf(NameCase::kAsciiOnly);
+  const CaseTable& cp437 = TableOf(NameCase::kCp437);
+  return std::any_of(text.begin(), text.end(), [&](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return ascii[byte] != cp437[byte];
   });
 }
 

@@ -269,6 +269,28 @@ TEST_F(KavuserNamesTest, AChecksumSetOrImportedEmptiesTheKeptCopy) {
   ExpectBoard(users_, IndexOf(users_, NameCase::kAsciiOnly));
 }
 
+TEST_F(KavuserNamesTest, WithUsersTheBoardsFilesAreLookedForBesideAndAboveTheFolder) {
+  // EleBBS's layout: the users in a folder below CONFIG.RA and CONFIG.ELE.
+  const std::string users = "drive_c/RA/MSGBASE/";
+  board_.Write(users + "USERS.BBS", EncodeUsers(users_));
+  board_.Write(users + "USERSIDX.BBS", IndexOf(users_, NameCase::kAsciiOnly));
+  board_.Write(kConfigRa, ConfigRa(1));
+  board_.Write(kConfigEle, "");
+  Result result = Run({"--users", board_.Path(users), "add", kJurgenUtf8});
+  EXPECT_EQ(result.code, 0) << result.err;
+  result = Run({"--users", board_.Path(users), "passwd", "3"}, nullptr, "gr\xC3\xBCn");
+  EXPECT_EQ(result.code, 0) << result.err;
+  UserRecord added = NewUser(kJurgen);
+  added.PasswordCrc = NameChecksum("GR\x9AN");
+  added.KeptPassword.Set("GR\x9AN");
+  std::vector<UserRecord> expected = users_;
+  expected.push_back(added);
+  EXPECT_EQ(board_.Read(users + "USERS.BBS"), EncodeUsers(expected));
+  EXPECT_EQ(board_.Read(users + "USERSIDX.BBS"),
+            IndexOf(users_, NameCase::kAsciiOnly) +
+                EncodeIndexRecord(IndexRecordFor(added, NameCase::kCp437)));
+}
+
 // --- The check of the index and its repair ---
 
 TEST_F(KavuserNamesTest, TheCheckJudgesEachEntryByTheBoardsRuleAndTheRepairKeepsTheBoards) {
