@@ -495,8 +495,8 @@ class Writer {
   void SaveOver(UsersFile& users, int64_t number, const UserRecord& read,
                 const UserRecord& record) {
     std::string no_exchange;
-    SaveTarget target{users, board_.users_path, "",
-                      false, no_exchange,       rules_.NameCaseForRecord(record)};
+    const NameCase name_case = rules_.NameCaseForRecord(record);
+    SaveTarget target{users, board_.users_path, "", false, no_exchange, name_case};
     switch (SaveUserRecord(files(), target, number, record, &read)) {
       case SaveOutcome::kSaved:
         return;
