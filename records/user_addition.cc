@@ -28,7 +28,7 @@ struct Companion {
 }  // namespace
 
 AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& users_path,
-                        UserRecord& record) {
+                        UserRecord& record, NameCase name_case) {
   AddedUser added;
   const std::string users_name = users_path + kUsersFileName;
   const std::string index_name = users_path + kUsersIndexFileName;
@@ -93,7 +93,7 @@ AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& u
     files.WriteAt(companion.name, number * static_cast<int64_t>(companion.record_size),
                   std::string(companion.record_size, '\0'));
   }
-  WriteIndexEntry(files, users_path, number, record);
+  WriteIndexEntry(files, users_path, number, record, name_case);
   added.number = number;
   return added;
 }

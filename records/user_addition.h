@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "records/name_case.h"
 #include "records/user_record.h"
 
 namespace kav {
@@ -61,10 +62,11 @@ struct AddedUser {
 // USERSXI.BBS gets a record, `record.XiRecord` becomes that record's number
 // before anything is written; no other field is touched, so the caller puts
 // the new user's values in first (SetNewUserValues). The index entry holds
-// the checksums of the record's name and handle. A failing file operation
+// the keys of the record's name and handle by the board's rule `name_case`
+// (settled before the call: BoardUserRules::NameCaseForRecord). A failing file operation
 // ends the run with the file layer's report, leaving the files written
 // before it.
 AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& users_path,
-                        UserRecord& record);
+                        UserRecord& record, NameCase name_case);
 
 }  // namespace kav

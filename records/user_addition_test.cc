@@ -48,7 +48,7 @@ class UserAdditionTest : public ::testing::Test {
   FileLayer& files() { return session_.files(); }
   AddedUser Add(UserRecord& record) {
     UsersFile users(files(), kUsersPath);
-    return AddUserRecord(files(), users, kUsersPath, record);
+    return AddUserRecord(files(), users, kUsersPath, record, NameCase::kAsciiOnly);
   }
 
   TestBoard board_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "records/name_case.h"
 
 namespace kav {
 namespace {
@@ -35,19 +36,30 @@ DatedFields FieldsOf(UserDate which) {
 
 }  // namespace
 
-void FollowKeptPassword(FixedText<15>& kept, std::string_view upper_password) {
+void FollowKeptPassword(FixedText<15>& kept, std::string_view upper_password, KeptPasswords rule) {
+  if (rule == KeptPasswords::kNotKept) {
+    std::fill(kept.bytes.begin(), kept.bytes.end(), '\0');
+    return;
+  }
   const uint8_t length = kept.length_byte();
-  if (length == 0 || length > FixedText<15>::kCapacity) return;
+  if (rule == KeptPasswords::kAsRecordShows && (length == 0 || length > FixedText<15>::kCapacity)) {
+    return;
+  }
   // Nothing of the old password may stay behind the new one.
-  std::fill(kept.bytes.begin() + 1, kept.bytes.end(), '\0');
+  std::fill(kept.bytes.begin(), kept.bytes.end(), '\0');
   kept.Set(upper_password);
 }
 
-void SetUserPassword(UserRecord& record, std::string_view typed) {
-  std::string upper = UpperString(typed.substr(0, std::min<size_t>(typed.size(), 15)));
+void SetUserPassword(UserRecord& record, std::string_view typed, const PasswordRules& rules) {
+  std::string upper =
+      UpperName(typed.substr(0, std::min<size_t>(typed.size(), 15)), rules.name_case);
   record.PasswordCrc = NameChecksum(upper);
-  FollowKeptPassword(record.KeptPassword, upper);
+  FollowKeptPassword(record.KeptPassword, upper, rules.kept);
   std::fill(upper.begin(), upper.end(), '\0');
+}
+
+void ForgetKeptPassword(UserRecord& record) {
+  std::fill(record.KeptPassword.bytes.begin(), record.KeptPassword.bytes.end(), '\0');
 }
 
 std::optional<std::string> CenturyOfDate(UserDate which, std::string_view date, int this_year) {

@@ -1,13 +1,22 @@
 // What a change to one field of a user record carries along, as the board
 // keeps its record: no terminal, no files, no clock of its own.
 //
-// The password. PasswordCrc (383) holds the checksum of the upper-cased
-// password. A board set to keep passwords (2.50 and later) also keeps the
-// password itself as text at 969 (KeptPassword, string[15]); a board that
-// does not leaves its length byte 0. Any length byte from 1 to 15 is a kept
-// copy, and a change of password carries over to it; 0, or a length byte
-// above 15 (no kept copy of this board's), leaves those bytes alone, so
-// this system never starts keeping a password in clear.
+// The password. PasswordCrc (383) holds the checksum of the password
+// upper-cased by the board's rule (records/name_case.h). A board set to
+// keep passwords (2.50 and later, CONFIG.RA's SavePasswords) also keeps the
+// password itself, upper-cased, as text at 969 (KeptPassword, string[15]);
+// a board set not to keeps none there. So a change of password, by what
+// the board's setting says (records/board_user_rules.h):
+//  - kept: the kept copy becomes the new password, also where it was empty;
+//  - not kept: the kept copy is emptied (all 16 bytes zeroed), as the board
+//    does, so that no password stays in clear;
+//  - not known (no CONFIG.RA): the record shows it. Any length byte from 1
+//    to 15 is a kept copy, which the change carries over to; 0, or a
+//    length byte above 15 (no kept copy of this board's), leaves those
+//    bytes alone, so the system never starts keeping a password in clear
+//    on a guess.
+// A checksum set directly (no password typed) can no longer match a kept
+// copy, which is emptied.
 //
 // The century texts. Newer boards (2.60 and later) keep, beside each of the
 // four dates "MM-DD-YY", a string[2] with its century ("19" or "20"):
@@ -24,20 +33,26 @@
 #include <string>
 #include <string_view>
 
+#include "records/board_user_rules.h"
 #include "records/user_record.h"
 
 namespace kav {
 
 // A new password, as typed (at most 15 characters are kept): PasswordCrc
-// becomes the checksum of the text upper-cased, and a kept copy (length
-// byte 1 to 15) becomes the upper-cased text, the characters behind it
-// zeroed so that no part of the old password stays; an empty entry empties
-// it. No other byte of the record changes.
-void SetUserPassword(UserRecord& record, std::string_view typed);
+// becomes the checksum of the text upper-cased by `rules.name_case`, and
+// the kept copy follows `rules.kept` as the file comment says; a copy
+// written holds the upper-cased text with the characters behind it zeroed,
+// so that no part of the old password stays (an empty entry empties it).
+// No other byte of the record changes.
+void SetUserPassword(UserRecord& record, std::string_view typed, const PasswordRules& rules);
 
 // The kept-copy half of SetUserPassword alone: `upper_password` (already
-// upper-cased) goes into `kept` when it holds a kept copy.
-void FollowKeptPassword(FixedText<15>& kept, std::string_view upper_password);
+// upper-cased) goes into `kept` by `rule`.
+void FollowKeptPassword(FixedText<15>& kept, std::string_view upper_password, KeptPasswords rule);
+
+// After PasswordCrc was set to a checksum directly: the kept copy is
+// emptied (all its bytes zeroed).
+void ForgetKeptPassword(UserRecord& record);
 
 enum class UserDate { kLastDate, kFirstDate, kBirthdate, kSubDate };
 

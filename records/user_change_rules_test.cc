@@ -23,36 +23,62 @@ void ExpectOnlyChanged(const std::string& before, const std::string& after, size
   }
 }
 
-TEST(KeptPasswordTest, AKeptCopyFollowsTheChangeUpperCasedAndOthersStay) {
+TEST(KeptPasswordTest, TheKeptCopyFollowsTheBoardsSettingAndNoOtherByteMoves) {
+  constexpr PasswordRules kRecordShows{NameCase::kAsciiOnly, KeptPasswords::kAsRecordShows};
+  constexpr PasswordRules kKept{NameCase::kAsciiOnly, KeptPasswords::kKept};
+  constexpr PasswordRules kNotKept{NameCase::kAsciiOnly, KeptPasswords::kNotKept};
+  constexpr PasswordRules kKeptCp437{NameCase::kCp437, KeptPasswords::kKept};
   struct Case {
     const char* what;
+    PasswordRules rules;
     std::string kept_field;  // the 16 bytes at 969 before
     std::string typed;
     std::string kept_after;  // the 16 bytes at 969 after
+    std::string upper;       // the text PasswordCrc is the checksum of
   };
   const std::string old_kept = std::string("\x0B") + "OLDPASSWORD" + std::string(4, 'Z');
+  const std::string empty_kept = std::string("\x00", 1) + std::string(15, 'k');
   const Case cases[] = {
-      {"a kept copy gets the new one upper-cased, nothing of the old behind it", old_kept, "new1",
-       std::string("\x04") + "NEW1" + std::string(11, '\0')},
-      {"an empty entry empties it", old_kept, "", std::string(16, '\0')},
-      {"a full 15", std::string("\x01") + "A" + std::string(14, 'q'), "abcdefghijklmno",
-       std::string("\x0F") + "ABCDEFGHIJKLMNO"},
-      {"length 0: the board keeps no passwords", std::string("\x00", 1) + std::string(15, 'k'),
-       "secret", std::string("\x00", 1) + std::string(15, 'k')},
-      {"length above 15: no kept copy", std::string("\x10") + std::string(15, 'k'), "secret",
-       std::string("\x10") + std::string(15, 'k')},
-      {"length 255: no kept copy", std::string("\xFF") + std::string(15, 'k'), "secret",
-       std::string("\xFF") + std::string(15, 'k')},
+      {"setting unknown: a kept copy gets the new one upper-cased, nothing of the old behind it",
+       kRecordShows, old_kept, "new1", std::string("\x04") + "NEW1" + std::string(11, '\0'),
+       "NEW1"},
+      {"setting unknown: an empty entry empties it", kRecordShows, old_kept, "",
+       std::string(16, '\0'), ""},
+      {"setting unknown: a full 15", kRecordShows, std::string("\x01") + "A" + std::string(14, 'q'),
+       "abcdefghijklmno", std::string("\x0F") + "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
+      {"setting unknown: length 0, no copy is started", kRecordShows, empty_kept, "secret",
+       empty_kept, "SECRET"},
+      {"setting unknown: length above 15, no kept copy", kRecordShows,
+       std::string("\x10") + std::string(15, 'k'), "secret",
+       std::string("\x10") + std::string(15, 'k'), "SECRET"},
+      {"setting unknown: length 255, no kept copy", kRecordShows,
+       std::string("\xFF") + std::string(15, 'k'), "secret",
+       std::string("\xFF") + std::string(15, 'k'), "SECRET"},
+      {"kept: a copy is written where it was empty", kKept, empty_kept, "secret",
+       std::string("\x06") + "SECRET" + std::string(9, '\0'), "SECRET"},
+      {"kept: over a length byte that was no copy", kKept,
+       std::string("\xFF") + std::string(15, 'k'), "pw",
+       std::string("\x02") + "PW" + std::string(13, '\0'), "PW"},
+      {"kept: over the old copy", kKept, old_kept, "new1",
+       std::string("\x04") + "NEW1" + std::string(11, '\0'), "NEW1"},
+      {"not kept: the old copy is emptied, no byte of it left", kNotKept, old_kept, "new1",
+       std::string(16, '\0'), "NEW1"},
+      {"not kept: nothing is started", kNotKept, empty_kept, "new1", std::string(16, '\0'), "NEW1"},
+      {"the board's rule upper-cases the national letters of copy and checksum", kKeptCp437,
+       empty_kept, "m\x81ller\xA4", std::string("\x07") + "M\x9ALLER\xA5" + std::string(8, '\0'),
+       "M\x9ALLER\xA5"},
+      {"a to z only leaves them", kKept, empty_kept, "m\x81ller",
+       std::string("\x06") + "M\x81LLER" + std::string(9, '\0'), "M\x81LLER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string image = RandomImage(kUserRecordSize, 5);
     image.replace(969, 16, c.kept_field);
     UserRecord record = DecodeUserRecord(image);
-    SetUserPassword(record, c.typed);
+    SetUserPassword(record, c.typed, c.rules);
     const std::string after = EncodeUserRecord(record);
     EXPECT_EQ(after.substr(969, 16), c.kept_after);
-    EXPECT_EQ(record.PasswordCrc, UpperNameChecksum(c.typed));
+    EXPECT_EQ(record.PasswordCrc, NameChecksum(c.upper));
     // Besides the kept copy, only the checksum moves.
     std::string without_checksum = after;
     without_checksum.replace(383, 4, image.substr(383, 4));
@@ -63,9 +89,20 @@ TEST(KeptPasswordTest, AKeptCopyFollowsTheChangeUpperCasedAndOthersStay) {
 TEST(KeptPasswordTest, OnlyFifteenCharactersMakeThePassword) {
   UserRecord record;
   record.KeptPassword.Set("X");
-  SetUserPassword(record, "abcdefghijklmnopqrs");
+  SetUserPassword(record, "abcdefghijklmnopqrs",
+                  PasswordRules{NameCase::kAsciiOnly, KeptPasswords::kAsRecordShows});
   EXPECT_EQ(record.KeptPassword.text(), "ABCDEFGHIJKLMNO");
   EXPECT_EQ(record.PasswordCrc, NameChecksum("ABCDEFGHIJKLMNO"));
+}
+
+TEST(KeptPasswordTest, AChecksumSetDirectlyEmptiesTheKeptCopy) {
+  std::string image = RandomImage(kUserRecordSize, 9);
+  image.replace(969, 16, std::string("\x06") + "SECRET" + std::string(9, 'r'));
+  UserRecord record = DecodeUserRecord(image);
+  ForgetKeptPassword(record);
+  const std::string after = EncodeUserRecord(record);
+  EXPECT_EQ(after.substr(969, 16), std::string(16, '\0'));
+  ExpectOnlyChanged(image, after, 969, 985);
 }
 
 TEST(DateCenturyTest, EachDatesCenturyAtTheYearBoundaries) {

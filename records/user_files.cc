@@ -49,9 +49,9 @@ int64_t CountUserRecords(FileLayer& files, const std::string& users_path) {
 }
 
 void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t number,
-                     const UserRecord& record) {
+                     const UserRecord& record, NameCase name_case) {
   files.WriteAt(users_path + kUsersIndexFileName, number * static_cast<int64_t>(kIndexRecordSize),
-                EncodeIndexRecord(IndexRecordFor(record)));
+                EncodeIndexRecord(IndexRecordFor(record, name_case)));
 }
 
 SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
@@ -85,14 +85,14 @@ SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
     files.ReplaceWhole(target.config_path + "EXITINFO.BBS", target.exchange_record);
   }
   if (!files.Exists(target.users_path + kUsersIndexFileName)) return SaveOutcome::kIndexMissing;
-  WriteIndexEntry(files, target.users_path, number, record);
+  WriteIndexEntry(files, target.users_path, number, record, target.name_case);
   return SaveOutcome::kSaved;
 }
 
 bool IsOnLine(FileLayer& files, const std::string& main_path, std::string_view name,
               std::string_view user_name, int64_t number, int caller_record) {
   if (caller_record >= 0 && number == caller_record) return false;
-  if (UpperString(name) == UpperString(user_name)) return false;
+  if (SameName(name, user_name)) return false;
   const std::string online = main_path + kUsersOnlineFileName;
   if (!files.Exists(online)) return false;
   bool found = false;

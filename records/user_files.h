@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/name_case.h"
 #include "records/user_record.h"
 
 namespace kav {
@@ -67,10 +68,11 @@ class UsersFile {
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path);
 
 // Writes index entry `number` of `users_path` + "USERSIDX.BBS" with the
-// checksums of `record`'s name and handle. The file must exist; an entry past
-// its end extends it.
+// keys of `record`'s name and handle by the board's rule `name_case`
+// (records/name_case.h). The file must exist; an entry past its end
+// extends it.
 void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t number,
-                     const UserRecord& record);
+                     const UserRecord& record, NameCase name_case);
 
 // Where a save goes.
 struct SaveTarget {
@@ -80,6 +82,9 @@ struct SaveTarget {
   // Door mode: EXITINFO.BBS is rewritten with the exchange record.
   bool door_mode = false;
   std::string& exchange_record;
+  // The board's rule for the index entry (BoardUserRules::NameCaseForRecord
+  // of the record saved, settled before the save takes its locks).
+  NameCase name_case;
 };
 
 enum class SaveOutcome {
@@ -108,8 +113,8 @@ SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
 
 // Whether `name` (the record on screen, number `number`) is on line on
 // another node: never for the caller's own record (`caller_record`, -1 for
-// none), never for the person using the program (`user_name`, case
-// ignored), never without USERON.BBS in `main_path`; otherwise when a
+// none), never for the person using the program (`user_name`, one name by
+// SameName of records/name_case.h), never without USERON.BBS in `main_path`; otherwise when a
 // non-empty entry of USERON.BBS equals `name` exactly (case counts). A
 // short last entry of USERON.BBS is not read. The file is read in blocks up
 // to the first match, so its size costs no memory.

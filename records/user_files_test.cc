@@ -127,7 +127,7 @@ TEST_F(UserFilesTest, ALengthByteAboveTheCapacityReadsAsTheCapacity) {
 TEST_F(UserFilesTest, IndexEntryHoldsTheChecksumsAtItsPlace) {
   UserRecord record;
   record.Name.Set("abc");
-  WriteIndexEntry(files(), kUsersPath, 2, record);
+  WriteIndexEntry(files(), kUsersPath, 2, record, NameCase::kAsciiOnly);
   std::string expected = index_;
   // "ABC" gives 5C7CFCB7; the empty handle FFFFFFFF; little-endian.
   expected.replace(16, 8, std::string("\xB7\xFC\x7C\x5C\xFF\xFF\xFF\xFF", 8));
@@ -135,7 +135,7 @@ TEST_F(UserFilesTest, IndexEntryHoldsTheChecksumsAtItsPlace) {
 
   record.Name.Set("ABC");
   record.Handle.Set("abc");
-  WriteIndexEntry(files(), kUsersPath, 0, record);
+  WriteIndexEntry(files(), kUsersPath, 0, record, NameCase::kAsciiOnly);
   EXPECT_EQ(board_.Read("drive_c/RA/USERSIDX.BBS").substr(0, 8),
             std::string("\xB7\xFC\x7C\x5C\xB7\xFC\x7C\x5C", 8));
 }
@@ -147,7 +147,7 @@ TEST_F(UserFilesTest, DoorSaveWritesUsersThenExitInfoThenTheIndex) {
   UserRecord record = users.Load(1);
   record.Name.Set("Bob Baker Jr");
   std::vector<std::string>& ops = RecordOps();
-  SaveTarget target{users, kUsersPath, kUsersPath, true, exchange};
+  SaveTarget target{users, kUsersPath, kUsersPath, true, exchange, NameCase::kAsciiOnly};
   EXPECT_EQ(SaveUserRecord(files(), target, 1, record), SaveOutcome::kSaved);
 
   std::vector<std::string> writes;
@@ -182,7 +182,7 @@ TEST_F(UserFilesTest, DoorSaveOfAnotherUserRewritesExitInfoAsRead) {
   board_.Write("drive_c/RA/EXITINFO.BBS", std::string(kExitInfoSize, 'z'));
   UsersFile users(files(), kUsersPath);
   UserRecord record = users.Load(0);
-  SaveTarget target{users, kUsersPath, kUsersPath, true, exchange};
+  SaveTarget target{users, kUsersPath, kUsersPath, true, exchange, NameCase::kAsciiOnly};
   EXPECT_EQ(SaveUserRecord(files(), target, 0, record), SaveOutcome::kSaved);
   EXPECT_EQ(board_.Read("drive_c/RA/EXITINFO.BBS"), Exchange(2));
 }
@@ -193,7 +193,7 @@ TEST_F(UserFilesTest, LocalSaveLeavesExitInfoAlone) {
   UsersFile users(files(), kUsersPath);
   UserRecord record = users.Load(0);
   std::vector<std::string>& ops = RecordOps();
-  SaveTarget target{users, kUsersPath, kUsersPath, false, exchange};
+  SaveTarget target{users, kUsersPath, kUsersPath, false, exchange, NameCase::kAsciiOnly};
   EXPECT_EQ(SaveUserRecord(files(), target, 0, record), SaveOutcome::kSaved);
   EXPECT_EQ(board_.Read("drive_c/RA/EXITINFO.BBS"), "untouched");
   for (const std::string& op : ops) EXPECT_EQ(op.find("EXITINFO"), std::string::npos) << op;
@@ -205,7 +205,7 @@ TEST_F(UserFilesTest, MissingIndexIsReportedAfterTheRecordIsWritten) {
   UsersFile users(files(), kUsersPath);
   UserRecord record = users.Load(2);
   record.Security = 7;
-  SaveTarget target{users, kUsersPath, kUsersPath, false, exchange};
+  SaveTarget target{users, kUsersPath, kUsersPath, false, exchange, NameCase::kAsciiOnly};
   EXPECT_EQ(SaveUserRecord(files(), target, 2, record), SaveOutcome::kIndexMissing);
   EXPECT_EQ(
       DecodeUserRecord(board_.Read("drive_c/RA/USERS.BBS").substr(2 * kUserRecordSize)).Security,

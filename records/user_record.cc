@@ -180,11 +180,6 @@ uint32_t UpperNameChecksum(std::string_view text) {
   return NameChecksum(upper);
 }
 
-IndexRecord IndexRecordFor(const UserRecord& record) {
-  return IndexRecord{UpperNameChecksum(record.Name.view()),
-                     UpperNameChecksum(record.Handle.view())};
-}
-
 IndexRecord DecodeIndexRecord(std::string_view image) {
   IndexRecord record;
   ByteReader reader(image.substr(0, kIndexRecordSize));

@@ -164,14 +164,18 @@ size_t UserFieldOffset(T UserRecord::*member) {
 // "ABC" gives 0x5C7CFCB7; the empty text gives 0xFFFFFFFF.
 uint32_t NameChecksum(std::string_view text);
 // NameChecksum of the text with a to z upper-cased (nothing else changes).
+// A board's keys take its own rule: records/name_case.h.
 uint32_t UpperNameChecksum(std::string_view text);
 
 struct IndexRecord {
-  uint32_t NameCrc = 0;    // UpperNameChecksum(Name)
-  uint32_t HandleCrc = 0;  // UpperNameChecksum(Handle); 0xFFFFFFFF when empty
+  uint32_t NameCrc = 0;    // NameKey(Name) by the board's rule (records/name_case.h)
+  uint32_t HandleCrc = 0;  // NameKey(Handle); 0xFFFFFFFF when empty
   bool operator==(const IndexRecord&) const = default;
 };
 
+// The entry of a board that upper-cases a to z only (the demo board's, the
+// tests' boards); the writers of a board's index take its rule instead
+// (IndexRecordFor(record, rule), records/name_case.h).
 IndexRecord IndexRecordFor(const UserRecord& record);
 // `image` must hold at least kIndexRecordSize bytes.
 IndexRecord DecodeIndexRecord(std::string_view image);

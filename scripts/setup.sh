@@ -11,6 +11,11 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           clang libclang-rt-dev
           # manual pages; the Debian package's dependencies; the README's pictures
           scdoc dpkg-dev file libpng-dev zlib1g-dev console-setup-linux)
+# The peer board's build (EleBBS from its source, beside the project), only
+# where the peer is there: the test beside it skips without it.
+if [ -d "$(dirname "$0")/../../shared/peers/elebbs" ]; then
+  packages+=(fpc fpc-source-3.2.2 libc6-dev-i386 gcc-multilib binutils make patch python3)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -94,7 +94,8 @@ EditScreenShows AddUser(ProgramContext& context, UserEditorState& state) {
   // last whole record there now, also when the board has added users since
   // they were counted or adds one at this moment.
   const AddedUser added =
-      AddUserRecord(context.files, *state.users, state.config.UsersPath, state.current);
+      AddUserRecord(context.files, *state.users, state.config.UsersPath, state.current,
+                    state.rules->NameCaseForRecord(state.current));
   switch (added.outcome) {
     case AddOutcome::kIndexMissing:
       log.LogLine("User added");

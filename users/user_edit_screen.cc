@@ -9,6 +9,7 @@
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
+#include "records/name_case.h"
 #include "records/user_change_rules.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
@@ -194,17 +195,17 @@ void UserEditScreen::LoadAndShow(int64_t number) {
 void UserEditScreen::CheckLocked() {
   UserEditorState& state = state_;
   ProgramContext& context = context_;
-  const std::string name = UpperString(state.current.Name.view());
+  const std::string_view name = state.current.Name.view();
   const bool unlocked = context.files.Exists(kUnlockedMarkerName);
   bool listed = false;
   if (!name.empty()) {
     listed = std::any_of(state.locked_users.begin(), state.locked_users.end(),
-                         [&](const std::string& entry) { return UpperString(entry) == name; });
+                         [&](const std::string& entry) { return SameName(entry, name); });
   }
   const bool shown = listed && !unlocked;
   ShowLockedMarker(shown);
   // The sysop himself may change a locked user; LOCKED stays on his screen.
-  const bool sysop = UpperString(context.run.user_name) == UpperString(state.config.SysopName);
+  const bool sysop = SameName(context.run.user_name, state.config.SysopName);
   state.locked = shown && !sysop;
 }
 
@@ -356,10 +357,10 @@ void UserEditScreen::EditPassword() {
   if (terminal.WaitKey() == 'Y') {
     terminal.WriteBoth(Row24Text("New Password ->"));
     // The typed text is never shown or logged; the record keeps its
-    // checksum, and the text only where the board already keeps a copy.
+    // checksum, and the text only where the board keeps passwords.
     std::string entry = context_.editors.InputLine(15, "", "", Echo::kMasked);
     context_.log.LogLine("Password changed for user: " + state_.current.Name.text());
-    SetUserPassword(state_.current, entry);
+    SetUserPassword(state_.current, entry, state_.rules->PasswordRulesFor(entry));
     std::fill(entry.begin(), entry.end(), '\0');
   }
   ShowSelectPrompt(terminal, SelectAfter::kMessage);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "records/name_case.h"
 #include "records/record_bytes.h"
 #include "terminal/terminal.h"
 #include "testing/record_images.h"
@@ -290,6 +291,41 @@ TEST_F(UserEditScreenTest, EveryFieldKeyStoresItsEditInTheFile) {
   }
 }
 
+TEST_F(UserEditScreenTest, ASavedNamesIndexKeyIsMadeByTheBoardsUpperCasing) {
+  struct Case {
+    const char* what;
+    const char* setting;  // KAVEDIT_NAME_CASE, nullptr: not set
+    bool elebbs;          // CONFIG.ELE beside CONFIG.RA
+    NameCase rule;
+  };
+  const Case cases[] = {
+      {"a board of a to z", nullptr, false, NameCase::kAsciiOnly},
+      {"an EleBBS board", nullptr, true, NameCase::kCp437},
+      {"the setting first", "ascii", true, NameCase::kAsciiOnly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteUsers();
+    if (c.elebbs) {
+      board_.Write("drive_c/RA/CONFIG.ELE", "");
+    } else if (board_.Has("drive_c/RA/CONFIG.ELE")) {
+      board_.Remove("drive_c/RA/CONFIG.ELE");
+    }
+    ScreenRig rig(board_);
+    if (c.setting != nullptr) rig.session.environment().Set("KAVEDIT_NAME_CASE", c.setting);
+    rig.session.script()
+        .Local("A" + Backspaces(35) + "J\x81rgen M\x81ller\r")
+        .Local("*Y")
+        .Local("\x1B");
+    ASSERT_EQ(RunLocal(rig), kReturned);
+    UserRecord expected = users_[0];
+    expected.Name.Set("J\x81rgen M\x81ller");
+    EXPECT_EQ(Stored(0), expected);
+    EXPECT_EQ(board_.Read("drive_c/RA/USERSIDX.BBS").substr(0, kIndexRecordSize),
+              EncodeIndexRecord(IndexRecordFor(expected, c.rule)));
+  }
+}
+
 TEST_F(UserEditScreenTest, EditedValueIsShownWithItsFill) {
   ScreenRig rig(board_);
   Session& session = rig.session;
@@ -420,25 +456,46 @@ TEST_F(UserEditScreenTest, EmptyPasswordEntryStoresTheEmptyChecksum) {
   EXPECT_EQ(Stored(0).PasswordCrc, 0xFFFFFFFFu);
 }
 
-TEST_F(UserEditScreenTest, AKeptPasswordFollowsTheChangeAndNoneIsStarted) {
+TEST_F(UserEditScreenTest, TheKeptPasswordFollowsTheBoardsSettingAndItsUpperCasing) {
   struct Case {
     const char* what;
+    char save_passwords;      // CONFIG.RA's byte at 5752
+    bool elebbs;              // CONFIG.ELE beside CONFIG.RA
     std::string kept_before;  // the 16 bytes at 969
     const char* typed;
     std::string kept_after;
+    const char* checksum_of;
   };
+  const std::string old_kept = std::string("\x07") + "OLDPASS" + "ZZZZZZZZ";
+  const std::string no_copy = std::string(1, '\0') + std::string(15, 'q');
   const Case cases[] = {
-      {"a kept copy takes the new one upper-cased", std::string("\x07") + "OLDPASS" + "ZZZZZZZZ",
-       "Secret7", std::string("\x07") + "SECRET7" + std::string(8, '\0')},
-      {"an empty entry empties the kept copy", std::string("\x07") + "OLDPASS" + "ZZZZZZZZ", "",
-       std::string(16, '\0')},
-      {"a board that keeps none", std::string(1, '\0') + std::string(15, 'q'), "Secret7",
-       std::string(1, '\0') + std::string(15, 'q')},
-      {"no kept copy of this board's", std::string("\x20") + std::string(15, 'q'), "Secret7",
-       std::string("\x20") + std::string(15, 'q')},
+      {"kept: a kept copy takes the new one upper-cased", 1, false, old_kept, "Secret7",
+       std::string("\x07") + "SECRET7" + std::string(8, '\0'), "SECRET7"},
+      {"kept: an empty entry empties the kept copy", 1, false, old_kept, "", std::string(16, '\0'),
+       ""},
+      {"kept: a record without a copy gets one", 1, false, no_copy, "Secret7",
+       std::string("\x07") + "SECRET7" + std::string(8, '\0'), "SECRET7"},
+      {"kept: over a length byte that was no copy", 1, false,
+       std::string("\x20") + std::string(15, 'q'), "Secret7",
+       std::string("\x07") + "SECRET7" + std::string(8, '\0'), "SECRET7"},
+      {"not kept: the old copy is emptied", 0, false, old_kept, "Secret7", std::string(16, '\0'),
+       "SECRET7"},
+      {"not kept: none is started", 0, false, no_copy, "Secret7", std::string(16, '\0'), "SECRET7"},
+      {"an EleBBS board upper-cases the national letters too", 1, true, no_copy, "M\x81ller",
+       std::string("\x06") + "M\x9ALLER" + std::string(9, '\0'), "M\x9ALLER"},
+      {"another board a to z only", 1, false, no_copy, "M\x81ller",
+       std::string("\x06") + "M\x81LLER" + std::string(9, '\0'), "M\x81LLER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    std::string config = std::string(kConfigRaSize, '\0');
+    config[5752] = c.save_passwords;
+    board_.Write("drive_c/RA/CONFIG.RA", config);
+    if (c.elebbs) {
+      board_.Write("drive_c/RA/CONFIG.ELE", "");
+    } else if (board_.Has("drive_c/RA/CONFIG.ELE")) {
+      board_.Remove("drive_c/RA/CONFIG.ELE");
+    }
     std::string image = EncodeUserRecord(BoardUser(1, "John Smith"));
     image.replace(969, 16, c.kept_before);
     users_[0] = DecodeUserRecord(image);
@@ -450,7 +507,7 @@ TEST_F(UserEditScreenTest, AKeptPasswordFollowsTheChangeAndNoneIsStarted) {
     std::string expected = image;
     expected.replace(969, 16, c.kept_after);
     std::string stored = EncodeUserRecord(Stored(0));
-    EXPECT_EQ(Stored(0).PasswordCrc, UpperNameChecksum(c.typed));
+    EXPECT_EQ(Stored(0).PasswordCrc, NameChecksum(c.checksum_of));
     stored.replace(383, 4, image.substr(383, 4));
     EXPECT_EQ(stored, expected) << "only the checksum and the kept copy change";
     EXPECT_EQ(UpperString(board_.Log()).find("SECRET"), std::string::npos) << "never logged";

@@ -93,6 +93,8 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   if (!state.lock_file_read) ReadLockFile(files, state);
   const ConfigRecord& config = state.config;
   state.release = CheckBoardConfig(context, config.ConfigPath);
+  state.rules.emplace(files, terminal.platform().environment,
+                      BoardFolders{config.UsersPath, {config.ConfigPath}});
   context.log.LogLine("User editor entered");
   state.current_number = 0;
 

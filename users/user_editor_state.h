@@ -1,5 +1,7 @@
 // The user editor's state for the whole run: its copy of the configuration,
-// the locked-user list, and, while the editor runs, the open USERS.BBS, the
+// the board's rules for names and passwords (taken at each entry: the
+// configuration menu may point the editor at another board), the
+// locked-user list, and, while the editor runs, the open USERS.BBS, the
 // current record and its number, the last record number, the modified mark
 // (set by every field key, cleared by a confirmed save and by stepping) and
 // the locked mark (the current user may not be changed), and the board's
@@ -14,9 +16,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "records/board_records.h"
+#include "records/board_user_rules.h"
 #include "records/config.h"
 #include "records/user_files.h"
 #include "records/user_record.h"
@@ -29,6 +33,8 @@ inline constexpr size_t kConfigLockedEntries = 6;
 
 struct UserEditorState {
   ConfigRecord config;
+  // The board's upper-casing of names and its kept passwords.
+  std::optional<BoardUserRules> rules;
   std::array<std::string, kLockedListSize> locked_users;
   // KAV-LOCK.DAT has been read into entries 7 to 60 in this run.
   bool lock_file_read = false;

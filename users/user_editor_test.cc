@@ -229,6 +229,20 @@ TEST_F(UserEditorTest, RecordWithAnEmptyNameIsNeverLocked) {
   EXPECT_EQ(Stored(2).Name.text(), "Eve");
 }
 
+TEST_F(UserEditorTest, ALockedNameIsLockedWhateverTheCaseOfItsNationalLetters) {
+  users_[2].Name.Set("J\x81rgen M\x81ller");
+  board_.Write("drive_c/RA/USERS.BBS", Users(users_));
+  board_.Write("system/KAV-LOCK.DAT", "J\x9ARGEN M\x9ALLER\r\n");
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  session.script()
+      .Caller(">")
+      .Caller(">")
+      .Then([&] { EXPECT_EQ(TextAt(session.caller(), 2, 54, 6), "LOCKED"); })
+      .Caller("\x1B");
+  EXPECT_EQ(RunUserEditorDoor(rig), kReturned);
+}
+
 TEST_F(UserEditorTest, UserOnLineElsewhereIsRefusedExactCaseOnly) {
   board_.Write("drive_c/RA/USERON.BBS", EncodeOnlineRecord("") + EncodeOnlineRecord("Dee Dunn") +
                                             EncodeOnlineRecord("JOHN SMITH") +

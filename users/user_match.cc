@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/text.h"
+#include "records/name_case.h"
 #include "records/record_bytes.h"
 #include "records/user_record.h"
 
@@ -23,10 +24,10 @@ std::string_view TextIn(std::string_view image, size_t offset, size_t capacity) 
 bool Holds(std::string_view field, std::string_view upper_text) {
   // Upper-cased in place: at most 80 characters (the comment).
   std::array<char, 256> upper;
+  static const unsigned char* const table = UpperNameTable(NameCase::kCp437);
   const size_t length = std::min(field.size(), upper.size());
   for (size_t i = 0; i < length; ++i) {
-    const char c = field[i];
-    upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    upper[i] = static_cast<char>(table[static_cast<unsigned char>(field[i])]);
   }
   return std::string_view(upper.data(), length).find(upper_text) != std::string_view::npos;
 }
@@ -57,7 +58,7 @@ std::vector<UserRecordMatcher::TextField> UserRecordMatcher::TextFieldsOf(Search
 
 UserRecordMatcher::UserRecordMatcher(SearchMode mode, std::string_view text)
     : mode_(mode),
-      upper_text_(UpperString(text)),
+      upper_text_(UpperName(text, NameCase::kCp437)),
       text_fields_(TextFieldsOf(mode)),
       security_(UserFieldOffset(&UserRecord::Security)),
       flags_(UserFieldOffset(&UserRecord::FlagsA)) {}

@@ -3,7 +3,9 @@
 // decoding the record.
 //
 // A match: the search text, upper-cased, stands anywhere in the field,
-// upper-cased (only a to z change case). The fields by mode key:
+// upper-cased (a to z and the eight national letters of records/name_case.h
+// change case, whatever the board's rule for its keys: "müller" finds
+// "MÜLLER"). The fields by mode key:
 //   N Name   H Handle   B Birthdate   L Location   C Comment
 //   P DataPhone, and when it does not hold the text, HomePhone
 //   A Security in decimal ("1" finds 1, 10, 100, 21, ...)

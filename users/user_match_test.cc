@@ -33,6 +33,12 @@ TEST(RecordMatchesTest, EachModeLooksForTheTextAnywhereInItsField) {
       {"name, upper-cased text", SearchMode::kName, "N SM", [](R r) { r.Name.Set("John Smith"); },
        true},
       {"name, absent", SearchMode::kName, "smythe", [](R r) { r.Name.Set("John Smith"); }, false},
+      {"name, a national letter of either case", SearchMode::kName, "m\x81ll",
+       [](R r) { r.Name.Set("J\x9ARGEN M\x9ALLER"); }, true},
+      {"name, its capital finds the small one", SearchMode::kName, "\x99RG",
+       [](R r) { r.Name.Set("J\x94rg"); }, true},
+      {"name, a circumflex has no capital", SearchMode::kName, "\x8E",
+       [](R r) { r.Name.Set("\x83"); }, false},
       {"name, only the length counts", SearchMode::kName, "tail",
        [](R r) {
          r.Name.Set("Bo tail");
@@ -43,6 +49,8 @@ TEST(RecordMatchesTest, EachModeLooksForTheTextAnywhereInItsField) {
       {"birthdate", SearchMode::kBirth, "-60", [](R r) { r.Birthdate.Set("07-04-60"); }, true},
       {"location", SearchMode::kLocation, "oslo", [](R r) { r.Location.Set("Oslo, Norway"); },
        true},
+      {"location, national letters", SearchMode::kLocation, "z\x81rich",
+       [](R r) { r.Location.Set("Z\x9ARICH"); }, true},
       {"comment", SearchMode::kComment, "NICE", [](R r) { r.Comment.Set("a nice man"); }, true},
       {"phone, data phone", SearchMode::kPhone, "0001",
        [](R r) {

@@ -56,8 +56,12 @@ EditScreenShows SaveCurrentUser(ProgramContext& context, UserEditorState& state)
   terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Saved ..."));
   terminal.Pause(2000);
   context.log.LogLine("Saved user: " + state.current.Name.text());
-  SaveTarget target{*state.users, state.config.UsersPath, state.config.ConfigPath,
-                    !context.run.local_mode, context.exchange_record};
+  SaveTarget target{*state.users,
+                    state.config.UsersPath,
+                    state.config.ConfigPath,
+                    !context.run.local_mode,
+                    context.exchange_record,
+                    state.rules->NameCaseForRecord(state.current)};
   for (;;) {
     UserRecord on_disk;
     const SaveOutcome outcome = SaveUserRecord(context.files, target, number, state.current,

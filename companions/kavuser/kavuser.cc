@@ -24,7 +24,9 @@
 #include "platform/text.h"
 #include "platform/visible_text.h"
 #include "records/board_files.h"
+#include "records/board_user_rules.h"
 #include "records/config.h"
+#include "records/name_case.h"
 #include "records/user_addition.h"
 #include "records/user_change_rules.h"
 #include "records/user_field_names.h"
@@ -195,6 +197,10 @@ struct Board {
   // From CONFIG.RA (in the users folder given, or ConfigPath): the date
   // formats an entry may take.
   BoardRelease release = BoardRelease::k250;
+  // Where CONFIG.RA may be: KAV-EDIT.CFG's line 6, or beside or above the
+  // folder given with --users (a board keeps its message base, USERS.BBS
+  // included, in a folder below its own).
+  std::vector<std::string> config_paths;
 };
 
 Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
@@ -205,6 +211,7 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
     board.users_path = folder;
     board.main_path = folder;
     board.release = BoardReleaseIn(platform.files, folder);
+    board.config_paths = {folder, ParentFolder(folder)};
   } else {
     if (!platform.files.Exists(kConfigFileName)) {
       Refuse(io, std::string("no ") + kConfigFileName +
@@ -217,6 +224,7 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
     board.users_path = config.UsersPath;
     board.main_path = config.MainPath;
     board.release = BoardReleaseIn(platform.files, config.ConfigPath);
+    board.config_paths = {config.ConfigPath};
   }
   if (!platform.files.Exists(board.users_path + kUsersFileName)) {
     Refuse(io, Shown(board.users_path) + kUsersFileName + " does not exist");
@@ -247,30 +255,27 @@ void ForEachRecord(RecordFile& file,
   }
 }
 
-// A hash (FNV-1a) of a text with a to z upper-cased, without a copy.
-size_t UpperHash(std::string_view text) {
+// A hash (FNV-1a) of a name as it is compared (ComparedName), without a copy.
+size_t ComparedNameHash(std::string_view name) {
+  static const unsigned char* const upper = UpperNameTable(NameCase::kCp437);
   uint64_t hash = 0xcbf29ce484222325;
-  for (char c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  for (char c : TrimmedName(name)) {
+    hash = (hash ^ upper[static_cast<unsigned char>(c)]) * 0x100000001b3;
   }
   return static_cast<size_t>(hash);
 }
 
-// The Name of a record's image, upper-cased.
-std::string UpperNameOf(std::string_view image) {
+// The Name of a record's image, as stored.
+std::string_view NameOf(std::string_view image) {
   const size_t length = std::min<size_t>(static_cast<unsigned char>(image[0]), 35);
-  return UpperString(image.substr(1, length));
+  return image.substr(1, length);
 }
 
-// Record numbers whose Name equals `name` without regard to case.
+// Record numbers whose Name is `name` (SameName: case ignored).
 std::vector<int64_t> RecordsNamed(RecordFile& users, std::string_view cp437_name) {
-  const std::string wanted = UpperString(cp437_name);
   std::vector<int64_t> found;
   ForEachRecord(users, [&](int64_t number, std::string_view image) {
-    if (static_cast<unsigned char>(image[0]) == wanted.size() && UpperNameOf(image) == wanted) {
-      found.push_back(number);
-    }
+    if (SameName(NameOf(image), cp437_name)) found.push_back(number);
     return true;
   });
   return found;
@@ -400,7 +405,7 @@ std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wh
       }
       filters.push_back({field, StoredFormOf(*field, *text)});
     } else {
-      filters.push_back({field, UpperString(*text)});
+      filters.push_back({field, UpperName(*text, NameCase::kCp437)});
     }
   }
   return filters;
@@ -411,7 +416,7 @@ bool Keeps(const std::vector<Filter>& filters, const UserRecord& record) {
     const std::string value = NamedFieldText(record, *filter.field);
     if (filter.field->kind == NamedFieldKind::kNumber) {
       if (value != filter.text) return false;
-    } else if (UpperString(value).find(filter.text) == std::string::npos) {
+    } else if (UpperName(value, NameCase::kCp437).find(filter.text) == std::string::npos) {
       return false;
     }
   }
@@ -455,10 +460,11 @@ std::string DescribeChanges(const std::vector<Change>& changes,
 // The run's writes and what they leave in the activity log.
 class Writer {
  public:
-  Writer(Platform& platform, ShellIo& io, const Board& board)
+  Writer(Platform& platform, ShellIo& io, const Board& board, BoardUserRules& rules)
       : platform_(platform),
         io_(io),
         board_(board),
+        rules_(rules),
         log_(platform.files, platform.clock, ProgramVersionLine()) {}
 
   FileLayer& files() { return platform_.files; }
@@ -496,7 +502,8 @@ class Writer {
   void SaveOver(UsersFile& users, int64_t number, const UserRecord& read,
                 const UserRecord& record) {
     std::string no_exchange;
-    SaveTarget target{users, board_.users_path, "", false, no_exchange};
+    const NameCase name_case = rules_.NameCaseForRecord(record);
+    SaveTarget target{users, board_.users_path, "", false, no_exchange, name_case};
     switch (SaveUserRecord(files(), target, number, record, &read)) {
       case SaveOutcome::kSaved:
         return;
@@ -516,7 +523,8 @@ class Writer {
   // in each companion file in step; its number. Refused, with nothing
   // written, when the users' files cannot take it now.
   int64_t Append(UsersFile& users, UserRecord& record) {
-    const AddedUser added = AddUserRecord(files(), users, board_.users_path, record);
+    const AddedUser added =
+        AddUserRecord(files(), users, board_.users_path, record, rules_.NameCaseForRecord(record));
     switch (added.outcome) {
       case AddOutcome::kAdded:
         break;
@@ -552,6 +560,7 @@ class Writer {
   Platform& platform_;
   ShellIo& io_;
   const Board& board_;
+  BoardUserRules& rules_;
   ActivityLog log_;
 };
 
@@ -564,9 +573,11 @@ class Kavuser {
         io_(io),
         options_(std::move(options)),
         board_(FindBoard(platform, io_, options_)),
+        rules_(platform.files, platform.environment,
+               BoardFolders{board_.users_path, board_.config_paths}),
         users_(platform.files, board_.users_path),
         scan_(platform.files.OpenRecordFile(board_.users_path + kUsersFileName, kUserRecordSize)),
-        writer_(platform, io_, board_),
+        writer_(platform, io_, board_, rules_),
         out_(io_) {}
 
   int Run() {
@@ -643,7 +654,10 @@ class Kavuser {
   }
 
   void SetEdited(UserRecord& record, const NamedUserField& field, std::string_view value) {
+    const uint32_t password_key = record.PasswordCrc;
     SetEditedNamedField(record, field, value, platform_.clock.Now().year % 100);
+    // A checksum set directly can no longer match a kept copy.
+    if (record.PasswordCrc != password_key) ForgetKeptPassword(record);
   }
 
   int List() {
@@ -711,7 +725,7 @@ class Kavuser {
     }
     writer_.RefuseOnLine(number, read);
     writer_.RefuseWithoutIndex();
-    if (UpperString(changed.Name.view()) != UpperString(read.Name.view())) {
+    if (!SameName(changed.Name.view(), read.Name.view())) {
       writer_.RefuseTakenName(*scan_, changed.Name.view(), number);
     }
     writer_.SaveOver(users_, number, read, changed);
@@ -757,7 +771,7 @@ class Kavuser {
     if (!entry) Stop(io_, kUsageError, "the password holds characters that are not the board's");
     if (entry->size() > 15) Stop(io_, kUsageError, "a password is at most 15 characters");
     UserRecord changed = read;
-    SetUserPassword(changed, *entry);
+    SetUserPassword(changed, *entry, rules_.PasswordRulesFor(*entry));
     std::fill(entry->begin(), entry->end(), '\0');
     writer_.SaveOver(users_, number, read, changed);
     writer_.Report(out_, "passwd", number, read.Name.view(), {}, "password changed");
@@ -869,6 +883,8 @@ class Kavuser {
     if (const std::optional<std::string> on_line = AnyoneOnLine()) {
       Refuse(io_, Shown(*on_line) + " is on line (USERON.BBS): no user imported");
     }
+    // The board's rule settled before the first write (and any lock) of the import.
+    for (const Planned& planned : plan) rules_.NameCaseForRecord(planned.result);
     writer_.RefuseWithoutIndex();
     if (users_.SizeInBytes() % kRecordSize != 0 &&
         std::any_of(plan.begin(), plan.end(), [](const Planned& p) { return p.number < 0; })) {
@@ -951,23 +967,46 @@ class Kavuser {
     std::vector<std::pair<size_t, int64_t>> names;
     names.reserve(static_cast<size_t>(count));
     const bool have_index = platform_.files.Exists(index_name);
-    const NamedUserField& name_field = *FindNamedUserField("Name");
-    const NamedUserField& handle_field = *FindNamedUserField("Handle");
+    // Entries that do not fit both rules, judged once the board's rule is known.
+    std::vector<std::pair<int64_t, EntryFit>> unfit;
+    IndexEvidence board_entries;
     ForEachRecord(*scan_, [&](int64_t number, std::string_view image) {
-      const std::string_view name = NamedFieldViewIn(image, name_field);
+      const std::string_view name = NamedFieldViewIn(image, *name_field_);
       const size_t at = static_cast<size_t>(number) * kIndexRecordSize;
       if (have_index && at + kIndexRecordSize <= index.size()) {
-        const IndexRecord expected{UpperNameChecksum(name),
-                                   UpperNameChecksum(NamedFieldViewIn(image, handle_field))};
-        if (!(DecodeIndexRecord(std::string_view(index).substr(at)) == expected)) {
-          index_trouble(std::string(kUsersIndexFileName) + " entry " + std::to_string(number) +
-                        ": not the checksums of the Name and Handle of record " +
-                        std::to_string(number));
-        }
+        const IndexRecord entry = DecodeIndexRecord(std::string_view(index).substr(at));
+        board_entries.Take(name, NamedFieldViewIn(image, *handle_field_), entry);
+        const EntryFit fit = FitOf(image, entry);
+        if (!(fit.ascii && fit.cp437)) unfit.emplace_back(number, fit);
       }
-      if (!name.empty()) names.emplace_back(UpperHash(name), number);
+      if (!name.empty()) names.emplace_back(ComparedNameHash(name), number);
       return true;
     });
+    rules_.SettleNameCase(board_entries.Shows());
+    const NameCase rule = rules_.Rule();
+    const std::optional<NameCase> entries_rule = board_entries.Shows();
+    for (const auto& [number, fit] : unfit) {
+      const std::string entry =
+          std::string(kUsersIndexFileName) + " entry " + std::to_string(number) + ": ";
+      if (!fit.ascii && !fit.cp437) {
+        index_trouble(entry + "not the checksums of the Name and Handle of record " +
+                      std::to_string(number));
+        continue;
+      }
+      const NameCase other = fit.ascii ? NameCase::kAsciiOnly : NameCase::kCp437;
+      if (other == rule) continue;
+      std::string line = entry + "the checksums of the Name and Handle of record " +
+                         std::to_string(number) + " upper-cased by the " + NameCaseName(other) +
+                         " rule, not the board's " + NameCaseName(rule) + " rule";
+      if (entries_rule == other) {
+        // The board's own entries are of that rule: the setting is at odds
+        // with them, and the repair keeps what the board wrote.
+        problem(line + " (" + kNameCaseVariable + "; the board's own entries are of the " +
+                NameCaseName(other) + " rule, which --repair-index keeps)");
+      } else {
+        index_trouble(line);
+      }
+    }
     std::sort(names.begin(), names.end());
     for (size_t i = 0; i < names.size();) {
       size_t end = i + 1;
@@ -976,15 +1015,9 @@ class Kavuser {
       i = end;
     }
     if (options_.repair_index && index_problem) {
-      std::string rebuilt;
-      rebuilt.reserve(static_cast<size_t>(count) * kIndexRecordSize);
-      ForEachRecord(*scan_, [&](int64_t, std::string_view image) {
-        rebuilt += EncodeIndexRecord(IndexRecordFor(DecodeUserRecord(image)));
-        return true;
-      });
-      platform_.files.ReplaceWhole(index_name, rebuilt);
+      const int64_t entries = RepairIndex(rule, entries_rule);
       const std::string done =
-          std::string(kUsersIndexFileName) + " rebuilt: " + std::to_string(count) + " entries";
+          std::string(kUsersIndexFileName) + " rebuilt: " + std::to_string(entries) + " entries";
       writer_.log().LogLine(std::string(kProgram) + ": check: " + done);
       out_.Line(done);
       return other_problems > 0 ? kRefused : 0;
@@ -996,12 +1029,99 @@ class Kavuser {
     return kRefused;
   }
 
+  // Which rules an index entry fits: the keys of the record's Name and
+  // Handle upper-cased by each.
+  struct EntryFit {
+    bool ascii = false;
+    bool cp437 = false;
+  };
+  EntryFit FitOf(std::string_view image, const IndexRecord& entry) const {
+    const std::string_view name = NamedFieldViewIn(image, *name_field_);
+    const std::string_view handle = NamedFieldViewIn(image, *handle_field_);
+    auto fits = [&](NameCase rule) {
+      return entry.NameCrc == NameKey(name, rule) && entry.HandleCrc == NameKey(handle, rule);
+    };
+    EntryFit fit;
+    fit.ascii = fits(NameCase::kAsciiOnly);
+    fit.cp437 = RulesDifferFor(name) || RulesDifferFor(handle) ? fits(NameCase::kCp437) : fit.ascii;
+    return fit;
+  }
+
+  // The index made anew from USERS.BBS under the lock an add takes (on the
+  // end of USERS.BBS, here on all of it, so that no save of a record starts
+  // either) and a lock on the whole index, both held from the read to the
+  // rename: an add or a rename meanwhile waits, and what one did before is
+  // read here. An entry that fits `rule`, or the rule the board's own
+  // entries showed, stays as it is (what the board wrote is never turned
+  // into the other rule); every other entry gets the keys by `rule`.
+  // Returns the number of entries.
+  int64_t RepairIndex(NameCase rule, std::optional<NameCase> entries_rule) {
+    FileLayer& files = platform_.files;
+    const std::string users_name = board_.users_path + kUsersFileName;
+    const std::string index_name = board_.users_path + kUsersIndexFileName;
+    const bool have_index = files.Exists(index_name);
+    // Never closed meanwhile: a closed descriptor of a file gives up the
+    // process's locks on it (the passes read through scan_, kept open).
+    const std::unique_ptr<RangeLock> users_lock =
+        files.TryLockRange(users_name, 0, static_cast<size_t>(INT64_MAX));
+    const std::unique_ptr<RangeLock> index_lock =
+        users_lock == nullptr || !have_index
+            ? nullptr
+            : files.TryLockRange(index_name, 0, static_cast<size_t>(INT64_MAX));
+    if (users_lock == nullptr || (have_index && index_lock == nullptr)) {
+      Refuse(io_, std::string("the user files are locked by another program: ") +
+                      kUsersIndexFileName + " not rebuilt");
+    }
+    int64_t count = 0;
+    auto produce = [&](LockedSource* old_index, ReplaceSink& sink) {
+      // Read again under the locks: users added or renamed since the check.
+      count = scan_->RecordCount();
+      std::string old_entries;
+      std::string block;
+      ForEachRecord(*scan_, [&](int64_t number, std::string_view image) {
+        const int64_t in_block = number % kRecordsPerBlock;
+        if (in_block == 0) {
+          if (old_index != nullptr) {
+            old_index->ReadInto(number * static_cast<int64_t>(kIndexRecordSize),
+                                static_cast<size_t>(kRecordsPerBlock) * kIndexRecordSize,
+                                old_entries);
+          }
+        }
+        const size_t at = static_cast<size_t>(in_block) * kIndexRecordSize;
+        std::string entry = EncodeIndexRecord(IndexRecordFor(DecodeUserRecord(image), rule));
+        if (old_index != nullptr && at + kIndexRecordSize <= old_entries.size()) {
+          const std::string_view old_entry =
+              std::string_view(old_entries).substr(at, kIndexRecordSize);
+          const EntryFit fit = FitOf(image, DecodeIndexRecord(old_entry));
+          const bool board_written =
+              entries_rule && (*entries_rule == NameCase::kCp437 ? fit.cp437 : fit.ascii);
+          if (board_written) entry = std::string(old_entry);
+        }
+        block += entry;
+        if (block.size() >= static_cast<size_t>(kRecordsPerBlock) * kIndexRecordSize) {
+          sink.Write(block);
+          block.clear();
+        }
+        return true;
+      });
+      sink.Write(block);
+    };
+    if (have_index) {
+      files.RewriteUnderLock(
+          index_name, std::string(kUsersIndexFileName) + ".kav-tmp-",
+          [&](LockedSource& source, ReplaceSink& sink) { produce(&source, sink); });
+    } else {
+      files.ReplaceStreamed(index_name, [&](ReplaceSink& sink) { produce(nullptr, sink); });
+    }
+    return count;
+  }
+
   // Records of one hash group that truly share a Name, one line a Name.
   void ReportSameNames(const std::vector<std::pair<size_t, int64_t>>& names, size_t from, size_t to,
                        const std::function<void(const std::string&)>& problem) {
     std::vector<std::pair<std::string, int64_t>> group;
     for (size_t i = from; i < to; ++i) {
-      group.emplace_back(UpperString(users_.Load(names[i].second).Name.view()), names[i].second);
+      group.emplace_back(ComparedName(users_.Load(names[i].second).Name.view()), names[i].second);
     }
     std::sort(group.begin(), group.end());
     for (size_t i = 0; i < group.size();) {
@@ -1024,11 +1144,14 @@ class Kavuser {
   ShellIo& io_;
   Options options_;
   Board board_;
+  BoardUserRules rules_;
   UsersFile users_;
   // The same file for the passes over every record.
   std::unique_ptr<RecordFile> scan_;
   Writer writer_;
   Output out_;
+  const NamedUserField* name_field_ = FindNamedUserField("Name");
+  const NamedUserField* handle_field_ = FindNamedUserField("Handle");
 };
 
 }  // namespace

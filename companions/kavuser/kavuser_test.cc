@@ -754,7 +754,8 @@ TEST_F(KavuserTest, TheBuiltProgramGivesItsExitCodesAndItsOutput) {
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   users_[1].Security = 12;
-  SetUserPassword(users_[1], "hunter2");
+  SetUserPassword(users_[1], "hunter2",
+                  PasswordRules{NameCase::kAsciiOnly, KeptPasswords::kAsRecordShows});
   ExpectBoard(users_);
   run = RunBuilt(system, drive_c, {"set", "7", "Security=1"});
   EXPECT_EQ(run.code, 1);
