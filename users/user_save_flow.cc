@@ -64,7 +64,6 @@ void SaveCurrentUser(UserEditScreen& screen) {
   state.modified = false;
   terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Saved ..."));
   terminal.Pause(2000);
-  context.log.LogLine("Saved user: " + state.current.Name.text());
   SaveTarget target{*state.users, state.config.UsersPath, state.config.ConfigPath,
                     !context.run.local_mode, context.exchange_record};
   for (;;) {
@@ -93,6 +92,9 @@ void SaveCurrentUser(UserEditScreen& screen) {
       state.users.reset();
       EndForMissingBoardFile(terminal.platform(), state.config.UsersPath, kUsersIndexFile);
     } else {
+      // Logged once the record is in the board's file: a write that failed
+      // (a full disk, the file-size limit) has ended the run before this.
+      context.log.LogLine("Saved user: " + state.current.Name.text());
       state.loaded = state.current;
       state.loaded_number = number;
     }
