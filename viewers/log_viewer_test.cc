@@ -117,6 +117,35 @@ TEST_F(LogViewerTest, FirstBlockLongerThanAPagePausesBeforeItsEighteenthLine) {
   EXPECT_EQ(TranscriptPage(sent, 3), (kTitle + Named("A", 18, 20) + Lines{"", kPrompt}));
 }
 
+// The pages of a block: the first holds 17 lines, each later one 18 (the
+// empty line that ends the block counts), and a pause stands only where a
+// line follows it.
+TEST_F(LogViewerTest, ABlockPausesOnlyBetweenPagesThatHoldLines) {
+  const struct {
+    int lines;  // the block's named lines; its empty line follows
+    int pauses;
+  } cases[] = {{16, 0}, {17, 1}, {34, 1}, {35, 2}, {53, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    WriteLog(Lines{"RemoteAccess log", "================"} + Named("A", 1, c.lines) +
+             Lines{"", "B1"});
+    ScreenRig rig(board_, /*door=*/true);
+    for (int i = 0; i < c.pauses; ++i) rig.session.script().Caller("x");
+    rig.session.script().Caller("q");
+    EXPECT_EQ(View(rig), -1);
+    const std::string& sent = rig.session.link().sent();
+    int pauses = 0;
+    for (size_t at = 0; (at = sent.find("Press Any Key For More", at)) != std::string::npos; ++at) {
+      ++pauses;
+    }
+    EXPECT_EQ(pauses, c.pauses);
+    const Lines last_page = TranscriptPage(sent, c.pauses + 2);
+    ASSERT_GE(last_page.size(), 2u);
+    EXPECT_EQ(last_page[last_page.size() - 2], "") << "the block's empty line ends the listing";
+    EXPECT_EQ(last_page.back(), kPrompt);
+  }
+}
+
 TEST_F(LogViewerTest, NextWalksTheBlocksAndWrapsToTheTop) {
   WriteLog(kSmallLog);
   ScreenRig rig(board_, /*door=*/true);
