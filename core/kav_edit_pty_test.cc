@@ -433,6 +433,54 @@ TEST_F(KavEditPtyTest, ASaveOverTheFileSizeLimitIsReportedAndNotLoggedAsSaved) {
   close(console);
 }
 
+// README's "Pointing it at your board", followed as a new sysop would: a
+// new KAV-EDIT.CFG from kav-edit /C with the name, the three folders and
+// the board log's name, then the console run and its log viewer.
+TEST_F(KavEditPtyTest, TheReadmesSetUpStepsGiveAWorkingLogViewer) {
+  board_.Remove("system/KAV-EDIT.CFG");
+  board_.Write("drive_c/RA/RA.LOG",
+               "RemoteAccess log\r\n================\r\n+ 01-Jan 10:00 Sysop Sam on line\r\n");
+  {
+    PtyRunner run(Options({"/C"}));
+    ASSERT_TRUE(run.WaitForConsole("Press Escape To Save And Exit")) << run.console().Dump();
+    const struct {
+      const char* keys;
+      const char* shown;
+    } steps[] = {{"A", nullptr}, {"Sysop Sam\r", "Sysop Name: Sysop Sam"},
+                 {"D", nullptr}, {"\bC:\\RA\\\r", "USERS.BBS Path: C:\\RA\\"},
+                 {"E", nullptr}, {"\bC:\\RA\\\r", "Main RA Path  : C:\\RA\\"},
+                 {"F", nullptr}, {"\bC:\\RA\\\r", "Config.RA Path: C:\\RA\\"},
+                 {"R", nullptr}, {"RA.LOG\r", "RA Log File Name: RA.LOG"}};
+    for (const auto& step : steps) {
+      run.TypeLocal(step.keys);
+      if (step.shown == nullptr) {
+        run.Pump(150);
+        continue;
+      }
+      ASSERT_TRUE(run.WaitForConsole(step.shown)) << run.console().Dump();
+    }
+    run.TypeLocal("\x1B");
+    EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  }
+  const std::vector<std::string> config = board_.Lines("system/KAV-EDIT.CFG");
+  ASSERT_GE(config.size(), 29u);
+  EXPECT_EQ(config[0], "Sysop Sam");
+  EXPECT_EQ(config[28], "RA.LOG") << "the board log's name";
+
+  PtyRunner run(Options({"/L"}));
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+  run.TypeLocal("\r");
+  ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS")) << run.console().Dump();
+  run.TypeLocal("l");
+  ASSERT_TRUE(run.WaitForConsole("Sysop Sam on line")) << run.console().Dump();
+  EXPECT_TRUE(run.console().Has("Log Viewer - Orvel Dansky"));
+  run.TypeLocal("q");
+  ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS")) << run.console().Dump();
+  run.TypeLocal("q");
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  EXPECT_EQ(run.console_bytes().find("kav-edit: "), std::string::npos) << run.console_bytes();
+}
+
 TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally) {
   PtyRunOptions options = Options({}, /*com1=*/true);
   options.headless = true;

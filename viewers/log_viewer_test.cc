@@ -422,13 +422,26 @@ TEST_F(LogViewerTest, MissingLogIsReportedAndEndsTheRun) {
     std::string directory;
     std::string name;
     std::string shown;
-    std::string explained;  // the file, in the ending's reason and note
-    std::string folder;
+    std::string explained;  // the file, in the ending's reason
+    std::string note;       // the note's first sentence
+    std::string how;        // and how to mend it
   } cases[] = {
-      {"C:\\RA\\", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG", "C:\\RA\\"},
-      {"C:\\RA", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG", "C:\\RA\\"},
-      {"", "ra.log", "\\ra.log", "RA.LOG", "\\"},  // the root of the current drive
-      {"C:\\RA\\", "", "C:\\RA\\", "The board log", "C:\\RA\\"},
+      {"C:\\RA\\", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG",
+       "NOLOG.LOG is not in C:\\RA\\, the folder that line 5 of KAV-EDIT.CFG (MainPath",
+       "Line 29 of KAV-EDIT.CFG names the board log"},
+      {"C:\\RA", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG",
+       "NOLOG.LOG is not in C:\\RA\\, the folder that line 5 of KAV-EDIT.CFG (MainPath",
+       "Line 29 of KAV-EDIT.CFG names the board log"},
+      // The root of the current drive.
+      {"", "ra.log", "\\ra.log", "RA.LOG",
+       "RA.LOG is not in \\, the folder that line 5 of KAV-EDIT.CFG (MainPath",
+       "Line 29 of KAV-EDIT.CFG names the board log"},
+      // A new KAV-EDIT.CFG: no name to look for in any folder.
+      {"C:\\RA\\", "", "C:\\RA\\", "The board log",
+       "KAV-EDIT.CFG names no board log: its line 29 (RaLogName) is empty, as in a new "
+       "KAV-EDIT.CFG.",
+       "Name the log the board writes in the folder of line 5 (RA.LOG) with kav-edit /C (item R) "
+       "or with kavsetup."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -449,13 +462,9 @@ TEST_F(LogViewerTest, MissingLogIsReportedAndEndsTheRun) {
     ASSERT_TRUE(ending.has_value());
     EXPECT_EQ(ending->exit_code(), 0);
     EXPECT_EQ(ending->reason(), c.explained + " missing");
-    EXPECT_EQ(ending->note().rfind("kav-edit: " + c.explained + " is not in " + c.folder +
-                                       ", the folder that line 5 of KAV-EDIT.CFG (MainPath",
-                                   0),
-              0u)
-        << ending->note();
-    EXPECT_NE(ending->note().find("kav-edit: Line 29 of KAV-EDIT.CFG names the board log"),
-              std::string::npos);
+    EXPECT_EQ(ending->note().rfind("kav-edit: " + c.note, 0), 0u) << ending->note();
+    EXPECT_NE(ending->note().find(c.how), std::string::npos) << ending->note();
+    EXPECT_EQ(ending->note().find("holds no The"), std::string::npos) << ending->note();
     EXPECT_NE(board_.Log().find(" : Log Viewer Error: " + c.shown + " doesn't exist!\r\n"),
               std::string::npos);
   }
