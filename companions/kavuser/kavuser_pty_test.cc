@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "testing/pty_runner.h"
@@ -76,6 +77,31 @@ TEST(KavuserPtyTest, ASignalAtThePasswordQuestionGivesTheTerminalItsEchoBack) {
     EXPECT_EQ(board.Read(testing::kUsersFile), users_before);
   }
   setrlimit(RLIMIT_CORE, &had);
+}
+
+// An add over the process's file-size limit (ulimit -f) is refused as a
+// full disk is: a run-time error on standard error, not a death by SIGXFSZ.
+TEST(KavuserPtyTest, AnAddOverTheFileSizeLimitIsReported) {
+  TestBoard board;
+  testing::WriteEditorConfig(board);
+  testing::WriteUsers(board, {testing::TestUser(1, "Sysop Sam"), testing::TestUser(2, "Ann Lee")});
+  PtyRunOptions options;
+  options.binary = KAVUSER_BINARY;
+  options.arguments = {"add", "Eve Ellis"};
+  options.working_directory = board.Path("system");
+  options.environment = {{"KAVEDIT_DRIVE_C", board.Path("drive_c")}};
+  // USERS.BBS may not grow.
+  const rlimit limit{2 * kUserRecordSize, RLIM_INFINITY};
+  rlimit had{};
+  getrlimit(RLIMIT_FSIZE, &had);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  PtyRunner run(options);
+  setrlimit(RLIMIT_FSIZE, &had);
+  const std::optional<int> code = run.WaitForExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_NE(*code, 128 + SIGXFSZ) << "died of the limit";
+  EXPECT_NE(*code, 0);
+  EXPECT_NE(run.console_bytes().find("USERS.BBS"), std::string::npos) << run.console_bytes();
 }
 
 }  // namespace
