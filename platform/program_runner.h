@@ -50,10 +50,12 @@ int RunProgram(Platform& platform, const std::function<void()>& body, const Endi
 // error report of the file layer without a note of its own gets one that
 // names the host file and the host's reason (platform/file_trouble.h). The report
 // goes to standard error in its visible form (platform/visible_text.h): a
-// path that holds control codes cannot drive the sysop's terminal. The files
-// of the working directory named in `erased_on_signal` (DOS names) are
-// erased when a signal ends the run (platform/signal_ending.h), as the
-// program's other endings erase them.
+// path that holds control codes cannot drive the sysop's terminal. A run a
+// signal ended gets "<name>: ended by signal TERM" on standard error after
+// it, and the process then dies of the signal. The files of the working
+// directory named in `erased_on_signal` (DOS names) are erased when a signal
+// ends the run at once, without the ending step (platform/signal_ending.h),
+// as the program's other endings erase them.
 using HostProgram =
     std::function<int(Platform&, const std::vector<std::string>& arguments, std::string* report)>;
 int HostMain(const char* name, int argc, char** argv, const HostProgram& run,
