@@ -65,8 +65,6 @@ class FdGuard {
 // a short write is the DOS "write incomplete" error, as a full disk was.
 void WriteOnce(int fd, std::string_view bytes, int64_t offset, const std::string& what) {
   if (bytes.empty()) return;
-  // Each block of a long replace is a safe point for a signal's ending.
-  EndIfSignalled();
   ssize_t written;
   do {
     written = offset < 0 ? write(fd, bytes.data(), bytes.size())
@@ -81,6 +79,8 @@ void WriteOnce(int fd, std::string_view bytes, int64_t offset, const std::string
 // bytes read.
 size_t ReadInto(int fd, int64_t offset, char* buffer, size_t size, const std::string& what) {
   size_t got = 0;
+  // Each block a long pass reads is a safe point for a signal's ending. (A
+  // write is not: a sink may be flushed by a destructor.)
   EndIfSignalled();
   while (got < size) {
     ssize_t n = offset < 0
