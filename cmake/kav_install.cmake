@@ -1,4 +1,4 @@
-# Installing and packaging: the five programs in bin/, a manual page for each
+# Installing and packaging: the six programs in bin/, a manual page for each
 # in share/man/man1 (written in scdoc, doc/man/<program>.1.scd, built with the
 # rest), and a Debian package (`cpack -G DEB` in the build folder).
 #
@@ -49,7 +49,9 @@ endforeach()
 if(kav_manual_pages)
   add_custom_target(manual-pages ALL DEPENDS ${kav_manual_pages})
 endif()
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kavorite-toolkit)
+# The package's documentation folder: the README and the copyright file a
+# Debian package carries (doc/copyright, in the machine-readable format).
+install(FILES README.md doc/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kavorite-toolkit)
 
 # The Debian package. Its dependencies are the shared libraries the programs
 # link (ncurses, libcrypt, the C and C++ runtimes), as dpkg-shlibdeps finds them.
@@ -61,7 +63,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "kav-edit edits a RemoteAccess 2.xx board's user base, its menus, the system \
 information and its own configuration, and pages through text files and the \
 board's log, as a door for a caller or at the sysop's console. pwdedit, \
-accedit, flagedit and kavsetup edit the files it shares.")
+accedit, flagedit and kavsetup edit the files it shares, and kavuser lists, \
+shows, changes, adds, exports and imports the board's users from the shell \
+and from scripts.")
 set(CPACK_PACKAGE_CONTACT "Kavorite toolkit maintainers <sysop@localhost>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -77,6 +81,9 @@ add_test(NAME Install.EveryProgramAndItsManualPage
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -DWORK_DIR=${CMAKE_BINARY_DIR}/install-check "-DPROGRAMS=${kav_installed_programs}"
                  -DMANUALS=${KAVEDIT_MANUALS} -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)
+add_test(NAME Install.TheDemoBuildsEveryProgram
+         COMMAND ${CMAKE_COMMAND} -DDEMO=${CMAKE_SOURCE_DIR}/scripts/demo.sh
+                 "-DPROGRAMS=${kav_installed_programs}" -P ${CMAKE_SOURCE_DIR}/cmake/check_demo.cmake)
 find_program(DPKG_DEB_PROGRAM dpkg-deb)
 find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
 if(DPKG_DEB_PROGRAM AND DPKG_SHLIBDEPS_PROGRAM)

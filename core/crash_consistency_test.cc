@@ -267,7 +267,8 @@ TEST_F(CrashConsistencyTest, ConfigurationSavedOverTheOldOne) {
       board_, [&] { board_.Write("system/KAV-EDIT.CFG", old_bytes); },
       [&](Session& session, std::string* report) {
         return RunProgram(
-            session.platform(), [&] { SaveConfig(session.files(), changed); }, report);
+            session.platform(), [&] { SaveConfig(session.files(), changed); }, NothingMoreOnEnding,
+            report);
       },
       {OldOrExactly("system/KAV-EDIT.CFG", old_bytes, fresh)}, {},
       AtTemporaryNames("system/", "KAV-EDIT.CFG.kav-tmp-"));
@@ -411,7 +412,8 @@ TEST_F(CrashConsistencyTest, FlagDescriptionsSavedAndTemplatesCreated) {
       board_, [&] { board_.Write("system/FLAGSTAT.KAV", old_flags); },
       [&](Session& session, std::string* report) {
         return RunProgram(
-            session.platform(), [&] { WriteFlagLines(session.files(), new_lines); }, report);
+            session.platform(), [&] { WriteFlagLines(session.files(), new_lines); },
+            NothingMoreOnEnding, report);
       },
       {OldOrExactly("system/FLAGSTAT.KAV", old_flags, new_flags)});
   EXPECT_EQ(ReplaceSteps(walk, "FLAGSTAT.KAV"), 1);
@@ -420,7 +422,8 @@ TEST_F(CrashConsistencyTest, FlagDescriptionsSavedAndTemplatesCreated) {
       board_, [&] { board_.Remove("system/ACCESS.KAV"); },
       [&](Session& session, std::string* report) {
         return RunProgram(
-            session.platform(), [&] { CreateAccessFileIfMissing(session.files()); }, report);
+            session.platform(), [&] { CreateAccessFileIfMissing(session.files()); },
+            NothingMoreOnEnding, report);
       },
       {OldOrExactly("system/ACCESS.KAV", std::nullopt, NewAccessFile())});
   EXPECT_EQ(ReplaceSteps(walk, "ACCESS.KAV"), 1);

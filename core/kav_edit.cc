@@ -27,16 +27,7 @@ KavEdit::KavEdit(Platform& platform)
 int KavEdit::Run(const std::vector<std::string>& arguments) {
   arguments_ = arguments;
   return RunProgram(
-      platform_,
-      [this] {
-        try {
-          StartUp();
-        } catch (const ProgramEnding& ending) {
-          FinishEnding(platform_.files, log_, ending);
-          throw;
-        }
-      },
-      &ending_report_);
+      platform_, [this] { StartUp(); }, FinishingEndings(platform_.files, log_), &ending_report_);
 }
 
 const std::vector<std::string>& UsageLines() {

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         *report = program.ending_report();
         return exit_code;
       },
-      // Every ending erases the marker; one by a signal too.
+      // Every ending erases the marker (the ending step); so does a signal
+      // that ends the run at once, without it.
       {kav::kUnlockedMarkerName});
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 #include "testing/shell_options.h"
+#include "testing/user_board.h"
 
 #ifndef KAV_EDIT_BINARY
 #error "KAV_EDIT_BINARY names the built program"
@@ -352,6 +354,131 @@ TEST_F(KavEditPtyTest, ASignalEndingErasesTheUnlockedMarkerAndGivesTheLinesBack)
     close(line);
     close(console);
   }
+}
+
+// Each signal from outside ends the run through the one ending step: its
+// line in the activity log, one line on standard error once the console is
+// given back, and the exit status of a death by that signal.
+TEST_F(KavEditPtyTest, EachEndingSignalIsLoggedAndToldOnStandardError) {
+  const rlimit no_core{0, 0};  // SIGQUIT's death would leave a core file
+  rlimit had{};
+  getrlimit(RLIMIT_CORE, &had);
+  setrlimit(RLIMIT_CORE, &no_core);
+  const struct {
+    int signal_number;
+    const char* name;
+  } cases[] = {{SIGTERM, "TERM"}, {SIGINT, "INT"}, {SIGHUP, "HUP"}, {SIGQUIT, "QUIT"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    board_.Remove("system/KAVED.LOG");
+    PtyRunner run(Options({"/L"}));
+    ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+    kill(run.pid(), c.signal_number);
+    EXPECT_EQ(run.WaitForExit(), 128 + c.signal_number);
+    const std::string log = board_.Log();
+    const std::string logged = std::string("Ended: signal ") + c.name + "\r\n";
+    ASSERT_GE(log.size(), logged.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - logged.size()), logged) << "the log's last line:\n" << log;
+    EXPECT_EQ(log.find("Ended:"), log.rfind("Ended:")) << "one line";
+    const std::string told = std::string("kav-edit: ended by signal ") + c.name + "\r\n";
+    const std::string& console = run.console_bytes();
+    ASSERT_NE(console.find(told), std::string::npos) << console;
+    EXPECT_EQ(console.find(told), console.rfind(told)) << "one line";
+    EXPECT_EQ(console.find(told) + told.size(), console.size()) << "the last the sysop sees";
+  }
+  setrlimit(RLIMIT_CORE, &had);
+}
+
+// A save over the process's file-size limit (ulimit -f) fails as a full disk
+// does: reported, nothing logged as saved, the record and the console as
+// they were.
+TEST_F(KavEditPtyTest, ASaveOverTheFileSizeLimitIsReportedAndNotLoggedAsSaved) {
+  testing::WriteUsers(board_, {testing::TestUser(1, "Sysop Sam"), testing::TestUser(2, "Ann Lee"),
+                               testing::TestUser(3, "Bob Ray")});
+  const std::string users_before = board_.Read(testing::kUsersFile);
+  // Room for the first two records and the log; the third lies beyond.
+  const rlimit limit{2 * kUserRecordSize, RLIM_INFINITY};
+  rlimit had{};
+  getrlimit(RLIMIT_FSIZE, &had);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  PtyRunner run(Options({"/L"}));
+  setrlimit(RLIMIT_FSIZE, &had);
+  const int console = open(ptsname(run.console_fd()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(console, 0);
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+  run.TypeLocal("\r");
+  ASSERT_TRUE(run.WaitForConsole("[U]ser Editor")) << run.console().Dump();
+  run.TypeLocal("u");
+  ASSERT_TRUE(run.WaitForConsole("Sysop Sam")) << run.console().Dump();
+  run.TypeLocal(">");
+  ASSERT_TRUE(run.WaitForConsole("Ann Lee")) << run.console().Dump();
+  run.TypeLocal(">");
+  ASSERT_TRUE(run.WaitForConsole("Bob Ray")) << run.console().Dump();
+  run.TypeLocal("+*");
+  ASSERT_TRUE(run.WaitForConsole("Yes or No?")) << run.console().Dump();
+  run.TypeLocal("y");
+  EXPECT_EQ(run.WaitForExit(), EFBIG) << run.console().Dump();
+  EXPECT_NE(run.console_bytes().find("Runtime error 27 at write C:\\RA\\USERS.BBS"),
+            std::string::npos)
+      << run.console_bytes();
+  EXPECT_EQ(board_.Read(testing::kUsersFile), users_before);
+  const std::string log = board_.Log();
+  EXPECT_EQ(log.find("Saved user"), std::string::npos) << log;
+  EXPECT_NE(log.find("Ended: run-time error 27 at write C:\\RA\\USERS.BBS"), std::string::npos)
+      << log;
+  termios after{};
+  ASSERT_EQ(tcgetattr(console, &after), 0);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO))
+      << "the console has the sysop's modes back";
+  close(console);
+}
+
+// README's "Pointing it at your board", followed as a new sysop would: a
+// new KAV-EDIT.CFG from kav-edit /C with the name, the three folders and
+// the board log's name, then the console run and its log viewer.
+TEST_F(KavEditPtyTest, TheReadmesSetUpStepsGiveAWorkingLogViewer) {
+  board_.Remove("system/KAV-EDIT.CFG");
+  board_.Write("drive_c/RA/RA.LOG",
+               "RemoteAccess log\r\n================\r\n+ 01-Jan 10:00 Sysop Sam on line\r\n");
+  {
+    PtyRunner run(Options({"/C"}));
+    ASSERT_TRUE(run.WaitForConsole("Press Escape To Save And Exit")) << run.console().Dump();
+    const struct {
+      const char* keys;
+      const char* shown;
+    } steps[] = {{"A", nullptr}, {"Sysop Sam\r", "Sysop Name: Sysop Sam"},
+                 {"D", nullptr}, {"\bC:\\RA\\\r", "USERS.BBS Path: C:\\RA\\"},
+                 {"E", nullptr}, {"\bC:\\RA\\\r", "Main RA Path  : C:\\RA\\"},
+                 {"F", nullptr}, {"\bC:\\RA\\\r", "Config.RA Path: C:\\RA\\"},
+                 {"R", nullptr}, {"RA.LOG\r", "RA Log File Name: RA.LOG"}};
+    for (const auto& step : steps) {
+      run.TypeLocal(step.keys);
+      if (step.shown == nullptr) {
+        run.Pump(150);
+        continue;
+      }
+      ASSERT_TRUE(run.WaitForConsole(step.shown)) << run.console().Dump();
+    }
+    run.TypeLocal("\x1B");
+    EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  }
+  const std::vector<std::string> config = board_.Lines("system/KAV-EDIT.CFG");
+  ASSERT_GE(config.size(), 29u);
+  EXPECT_EQ(config[0], "Sysop Sam");
+  EXPECT_EQ(config[28], "RA.LOG") << "the board log's name";
+
+  PtyRunner run(Options({"/L"}));
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+  run.TypeLocal("\r");
+  ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS")) << run.console().Dump();
+  run.TypeLocal("l");
+  ASSERT_TRUE(run.WaitForConsole("Sysop Sam on line")) << run.console().Dump();
+  EXPECT_TRUE(run.console().Has("Log Viewer - Orvel Dansky"));
+  run.TypeLocal("q");
+  ASSERT_TRUE(run.WaitForConsole("[Q]uit to BBS")) << run.console().Dump();
+  run.TypeLocal("q");
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  EXPECT_EQ(run.console_bytes().find("kav-edit: "), std::string::npos) << run.console_bytes();
 }
 
 TEST_F(KavEditPtyTest, DoorWithoutAConsoleServesTheCallerAndWritesNothingLocally) {

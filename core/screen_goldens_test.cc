@@ -1,10 +1,15 @@
 // Whole-screen goldens: both screens (text and colours) at every kav-edit
-// screen of the table of stops (testing/screen_stops.cc), each reached from
-// the banner on a fresh demo board in door mode, with every byte the caller
-// was sent on the way; the console at every companion screen of the table; and two scripted walks
-// (door and local) through the banner, the main menu, the user edit screen and the yes/no screen
-// with chats and the exit. They pin down what each side sees, so a change of structure that changes
-// a byte shows here.
+// screen of the table of stops (testing/screen_stops.cc) on a fresh demo
+// board in door mode, with every byte the caller was sent on the way: each
+// started at the entry its main-menu key hands it to, on the rig, past the
+// banner and the main menu (the main menu's own stop and the stop drawn
+// over it, the reset of locked users, run from the program's start); the
+// console at every companion screen of the table; and two scripted walks
+// (door and local) through the banner, the main menu, the user edit screen
+// and the yes/no screen with chats and the exit, which keep the path from
+// the banner. They pin down what each side sees, so a change of structure
+// that changes a byte shows here, and a change of the banner or the main
+// menu only in their own goldens and the walks.
 //
 // To write the goldens anew after an intended change of a screen:
 //   KAVEDIT_UPDATE_GOLDENS=1 ctest -R ScreenGoldens
@@ -17,11 +22,21 @@
 #include "companions/flagedit/flagedit.h"
 #include "companions/kavsetup/kavsetup.h"
 #include "companions/pwdedit/pwdedit.h"
+#include "core/board_context.h"
 #include "core/testing/program_run.h"
 #include "demo/demo_board.h"
+#include "menus/menu_editor.h"
+#include "records/config.h"
+#include "settings/configuration_menu.h"
+#include "settings/sysinfo_editor.h"
 #include "testing/golden.h"
+#include "testing/screen_rig.h"
 #include "testing/screen_stops.h"
 #include "testing/session.h"
+#include "users/user_editor.h"
+#include "users/user_editor_state.h"
+#include "viewers/log_viewer.h"
+#include "viewers/text_viewer.h"
 
 namespace kav {
 namespace {
@@ -30,6 +45,7 @@ using testing::Escaped;
 using testing::Golden;
 using testing::Picture;
 using testing::RunKavEdit;
+using testing::ScreenRig;
 using testing::ScreenStop;
 using testing::Session;
 using testing::TestBoard;
@@ -108,19 +124,87 @@ int RunProgramOf(const ScreenStop& stop, Session& session) {
   return -1;
 }
 
+// The entry that the main menu's `key` hands its screen to, on the rig.
+void RunActivityEntry(char key, ProgramContext& context, UserEditorState& state) {
+  switch (key) {
+    case 'U':
+      UserEditorEntry(context, state);
+      return;
+    case 'M':
+      MenuEditor(context);
+      return;
+    case 'S':
+      SysinfoEditor(context);
+      return;
+    case 'C':
+      ConfigurationMenu(context);
+      return;
+    case 'L':
+      BoardLogViewer(context);
+      return;
+    case 'F':
+      TextFileViewer(context);
+      return;
+    default:
+      ADD_FAILURE() << "no entry for the main menu's key " << key;
+  }
+}
+
+// A kav-edit stop from the entry of its screen on the rig: the door
+// start-up's steps on the demo board (the door file, CONFIG.RA, the log's
+// start, EXITINFO.BBS, the user editor's loading pass), then the main menu's
+// hand-over (its keys taken unseen) to the entry of the stop's second key.
+// The banner and the main menu on the way are the walks' (below) and the
+// main menu's own stop.
+int RunAtEntry(const ScreenStop& stop, ScreenRig& rig, size_t* sent_before_entry) {
+  UserEditorState state;
+  return rig.Run([&] {
+    FileLayer& files = rig.session.files();
+    rig.run.local_mode = false;
+    rig.run.switches = ReadControlFile(files);
+    rig.terminal.SetTerminal(0, true, false);
+    const ConfigRecord config = LoadConfig(files);
+    rig.run.user_name = config.SysopName;
+    ReadDoorFile(rig.terminal, rig.log, rig.run, config.ConfigPath);
+    CheckBbsConfig(rig.terminal, config.ConfigPath);
+    rig.log.OpenActivityLog(rig.run.user_name);
+    rig.exchange_record = ReadExitInfo(rig.terminal, config.ConfigPath);
+    rig.terminal.SetTerminal(rig.terminal.state().port, rig.terminal.state().ansi, false);
+    if (rig.run.switches[kFeatureUserEditor]) LoadUserEditor(rig.context, state);
+    rig.terminal.SetNoEcho(true);
+    *sent_before_entry = rig.session.link().sent().size();
+    RunActivityEntry(stop.keys.at(1).at(0), rig.context, state);
+  });
+}
+
+// Whether the stop's screen starts at an entry of the main menu: not the
+// main menu itself, nor a screen drawn over it.
+bool StartsAtEntry(const ScreenStop& stop) {
+  return stop.program == "kav-edit" && stop.keys.size() >= 2 && stop.keys[0] == "\r" &&
+         stop.keys[1] != "R";
+}
+
 class StopGolden : public ::testing::TestWithParam<ScreenStop> {};
 
-// kav-edit's stops hold both screens and the caller's bytes; the
-// companions, local programs, the console alone.
+// kav-edit's stops hold both screens and the caller's bytes from the entry
+// of their screen on; the companions, local programs, the console alone.
 TEST_P(StopGolden, TheScreensAndTheCallersBytesMatchTheGolden) {
   const ScreenStop& stop = GetParam();
   TestBoard board;
   WriteDemoBoard(board.Path(""));
-  Session session(board);
   Golden golden(KAV_GOLDEN_DIR, stop.name);
-  testing::RecordStop(
-      stop, session, stop.program == "kav-edit", [&] { return RunProgramOf(stop, session); },
-      golden);
+  if (StartsAtEntry(stop)) {
+    ScreenRig rig(board);
+    size_t sent_before_entry = 0;
+    testing::RecordStop(stop, rig.session, true,
+                        [&] { return RunAtEntry(stop, rig, &sent_before_entry); }, golden,
+                        {2, &sent_before_entry});
+  } else {
+    Session session(board);
+    testing::RecordStop(
+        stop, session, stop.program == "kav-edit", [&] { return RunProgramOf(stop, session); },
+        golden);
+  }
   golden.Check();
 }
 

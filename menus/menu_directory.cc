@@ -90,7 +90,7 @@ void ChooseLanguage(MenuSession& session) {
     terminal.WriteLineBoth(SafeText(main_path) + "LANGUAGE.RA doesnt exist!");
   });
   std::unique_ptr<RecordFile> file =
-      session.files.OpenRecordFile(main_path + "LANGUAGE.RA", kLanguageRecordSize);
+      session.files.OpenRecordFile(main_path + kLanguageFile.opened_as, kLanguageFile.record_size);
   terminal.ClearBoth();
   terminal.WriteLineBoth("Language Menu - Select One Of The Following");
   terminal.WriteLineBoth(std::string(ansi::kBrightCyan) + "Num   Language Name");

@@ -7,6 +7,7 @@
 #include "menus/menu_colours.h"
 #include "menus/menu_frame.h"
 #include "menus/menu_rebuild.h"
+#include "menus/number_chart.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/menu_encodings.h"
@@ -18,7 +19,6 @@ namespace kav {
 namespace {
 
 constexpr char kDigits[] = "1234567890";
-constexpr char kEnter = '\r';
 
 const std::string& Frame() {
   static const std::string frame = std::string(ansi::kReset) + ansi::kCyan;
@@ -70,18 +70,6 @@ constexpr DayPlace kDays[7] = {{17, 17}, {43, 17}, {68, 17}, {17, 18},
 constexpr int kFlagColumn = 39;
 constexpr int kFlagFirstRow = 9;
 
-std::string HotKeyShown(const FixedText<8>& hot_key) {
-  if (hot_key.view() == std::string_view("\r", 1)) return "Enter";
-  if (hot_key.view() == " ") return "Space";
-  // The AutoExec mark shows as its CP437 glyph; other control codes would act.
-  if (hot_key.size() == 1 && hot_key.view()[0] == kHotKeyAutoExec) return hot_key.text();
-  return SafeText(hot_key.view());
-}
-
-bool IsAutoExec(const FixedText<8>& hot_key) {
-  return hot_key.size() == 1 && hot_key.view()[0] == kHotKeyAutoExec;
-}
-
 std::string TerminalLabel(uint8_t terminal) {
   switch (terminal) {
     case 0:
@@ -103,7 +91,7 @@ std::string ActionText(uint8_t type) {
 }
 
 std::string HotKeyText(const FixedText<8>& hot_key) {
-  return ansi::kBrightWhite + BlankAt(17, 9, 5) + HotKeyShown(hot_key);
+  return ansi::kBrightWhite + BlankAt(17, 9, 5) + HotKeyShown(hot_key, "Enter", "Space");
 }
 
 std::string AutoExecText(const FixedText<8>& hot_key) {
@@ -437,80 +425,10 @@ class LineEditor {
   FieldForm days_;
 };
 
-// --- The selection chart ---
-
-constexpr char kMarker[] = "\xFE";
-
-// Where number v's marker stands: just left of its first digit.
-int MarkerColumn(int v) { return 5 * (v / 16) + 1 - (v >= 100 ? 1 : 0); }
-int MarkerRow(int v) { return v % 16 + 2; }
-
-std::string ChartRow(int row) {
-  std::string text;
-  for (int column = 0; column < 16; ++column) {
-    const int v = row - 2 + 16 * column;
-    const int start = 5 * column + 2 - (v >= 100 ? 1 : 0);
-    text += std::string(static_cast<size_t>(start - 1) - text.size(), ' ') + std::to_string(v);
-  }
-  return ansi::kBrightRed + text;
-}
-
-std::string Marker(const ByteBlock<32>& set, int v) {
-  return ansi::At(MarkerColumn(v), MarkerRow(v)) + ansi::kBrightWhite +
-         (InNumberSet(set, v) ? kMarker : " ");
-}
-
 }  // namespace
 
 void EditMenuLine(MenuSession& session, int line, MenuRecord record) {
   LineEditor(session, line, std::move(record)).Run();
-}
-
-void NumberSelection(MenuSession& session, NumberKind kind, ByteBlock<32>& set) {
-  Terminal& terminal = session.terminal;
-  terminal.ClearBoth();
-  session.ShowStatusLine();
-  terminal.WriteLineBoth(std::string(ansi::kBrightWhite) +
-                         (kind == NumberKind::kNode ? "-Node Selection-" : "-Group Selection-"));
-  for (int row = 2; row <= 17; ++row) terminal.WriteLineBoth(ChartRow(row));
-  auto mark_all = [&] {
-    std::string out;
-    for (int v = 0; v < 256; ++v) out += Marker(set, v);
-    terminal.WriteBoth(out);
-  };
-  mark_all();
-  CommandScreenSpec screen_spec;
-  screen_spec.draw = [&terminal] {
-    terminal.WriteBoth(ansi::At(1, 18) + ansi::kClearToEndOfLine +
-                       "Select Number To Toggle (T=Turn All On - O=Turn All Off) (C/R To Quit) ->");
-  };
-  screen_spec.ask = [&session]() -> std::optional<std::string> {
-    return session.editors.InputText(3);
-  };
-  screen_spec.trim_entry = false;
-  screen_spec.commands = {{"T",
-                           [&](const std::string&) {
-                             set.fill(0xFF);
-                             mark_all();
-                             return After::kRedraw;
-                           }},
-                          {"O", [&](const std::string&) {
-                             set.fill(0);
-                             if (kind == NumberKind::kNode) set[0] = 1;
-                             mark_all();
-                             return After::kRedraw;
-                           }}};
-  // A number toggles its marker; an empty answer leaves.
-  screen_spec.other = [&](const std::string& answer) {
-    if (answer.empty()) return After::kLeave;
-    const int64_t number = DigitsValue(answer);
-    if (kind == NumberKind::kNode && number == 0) return After::kRedraw;
-    if (number > 255) return After::kRedraw;
-    FlipInNumberSet(set, static_cast<int>(number));
-    terminal.WriteBoth(Marker(set, static_cast<int>(number)));
-    return After::kRedraw;
-  };
-  RunCommandScreen(screen_spec);
 }
 
 }  // namespace kav

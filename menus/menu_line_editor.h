@@ -1,7 +1,7 @@
 // The menu line editor: one line of a menu file on a framed screen, every
 // field changed by one key, the record written back to its place only when
-// the sysop says so; and the chart of the numbers 0 to 255 on which single
-// nodes or groups are switched on and off.
+// the sysop says so. Its J and Q open the chart of nodes and groups
+// (menus/number_chart.h).
 //
 // Screen: rows 1-20 the frame with the labels; the values at fixed places
 // (Display and Data over two rows each from column 7, the first column of
@@ -18,11 +18,5 @@ namespace kav {
 // "X"; on "Y" to the save question the record is written back as record
 // `line` (when the file still exists) and the change is logged.
 void EditMenuLine(MenuSession& session, int line, MenuRecord record);
-
-enum class NumberKind { kNode, kGroup };
-
-// The selection chart for the record's Nodes or Groups; returns on an empty
-// answer. Changes only `set`.
-void NumberSelection(MenuSession& session, NumberKind kind, ByteBlock<32>& set);
 
 }  // namespace kav

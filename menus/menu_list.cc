@@ -22,11 +22,7 @@ constexpr char kDigits[] = "1234567890";
 constexpr int kPageLines = 20;
 
 std::string HotKeyInList(const FixedText<8>& hot_key) {
-  if (hot_key.view() == std::string_view("\r", 1)) return "Ent\xB3";
-  if (hot_key.view() == " ") return "Spc\xB3";
-  // The AutoExec mark shows as its CP437 glyph; other control codes would act.
-  if (hot_key.size() == 1 && hot_key.view()[0] == kHotKeyAutoExec) return hot_key.text();
-  return SafeText(hot_key.view());
+  return HotKeyShown(hot_key, "Ent\xB3", "Spc\xB3");
 }
 
 class MenuListScreen {

@@ -7,13 +7,6 @@
 #include "terminal/display_filter.h"
 
 namespace kav {
-namespace {
-
-bool IsAutoExec(const MenuRecord& line) {
-  return line.HotKey.size() == 1 && line.HotKey.view()[0] == kHotKeyAutoExec;
-}
-
-}  // namespace
 
 MenuText MenuTextOf(std::string_view text, int foreground, int background, int highlight) {
   const std::string trimmed = TrimRight(FilterDisplaySequences(text));
@@ -62,7 +55,7 @@ void SimulateMenu(MenuSession& session) {
     const MenuRecord line = DecodeMenuRecord(menu->Read(k));
     terminal.WriteBoth(LineColour(line.Foreground, line.Background));
     WriteMenuText(terminal, line.Display.view(), line.Foreground, line.Background, highlight);
-    if (!IsAutoExec(line)) continue;
+    if (!IsAutoExec(line.HotKey)) continue;
     const std::string data = line.Data.text();
     switch (line.ActionType) {
       case menu_action::kDisplayFile:

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/ending.h"
+#include "platform/signal_ending.h"
 
 namespace kav {
 namespace {
@@ -78,6 +79,9 @@ void WriteOnce(int fd, std::string_view bytes, int64_t offset, const std::string
 // bytes read.
 size_t ReadInto(int fd, int64_t offset, char* buffer, size_t size, const std::string& what) {
   size_t got = 0;
+  // Each block a long pass reads is a safe point for a signal's ending. (A
+  // write is not: a sink may be flushed by a destructor.)
+  EndIfSignalled();
   while (got < size) {
     ssize_t n = offset < 0
                     ? read(fd, buffer + got, size - got)
@@ -382,6 +386,9 @@ FileLayer::FileLayer(std::string working_directory, const Environment& environme
 FileLayer::~FileLayer() = default;
 
 int FileLayer::Fault(FileOp op, const std::string& host_path) const {
+  // Every host step but a close (which must happen whatever comes) is a
+  // safe point for a signal's ending (platform/signal_ending.h).
+  if (op != FileOp::kClose) EndIfSignalled();
   return fault_hook_ ? fault_hook_(op, host_path) : 0;
 }
 
@@ -673,6 +680,11 @@ void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
       if (armed) unlink(path.c_str());
     }
   } remover{temp};
+  // Should a signal end the run at once, the temporary goes too.
+  struct ForgottenOnSignal {
+    int ticket;
+    ~ForgottenOnSignal() { ForgetErasedOnSignalEnding(ticket); }
+  } erased_on_signal{EraseOnSignalEnding(temp)};
 
   std::string what_write = What("write", dos_name);
   struct stat old_info;

@@ -115,14 +115,16 @@ TEST(RunProgramNote, GoesToTheReportOnlyNeverToTheScreen) {
   testing::Session session(board);
   std::string report;
   EXPECT_EQ(RunProgram(
-                session.platform(), [] { EndProgram(0, "Set KAVEDIT_DRIVE_C.\n"); }, &report),
+                session.platform(), [] { EndProgram(0, "Set KAVEDIT_DRIVE_C.\n"); },
+                NothingMoreOnEnding, &report),
             0);
   EXPECT_EQ(report, "Set KAVEDIT_DRIVE_C.");
   EXPECT_FALSE(testing::ScreenHas(session.local(), "KAVEDIT"));
 
   // A run-time error keeps its report as it was, on the screen and in `report`.
   EXPECT_EQ(RunProgram(
-                session.platform(), [&] { session.files().ReadAll("C:\\RA\\NONE.BBS"); }, &report),
+                session.platform(), [&] { session.files().ReadAll("C:\\RA\\NONE.BBS"); },
+                NothingMoreOnEnding, &report),
             ENOENT);
   EXPECT_EQ(report, "Runtime error 2 at open C:\\RA\\NONE.BBS");
   EXPECT_TRUE(testing::ScreenHas(session.local(), "Runtime error 2 at open C:\\RA\\NONE.BBS"));

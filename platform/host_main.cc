@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -5,6 +8,7 @@
 #include "platform/file_trouble.h"
 #include "platform/host_platform.h"
 #include "platform/program_runner.h"
+#include "platform/signal_ending.h"
 #include "platform/visible_text.h"
 
 namespace kav {
@@ -23,6 +27,20 @@ int ParameterlessHostMain(const ProgramAbout& about, int argc, char** argv,
 }
 
 namespace {
+
+// The end a signal's run has always had, so that whoever started the
+// program sees the signal (exit status 128 + n).
+void DieOfSignal(int signal_number) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  signal(signal_number, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // not reached: the default action ends the process
+}
 
 // The main of every program; `use` says whether it takes the terminal over.
 int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
@@ -61,6 +79,10 @@ int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgr
     if (end == std::string::npos) end = report.size();
     std::fprintf(stderr, "%s\n", VisibleText(report.substr(start, end - start)).c_str());
     start = end + 1;
+  }
+  if (const int signal_number = SignalThatEndedRun(); signal_number != 0) {
+    std::fprintf(stderr, "%s: ended by signal %s\n", name, EndingSignalName(signal_number));
+    DieOfSignal(signal_number);
   }
   return exit_code;
 }

@@ -14,6 +14,7 @@
 #include "platform/host_terminal.h"
 #include "platform/local_console.h"
 #include "platform/serial_port.h"
+#include "platform/signal_ending.h"
 #include "platform/tty_keyboard.h"
 
 namespace kav {
@@ -56,6 +57,7 @@ PollWaiter::PollWaiter(LocalConsole& console, PollableKeyboard& keyboard, HostTe
     : console_(console), keyboard_(keyboard), terminal_(terminal) {}
 
 void PollWaiter::WaitForInput(int timeout_ms, SerialPort* link) {
+  EndIfSignalled();
   console_.Present();
   // Keys already taken in do not make the descriptor readable again.
   if (keyboard_.KeyReady()) return;
@@ -70,6 +72,7 @@ void PollWaiter::WaitForInput(int timeout_ms, SerialPort* link) {
 }
 
 void PollWaiter::WaitForRoom(int timeout_ms, SerialPort& link) {
+  EndIfSignalled();
   console_.Present();
   if (keyboard_.KeyReady()) return;
   int timeout = std::max(timeout_ms, 0);
@@ -80,7 +83,7 @@ void PollWaiter::WaitForRoom(int timeout_ms, SerialPort& link) {
 }
 
 void PollWaiter::Sleep(int timeout, pollfd line) {
-  pollfd watch[3];
+  pollfd watch[4];
   nfds_t count = 0;
   int resize_at = -1;
   if (int fd = keyboard_.PollFd(); fd >= 0) watch[count++] = pollfd{fd, POLLIN, 0};
@@ -89,10 +92,13 @@ void PollWaiter::Sleep(int timeout, pollfd line) {
     resize_at = static_cast<int>(count);
     watch[count++] = pollfd{terminal_->resize_fd(), POLLIN, 0};
   }
+  // A signal that came just before the poll still wakes it.
+  if (int fd = EndingSignalFd(); fd >= 0) watch[count++] = pollfd{fd, POLLIN, 0};
   if (int pending = keyboard_.PendingTimeoutMs(); pending >= 0)
     timeout = std::min(timeout, pending);
 
   int ready = poll(watch, count, timeout);
+  EndIfSignalled();
   if (ready <= 0) return;  // the time is up, or a signal came: the caller looks again
   if (resize_at >= 0 && (watch[resize_at].revents & POLLIN) != 0) terminal_->CheckResize();
 }

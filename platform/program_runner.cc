@@ -4,6 +4,7 @@
 #include "platform/local_console.h"
 #include "platform/platform.h"
 #include "platform/safe_text.h"
+#include "platform/signal_ending.h"
 
 namespace kav {
 
@@ -39,27 +40,42 @@ std::optional<AboutAnswer> AnswerAboutRequest(const ProgramAbout& about,
   return std::nullopt;
 }
 
-int RunProgram(Platform& platform, const std::function<void()>& body, std::string* report) {
+void NothingMoreOnEnding(const ProgramEnding&) {}
+
+int RunProgram(Platform& platform, const std::function<void()>& body, const EndingStep& finish,
+               std::string* report) {
+  std::optional<ProgramEnding> ending;
+  SetEndingUnderWay(false);
   try {
     body();
-  } catch (const ProgramEnding& ending) {
-    if (report != nullptr) {
-      *report = ending.report();
-      const std::string& note = ending.note();
-      if (!note.empty()) {
-        if (!report->empty()) *report += "\n";
-        *report += note;
-        if (report->back() == '\n') report->pop_back();
-      }
-    }
-    if (!ending.report().empty()) {
-      platform.console.DirectWrite("\r\n" + SafeText(ending.report()) + "\r\n");
-    }
+    EndIfSignalled();
+  } catch (const ProgramEnding& taken) {
+    ending = taken;
+  }
+  if (!ending) {
     platform.console.Present();
-    return ending.exit_code();
+    return 0;
+  }
+  SetEndingUnderWay(true);
+  try {
+    finish(*ending);
+  } catch (const ProgramEnding& later) {
+    ending = later;
+  }
+  if (report != nullptr) {
+    *report = ending->report();
+    const std::string& note = ending->note();
+    if (!note.empty()) {
+      if (!report->empty()) *report += "\n";
+      *report += note;
+      if (report->back() == '\n') report->pop_back();
+    }
+  }
+  if (!ending->report().empty()) {
+    platform.console.DirectWrite("\r\n" + SafeText(ending->report()) + "\r\n");
   }
   platform.console.Present();
-  return 0;
+  return ending->exit_code();
 }
 
 }  // namespace kav

@@ -2,12 +2,14 @@
 // platform, and every ending of it, from any depth, comes back here.
 //
 // RunProgram is the in-process half (what the tests call): it catches the
-// ending, reports a run-time error on the local screen, lets the screen
-// catch up and returns the exit code. HostMain is the half of a real
-// program's main: it builds the host platform, runs, gives the terminal
-// back, repeats the report on standard error, and turns an ending nothing
-// foresaw (an exception from the library, out of memory) into exit code 255
-// with its reason, the terminal still given back.
+// ending, hands it to the program's ending step, reports a run-time error on
+// the local screen, lets the screen catch up and returns the exit code.
+// HostMain is the half of a real program's main: it builds the host
+// platform, runs, gives the terminal back, repeats the report on standard
+// error, says so when a signal ended the run and then dies of it
+// (platform/signal_ending.h), and turns an ending nothing foresaw (an
+// exception from the library, out of memory) into exit code 255 with its
+// reason, the terminal still given back.
 #pragma once
 
 #include <functional>
@@ -18,15 +20,28 @@
 namespace kav {
 
 struct Platform;
+class ProgramEnding;
 
 // An ending nothing in the program foresaw.
 inline constexpr int kUnforeseenEnding = 255;
 
-// Runs `body`; returns 0 when it returns, else the ending's exit code. The
-// run-time error report, if any, is shown on the console (a path's control
-// codes as stand-ins, platform/safe_text.h) and left in `report` as it is,
-// followed by the ending's note (platform/ending.h), which only `report` gets.
-int RunProgram(Platform& platform, const std::function<void()>& body,
+// What a program does with every ending of its run, wherever it came from,
+// before the exit code is returned: kav-edit's (and a screen's on the test
+// rig) is FinishEnding (terminal/run_ending.h: the users-unlocked marker, the
+// log's "Ended:" line). The step may end the run itself (a log line that
+// cannot be written); that ending is then the run's.
+using EndingStep = std::function<void(const ProgramEnding&)>;
+// The step of a program whose endings leave nothing to do (the companions:
+// no activity log, no marker).
+void NothingMoreOnEnding(const ProgramEnding& ending);
+
+// Runs `body`; returns 0 when it returns, else the ending's exit code, after
+// `finish` has had the ending. A signal that came while the body ran ends it
+// through the same step, even when the body returns. The run-time error
+// report, if any, is shown on the console (a path's control codes as
+// stand-ins, platform/safe_text.h) and left in `report` as it is, followed
+// by the ending's note (platform/ending.h), which only `report` gets.
+int RunProgram(Platform& platform, const std::function<void()>& body, const EndingStep& finish,
                std::string* report = nullptr);
 
 // What a program's main returns: `run` gets the host platform and the
@@ -35,10 +50,12 @@ int RunProgram(Platform& platform, const std::function<void()>& body,
 // error report of the file layer without a note of its own gets one that
 // names the host file and the host's reason (platform/file_trouble.h). The report
 // goes to standard error in its visible form (platform/visible_text.h): a
-// path that holds control codes cannot drive the sysop's terminal. The files
-// of the working directory named in `erased_on_signal` (DOS names) are
-// erased when a signal ends the run (platform/signal_ending.h), as the
-// program's other endings erase them.
+// path that holds control codes cannot drive the sysop's terminal. A run a
+// signal ended gets "<name>: ended by signal TERM" on standard error after
+// it, and the process then dies of the signal. The files of the working
+// directory named in `erased_on_signal` (DOS names) are erased when a signal
+// ends the run at once, without the ending step (platform/signal_ending.h),
+// as the program's other endings erase them.
 using HostProgram =
     std::function<int(Platform&, const std::vector<std::string>& arguments, std::string* report)>;
 int HostMain(const char* name, int argc, char** argv, const HostProgram& run,

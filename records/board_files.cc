@@ -5,10 +5,18 @@
 namespace kav {
 
 BoardFile BoardLogFile(const ConfigRecord& config) {
-  const std::string name =
-      config.RaLogName.empty() ? "The board log" : UpperString(config.RaLogName);
+  if (config.RaLogName.empty()) {
+    return BoardFile{"The board log",
+                     "",
+                     0,
+                     0,
+                     &kMainPathSetting,
+                     "KAV-EDIT.CFG names no board log: its line 29 (RaLogName) is empty, as in a "
+                     "new KAV-EDIT.CFG. Name the log the board writes in the folder of line 5 "
+                     "(RA.LOG) with kav-edit /C (item R) or with kavsetup."};
+  }
   return BoardFile{
-      name,
+      UpperString(config.RaLogName),
       config.RaLogName,
       0,
       0,

@@ -70,7 +70,8 @@ inline const BoardFile kLanguageFile{"LANGUAGE.RA", "LANGUAGE.RA", kLanguageReco
 inline const BoardFile kSysInfoFile{"SYSINFO.BBS", "SYSINFO.BBS", kSysInfoSize, kSysInfoSize,
                                     &kMainPathSetting};
 
-// The board log that line 29 of KAV-EDIT.CFG names, in MainPath.
+// The board log that line 29 of KAV-EDIT.CFG names, in MainPath. With the
+// line empty it has no name to open (`opened_as` empty) and its hint says so.
 BoardFile BoardLogFile(const ConfigRecord& config);
 
 // The board's release (BoardReleaseOf) from the CONFIG.RA in `config_path`

@@ -4,7 +4,7 @@
 //    screen loops that then draw themselves again;
 //  - the users-unlocked marker, made by the reset of locked users and erased
 //    at start-up, on leaving either viewer and at every orderly ending of a
-//    run (kav-edit's ending hook, core/kav_edit.h).
+//    run (the ending step, terminal/run_ending.h).
 #pragma once
 
 namespace kav {

@@ -1,5 +1,7 @@
 #include "records/menu_record.h"
 
+#include "platform/safe_text.h"
+
 namespace kav {
 namespace {
 
@@ -100,6 +102,18 @@ MenuFile NewMenuFile() {
   file.prompt.Display.Set("Select:");
   file.lines.push_back(NewBlankLine());
   return file;
+}
+
+bool IsAutoExec(const FixedText<8>& hot_key) {
+  return hot_key.size() == 1 && hot_key.view()[0] == kHotKeyAutoExec;
+}
+
+std::string HotKeyShown(const FixedText<8>& hot_key, std::string_view enter,
+                        std::string_view space) {
+  if (hot_key.view() == std::string_view(&kHotKeyEnter, 1)) return std::string(enter);
+  if (hot_key.view() == std::string_view(&kHotKeySpace, 1)) return std::string(space);
+  if (IsAutoExec(hot_key)) return hot_key.text();
+  return SafeText(hot_key.view());
 }
 
 }  // namespace kav

@@ -30,6 +30,18 @@ inline constexpr char kHotKeyEnter = 13;
 inline constexpr char kHotKeySpace = ' ';
 inline constexpr char kHotKeyAutoExec = 1;
 
+// Whether `hot_key` is the auto-exec mark: the line runs by itself when the
+// caller enters the menu.
+bool IsAutoExec(const FixedText<8>& hot_key);
+
+// A hot key as a screen shows it: Enter and Space by the names `enter` and
+// `space` each screen gives them (the line editor's "Enter" and "Space", the
+// list's "Ent|" and "Spc|"), the auto-exec mark as its CP437 glyph, any
+// other text with its control codes as stand-ins (platform/safe_text.h),
+// so that no byte of it acts on the terminal.
+std::string HotKeyShown(const FixedText<8>& hot_key, std::string_view enter,
+                        std::string_view space);
+
 // The action types the menu editor acts on itself (the simulation shows
 // their files), by their numbers in the board's menu records.
 namespace menu_action {

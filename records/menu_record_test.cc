@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "platform/safe_text.h"
 #include "testing/record_images.h"
 
 namespace kav {
@@ -124,6 +125,34 @@ TEST(MenuRecordTest, BlankLineValuesKeepReserved) {
   EXPECT_EQ(image[412], '\x0F');
   EXPECT_EQ(image[413], '\0');
   EXPECT_EQ(record.Reserved, reserved);
+}
+
+TEST(MenuRecordTest, AHotKeyIsShownByTheScreensNamesAndNeverActsOnTheTerminal) {
+  const struct {
+    std::string hot_key;
+    std::string shown;
+    bool auto_exec;
+  } cases[] = {
+      {"\r", "Enter", false},
+      {" ", "Space", false},
+      {"\x01", "\x01", true},  // the mark's glyph, shown as it is
+      {"A", "A", false},
+      {"\x1B[2J", SafeText("\x1B[2J"), false},
+      {"\x01\x01", SafeText("\x01\x01"), false},  // the mark is one character alone
+      {"\r\r", SafeText("\r\r"), false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    FixedText<8> hot_key;
+    hot_key.Set(c.hot_key);
+    EXPECT_EQ(HotKeyShown(hot_key, "Enter", "Space"), c.shown) << c.hot_key;
+    EXPECT_EQ(IsAutoExec(hot_key), c.auto_exec) << c.hot_key;
+    if (!c.auto_exec) {
+      EXPECT_EQ(HotKeyShown(hot_key, "Enter", "Space").find_first_of("\x1B\r\x01"),
+                std::string::npos)
+          << c.hot_key;
+    }
+  }
 }
 
 TEST(MenuFileTest, RecordZeroIsThePrompt) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/file_layer.h"
+#include "platform/signal_ending.h"
 #include "records/user_files.h"
 
 namespace kav {
@@ -87,6 +88,8 @@ AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& u
   }
 
   if (companions[1].extend) record.XiRecord = static_cast<int32_t>(number);
+  // The four files are written together: a signal waits for the last.
+  const SignalEndingsWait files_in_step;
   users.Write(number, record);
   for (Companion& companion : companions) {
     if (!companion.extend) continue;

@@ -1,7 +1,9 @@
 #include "records/user_files.h"
 
 #include "platform/file_layer.h"
+#include "platform/signal_ending.h"
 #include "platform/text.h"
+#include "records/board_files.h"
 #include "records/board_records.h"
 #include "records/record_bytes.h"
 
@@ -79,10 +81,13 @@ SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
       number == CallerRecordIn(target.exchange_record, target.users.RecordCount())) {
     SetExitInfoUser(target.exchange_record, record);
   }
+  // The record, the exchange file and the index are written together: a
+  // signal waits for the last (platform/signal_ending.h).
+  const SignalEndingsWait files_in_step;
   target.users.Write(number, record);
   if (target.door_mode) {
     // Rewritten on every save: the board reads it back when the door ends.
-    files.ReplaceWhole(target.config_path + "EXITINFO.BBS", target.exchange_record);
+    files.ReplaceWhole(target.config_path + kExitInfoFile.name, target.exchange_record);
   }
   if (!files.Exists(target.users_path + kUsersIndexFileName)) return SaveOutcome::kIndexMissing;
   WriteIndexEntry(files, target.users_path, number, record, target.name_case);

@@ -22,7 +22,6 @@
 namespace kav {
 namespace {
 
-constexpr char kSysInfoName[] = "SYSINFO.BBS";
 constexpr char kCallDigits[] = "1234567890";
 constexpr size_t kCallsWidth = 7;
 constexpr size_t kCallerWidth = 35;
@@ -85,7 +84,7 @@ enum class Outcome { kDone, kStartOver };
 
 // One pass from the entry to Q, or to a chat or shell that starts it over.
 Outcome EditOnce(ProgramContext& context, const std::string& folder) {
-  const std::string path = folder + kSysInfoName;
+  const std::string path = folder + kSysInfoFile.opened_as;
   Terminal& terminal = context.terminal;
   terminal.ClearBoth();
   ShowStatusLine(terminal, context.run);

@@ -44,6 +44,8 @@ std::string ReadFirstRecord(const Platform& platform, const std::string& folder,
 
 std::string MissingBoardFileNote(const Platform& platform, const std::string& folder,
                                  const BoardFile& file) {
+  // A file the configuration leaves unnamed has no folder to be missing from.
+  if (file.opened_as.empty()) return Line(file.hint);
   const FolderSetting& setting = *file.folder;
   std::string note = Line(file.name + " is not in " + folder + ", the folder that " +
                           SettingText(setting) + " names.");

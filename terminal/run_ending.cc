@@ -23,4 +23,8 @@ void FinishEnding(FileLayer& files, ActivityLog& log, const ProgramEnding& endin
   }
 }
 
+EndingStep FinishingEndings(FileLayer& files, ActivityLog& log) {
+  return [&files, &log](const ProgramEnding& ending) { FinishEnding(files, log, ending); };
+}
+
 }  // namespace kav

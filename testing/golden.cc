@@ -72,7 +72,7 @@ std::string TestNameOf(const ScreenStop& stop) {
 }
 
 void RecordStop(const ScreenStop& stop, Session& session, bool door,
-                const std::function<int()>& run, Golden& golden) {
+                const std::function<int()>& run, Golden& golden, StopStart start) {
   size_t sent = 0;
   auto take_sent = [&session, &sent, &golden, door](const std::string& when) {
     if (!door) return;
@@ -81,8 +81,15 @@ void RecordStop(const ScreenStop& stop, Session& session, bool door,
     sent = all.size();
   };
   bool reached = false;
-  session.script().Then([=] { take_sent("before the first key"); });
-  for (const std::string& keys : stop.keys) {
+  const std::string first = start.keys_passed == 0
+                                ? "before the first key"
+                                : "after " + KeysForPeople({stop.keys.at(start.keys_passed - 1)});
+  session.script().Then([=, &sent] {
+    if (start.sent_before_entry != nullptr) sent = *start.sent_before_entry;
+    take_sent(first);
+  });
+  for (size_t i = start.keys_passed; i < stop.keys.size(); ++i) {
+    const std::string keys = stop.keys[i];
     session.script().Local(keys).Then([=] { take_sent("after " + KeysForPeople({keys})); });
   }
   session.script().Then([&] {

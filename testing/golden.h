@@ -41,13 +41,25 @@ void PrintTo(const ScreenStop& stop, std::ostream* out);
 // The stop's name as a test's name ("-" becomes "_").
 std::string TestNameOf(const ScreenStop& stop);
 
+// Where a stop's run starts: at the program's start (every key group is
+// typed), or at the entry of the stop's screen, past its first `keys_passed`
+// key groups (the run hands the screen over as those keys would);
+// `sent_before_entry` then holds how much the caller was sent before the
+// entry, once the run has reached it.
+struct StopStart {
+  size_t keys_passed = 0;
+  const size_t* sent_before_entry = nullptr;
+};
+
 // Runs `stop` on `session` (a fresh demo board) through `run`, which runs
-// the stop's program to its exit code. Adds to `golden`: what was sent to
-// the caller before the first key and after each key group (when
-// `door`), then the local screen and (when `door`) the caller's at the
-// stop. Ends the run at the stop. A gtest failure when the run ends before
-// the stop or the stop's screen lacks its text.
+// the stop's program (or its screen's entry, `start`) to its exit code.
+// Adds to `golden`: what was sent to the caller before the first key typed
+// (titled after the last key passed, for a run started at the entry) and
+// after each key group (when `door`), then the local screen and (when
+// `door`) the caller's at the stop. Ends the run at the stop. A gtest
+// failure when the run ends before the stop or the stop's screen lacks its
+// text.
 void RecordStop(const ScreenStop& stop, Session& session, bool door,
-                const std::function<int()>& run, Golden& golden);
+                const std::function<int()>& run, Golden& golden, StopStart start = {});
 
 }  // namespace kav::testing

@@ -24,15 +24,13 @@ ScreenRig::ScreenRig(TestBoard& board, bool door)
 
 int ScreenRig::Run(const std::function<void()>& screen) {
   bool returned = false;
-  const int code = RunProgram(session.platform(), [&] {
-    try {
-      screen();
-    } catch (const ProgramEnding& ending) {
-      FinishEnding(session.files(), log, ending);
-      throw;
-    }
-    returned = true;
-  });
+  const int code = RunProgram(
+      session.platform(),
+      [&] {
+        screen();
+        returned = true;
+      },
+      FinishingEndings(session.files(), log));
   if (!returned) return code;
   FinishScript();
   return kReturned;

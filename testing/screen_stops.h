@@ -9,7 +9,9 @@
 // each wait of the program, starting from a fresh run of `program` with no
 // parameters on a fresh demo board; when the program next waits after the
 // last group, the screen stands, and `shows` is somewhere on the local
-// screen.
+// screen. (The goldens start a kav-edit stop past its first two groups, the
+// banner's Enter and the main menu's key, at the entry that key hands the
+// screen to: core/screen_goldens_test.cc.)
 //
 // A new screen gets its golden, its place in the index and (when
 // `pictured`) its picture by adding one stop here.

@@ -55,7 +55,6 @@ EditScreenShows SaveCurrentUser(ProgramContext& context, UserEditorState& state)
   state.modified = false;
   terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Saved ..."));
   terminal.Pause(2000);
-  context.log.LogLine("Saved user: " + state.current.Name.text());
   SaveTarget target{*state.users,
                     state.config.UsersPath,
                     state.config.ConfigPath,
@@ -88,6 +87,9 @@ EditScreenShows SaveCurrentUser(ProgramContext& context, UserEditorState& state)
       state.users.reset();
       EndForMissingBoardFile(terminal.platform(), state.config.UsersPath, kUsersIndexFile);
     } else {
+      // Logged once the record is in the board's file: a write that failed
+      // (a full disk, the file-size limit) has ended the run before this.
+      context.log.LogLine("Saved user: " + state.current.Name.text());
       state.loaded = state.current;
       state.loaded_number = number;
     }

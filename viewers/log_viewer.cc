@@ -33,8 +33,8 @@ using ansi::kBrightYellow;
 using ansi::kCyan;
 using ansi::kReset;
 
-constexpr int kPageCountdown = 18;
-constexpr int kNameSearchCountdown = 16;
+constexpr int kPageLines = 18;
+constexpr int kNameSearchPageLines = 16;
 constexpr size_t kSearchLength = 65;
 constexpr int kGotoDigits = 5;
 // The log's first two lines (its heading) are not part of any block.
@@ -45,23 +45,35 @@ std::string Choice(char key, const char* rest) {
   return KeyInBrackets(key, kBrightCyan) + kBrightYellow + rest;
 }
 
-// Counts the lines of a listing down to a pause; the first page of a
-// countdown of n holds n - 1 lines, each later one n.
-class Countdown {
- public:
-  Countdown(int lines, std::function<void()> pause) : lines_(lines), left_(lines), pause_(pause) {}
-  void BeforeLine() {
-    if (--left_ == 0) {
-      pause_();
-      left_ = lines_;
-    }
-  }
-
- private:
-  int lines_;
-  int left_;
-  std::function<void()> pause_;
+// How a listing is paged: the first page of n lines holds n - 1, each
+// later one n; `pause` stands between two pages, only when a line follows.
+struct Paging {
+  int lines;
+  std::function<void()> pause;
 };
+
+// Lines shown by `show_line` (true when it showed the last) a page at a
+// time, on the kit's list loop.
+void ListPaged(const Paging& paging, const std::function<bool()>& show_line) {
+  int shown = 0;
+  int page = paging.lines - 1;
+  bool last = false;
+  RunListScreen({.show_line =
+                     [&] {
+                       last = show_line();
+                       ++shown;
+                     },
+                 .page_full = [&] { return !last && shown == page; },
+                 .page_end =
+                     [&] {
+                       paging.pause();
+                       shown = 0;
+                       page = paging.lines;
+                       return After::kStay;
+                     },
+                 .at_end = [&] { return last; },
+                 .list_end = [] { return After::kLeave; }});
+}
 
 class LogViewer {
  public:
@@ -106,9 +118,9 @@ class LogViewer {
     ListBlock();
   }
 
-  // The page countdown's pause: the screen cleared, the title again.
-  Countdown PageCountdown() {
-    return Countdown(kPageCountdown, [this] {
+  // The pages' pause: the screen cleared, the title again.
+  Paging PageByPage() {
+    return Paging(kPageLines, [this] {
       terminal_.WriteLineBoth("");
       PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
       terminal_.ClearBoth();
@@ -118,20 +130,16 @@ class LogViewer {
 
   // Lines from the reader, each after `prefix`, until one is empty or the
   // log ends.
-  void ListToBlockEnd(Countdown& countdown, const char* prefix) {
-    for (;;) {
-      countdown.BeforeLine();
+  void ListToBlockEnd(const Paging& paging, const char* prefix) {
+    ListPaged(paging, [&] {
       const std::string_view line = reader_->ReadLine();
       const bool empty = line.empty();
       WriteFileLine(terminal_, prefix, line);
-      if (empty || reader_->AtEnd()) return;
-    }
+      return empty || reader_->AtEnd();
+    });
   }
 
-  void ListBlock() {
-    Countdown countdown = PageCountdown();
-    ListToBlockEnd(countdown, kBrightWhite);
-  }
+  void ListBlock() { ListToBlockEnd(PageByPage(), kBrightWhite); }
 
   // --- The command loop ---
 
@@ -169,7 +177,9 @@ class LogViewer {
            terminal_.SetNoEcho(false);
            reader_.reset();
            file_.reset();
-           context_.files.EraseIfExists(kUnlockedMarkerName);
+           // Leaving either viewer erases the users-unlocked marker, as
+           // every ending of the run does (records/marker_files.h).
+           EraseUnlockedMarker(context_.files);
            return After::kLeave;
          }},
     };
@@ -230,8 +240,7 @@ class LogViewer {
     reader_->SkipLines(line);
     terminal_.ClearBoth();
     WriteTitle();
-    Countdown countdown = PageCountdown();
-    ListToBlockEnd(countdown, "");
+    ListToBlockEnd(PageByPage(), "");
   }
 
   // --- Search mode ---
@@ -296,18 +305,17 @@ class LogViewer {
       terminal_.ClearBoth();
       WriteFileLine(terminal_, kBrightWhite, before);
       WriteFileLine(terminal_, kBrightWhite, reader_->ReadLine());
-      Countdown countdown(kNameSearchCountdown, [this] {
+      const Paging paging(kNameSearchPageLines, [this] {
         terminal_.WriteLineBoth("");
         PauseForKey(terminal_,
                     {.text = std::string(kCyan) + kPressAnyKeyForMore, .own_line = true});
       });
-      for (;;) {
-        countdown.BeforeLine();
+      ListPaged(paging, [&] {
         const std::string_view line = reader_->ReadLine();
         const bool ends = EndsCallListing(line);
         WriteFileLine(terminal_, kBrightWhite, line);
-        if (ends || reader_->AtEnd()) break;
-      }
+        return ends || reader_->AtEnd();
+      });
       terminal_.WriteLineBoth(kBrightWhite);
       terminal_.WriteBoth(std::string(kBrightWhite) + "Continue Search? (Y/N)");
       if (!ContinueNameSearch()) {
@@ -371,13 +379,13 @@ class LogViewer {
     // The first two lines come whatever they hold (the log's heading, when
     // the hit is in the first block).
     for (int i = 0; i < 2; ++i) WriteFileLine(terminal_, kBrightWhite, reader_->ReadLine());
-    Countdown countdown(kPageCountdown, [this] {
+    const Paging paging(kPageLines, [this] {
       terminal_.WriteLineBoth("");
       PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
       terminal_.WriteLineBoth("");
       terminal_.WriteLineBoth("");
     });
-    ListToBlockEnd(countdown, kBrightWhite);
+    ListToBlockEnd(paging, kBrightWhite);
   }
 
   ProgramContext& context_;

@@ -117,6 +117,35 @@ TEST_F(LogViewerTest, FirstBlockLongerThanAPagePausesBeforeItsEighteenthLine) {
   EXPECT_EQ(TranscriptPage(sent, 3), (kTitle + Named("A", 18, 20) + Lines{"", kPrompt}));
 }
 
+// The pages of a block: the first holds 17 lines, each later one 18 (the
+// empty line that ends the block counts), and a pause stands only where a
+// line follows it.
+TEST_F(LogViewerTest, ABlockPausesOnlyBetweenPagesThatHoldLines) {
+  const struct {
+    int lines;  // the block's named lines; its empty line follows
+    int pauses;
+  } cases[] = {{16, 0}, {17, 1}, {34, 1}, {35, 2}, {53, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    WriteLog(Lines{"RemoteAccess log", "================"} + Named("A", 1, c.lines) +
+             Lines{"", "B1"});
+    ScreenRig rig(board_, /*door=*/true);
+    for (int i = 0; i < c.pauses; ++i) rig.session.script().Caller("x");
+    rig.session.script().Caller("q");
+    EXPECT_EQ(View(rig), -1);
+    const std::string& sent = rig.session.link().sent();
+    int pauses = 0;
+    for (size_t at = 0; (at = sent.find("Press Any Key For More", at)) != std::string::npos; ++at) {
+      ++pauses;
+    }
+    EXPECT_EQ(pauses, c.pauses);
+    const Lines last_page = TranscriptPage(sent, c.pauses + 2);
+    ASSERT_GE(last_page.size(), 2u);
+    EXPECT_EQ(last_page[last_page.size() - 2], "") << "the block's empty line ends the listing";
+    EXPECT_EQ(last_page.back(), kPrompt);
+  }
+}
+
 TEST_F(LogViewerTest, NextWalksTheBlocksAndWrapsToTheTop) {
   WriteLog(kSmallLog);
   ScreenRig rig(board_, /*door=*/true);
@@ -393,13 +422,26 @@ TEST_F(LogViewerTest, MissingLogIsReportedAndEndsTheRun) {
     std::string directory;
     std::string name;
     std::string shown;
-    std::string explained;  // the file, in the ending's reason and note
-    std::string folder;
+    std::string explained;  // the file, in the ending's reason
+    std::string note;       // the note's first sentence
+    std::string how;        // and how to mend it
   } cases[] = {
-      {"C:\\RA\\", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG", "C:\\RA\\"},
-      {"C:\\RA", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG", "C:\\RA\\"},
-      {"", "ra.log", "\\ra.log", "RA.LOG", "\\"},  // the root of the current drive
-      {"C:\\RA\\", "", "C:\\RA\\", "The board log", "C:\\RA\\"},
+      {"C:\\RA\\", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG",
+       "NOLOG.LOG is not in C:\\RA\\, the folder that line 5 of KAV-EDIT.CFG (MainPath",
+       "Line 29 of KAV-EDIT.CFG names the board log"},
+      {"C:\\RA", "NOLOG.LOG", "C:\\RA\\NOLOG.LOG", "NOLOG.LOG",
+       "NOLOG.LOG is not in C:\\RA\\, the folder that line 5 of KAV-EDIT.CFG (MainPath",
+       "Line 29 of KAV-EDIT.CFG names the board log"},
+      // The root of the current drive.
+      {"", "ra.log", "\\ra.log", "RA.LOG",
+       "RA.LOG is not in \\, the folder that line 5 of KAV-EDIT.CFG (MainPath",
+       "Line 29 of KAV-EDIT.CFG names the board log"},
+      // A new KAV-EDIT.CFG: no name to look for in any folder.
+      {"C:\\RA\\", "", "C:\\RA\\", "The board log",
+       "KAV-EDIT.CFG names no board log: its line 29 (RaLogName) is empty, as in a new "
+       "KAV-EDIT.CFG.",
+       "Name the log the board writes in the folder of line 5 (RA.LOG) with kav-edit /C (item R) "
+       "or with kavsetup."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -420,13 +462,9 @@ TEST_F(LogViewerTest, MissingLogIsReportedAndEndsTheRun) {
     ASSERT_TRUE(ending.has_value());
     EXPECT_EQ(ending->exit_code(), 0);
     EXPECT_EQ(ending->reason(), c.explained + " missing");
-    EXPECT_EQ(ending->note().rfind("kav-edit: " + c.explained + " is not in " + c.folder +
-                                       ", the folder that line 5 of KAV-EDIT.CFG (MainPath",
-                                   0),
-              0u)
-        << ending->note();
-    EXPECT_NE(ending->note().find("kav-edit: Line 29 of KAV-EDIT.CFG names the board log"),
-              std::string::npos);
+    EXPECT_EQ(ending->note().rfind("kav-edit: " + c.note, 0), 0u) << ending->note();
+    EXPECT_NE(ending->note().find(c.how), std::string::npos) << ending->note();
+    EXPECT_EQ(ending->note().find("holds no The"), std::string::npos) << ending->note();
     EXPECT_NE(board_.Log().find(" : Log Viewer Error: " + c.shown + " doesn't exist!\r\n"),
               std::string::npos);
   }

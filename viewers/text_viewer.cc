@@ -42,7 +42,10 @@ class TextViewer {
 
   void Run() {
     while (OpenFile()) ShowFile();
-    if (reached_end_) context_.files.EraseIfExists(kUnlockedMarkerName);
+    // Leaving either viewer erases the users-unlocked marker, as every
+    // ending of the run does (records/marker_files.h): the reset of locked
+    // users lasts only until then. Not the run's ending step: the run goes on.
+    if (reached_end_) EraseUnlockedMarker(context_.files);
   }
 
  private:

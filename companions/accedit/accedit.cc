@@ -117,7 +117,7 @@ class Accedit {
 
 int RunAccedit(Platform& platform, std::string* report) {
   return RunProgram(
-      platform, [&] { Accedit(platform).Run(platform.files); }, report);
+      platform, [&] { Accedit(platform).Run(platform.files); }, NothingMoreOnEnding, report);
 }
 
 }  // namespace kav

@@ -117,7 +117,7 @@ class Flagedit {
 
 int RunFlagedit(Platform& platform, std::string* report) {
   return RunProgram(
-      platform, [&] { Flagedit(platform).Run(); }, report);
+      platform, [&] { Flagedit(platform).Run(); }, NothingMoreOnEnding, report);
 }
 
 }  // namespace kav

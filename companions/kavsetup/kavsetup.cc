@@ -158,7 +158,7 @@ void WriteWithLogNameLine(const TextPieces& read, std::string_view log_name, Rep
 
 int RunKavsetup(Platform& platform, std::string* report) {
   return RunProgram(
-      platform, [&] { Dialogue(platform); }, report);
+      platform, [&] { Dialogue(platform); }, NothingMoreOnEnding, report);
 }
 
 }  // namespace kav

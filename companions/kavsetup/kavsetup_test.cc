@@ -4,10 +4,12 @@
 #include "companions/kavsetup/kavsetup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -241,6 +243,42 @@ TEST(KavsetupPtyTest, PutsTheNameOnLine29OfWhateverFileItFinds) {
     EXPECT_TRUE(run.console().EverHad("Done...")) << run.console().Dump();
     EXPECT_EQ(board.Read(kFile), c.after);
   }
+}
+
+// A signal while the new KAV-EDIT.CFG is being written: the run ends as the
+// signal's, the old file stays whole and the temporary goes with the run.
+TEST(KavsetupPtyTest, ASignalDuringTheReplaceLeavesTheOldFileAndNoTemporary) {
+  TestBoard board;
+  std::vector<std::string> lines(29);
+  lines[0] = "Sysop Sam";
+  lines[28] = "OLD.LOG";
+  // Long enough that the replace is caught under way.
+  for (int i = 0; i < 600'000; ++i) lines.push_back(std::string(100, 'x'));
+  const std::string before = JoinDosLines(lines);
+  board.Write(kFile, before);
+  testing::PtyRunner run({.binary = KAVSETUP_BINARY, .working_directory = board.Path("system")});
+  ASSERT_TRUE(run.WaitForConsole(kPrompt)) << run.console().Dump();
+  run.TypeLocal("RA.LOG\r");
+  auto temporaries = [&] {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(board.Path("system"))) {
+      if (entry.path().filename().string().find(".kav-tmp-") != std::string::npos) ++found;
+    }
+    return found;
+  };
+  bool caught = false;
+  for (int look = 0; look < 5000 && !caught && !run.exited(); ++look) {
+    caught = temporaries() > 0;
+    if (!caught) run.Pump(1);
+  }
+  ASSERT_TRUE(caught) << "the replace was not seen under way";
+  kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.WaitForExit(), 128 + SIGTERM) << run.console().Dump();
+  EXPECT_EQ(temporaries(), 0);
+  EXPECT_TRUE(board.Read(kFile) == before) << "the old KAV-EDIT.CFG stays whole";
+  EXPECT_NE(run.console_bytes().find("kavsetup: ended by signal TERM\r\n"), std::string::npos)
+      << run.console_bytes().substr(
+             run.console_bytes().size() > 400 ? run.console_bytes().size() - 400 : 0);
 }
 
 TEST(KavsetupPtyTest, ShellOptionsAreAnsweredOrRefusedWithoutTouchingAFile) {

@@ -1,7 +1,7 @@
 // The host's standard streams as a ShellIo: standard output through stdio
 // (its failures end up in the exit code of CommandLineHostMain), standard
 // error unbuffered, and a line of standard input read without echo when it
-// is a terminal (its modes given back afterwards, also after Ctrl-C).
+// is a terminal (its modes given back afterwards, on every ending too).
 #pragma once
 
 #include "companions/kavuser/shell_io.h"

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/program_runner.h"
 #include "platform/safe_text.h"
+#include "platform/signal_ending.h"
 #include "platform/text.h"
 #include "platform/visible_text.h"
 #include "records/board_files.h"
@@ -892,6 +893,8 @@ class Kavuser {
                       " ends in a partial record (the board may be writing it): nothing written");
     }
     for (const Planned& planned : plan) {
+      // A record and its index entry are written together: a signal waits.
+      const SignalEndingsWait record_in_step;
       if (planned.number >= 0) {
         writer_.SaveOver(users_, planned.number, planned.on_disk, planned.result);
         writer_.Report(out_, "import", planned.number, planned.on_disk.Name.view(), planned.changes,
@@ -1203,7 +1206,7 @@ int RunKavuser(Platform& platform, ShellIo& io, const std::vector<std::string>& 
         Kavuser program(platform, io, std::move(options));
         exit_code = program.Run();
       },
-      report);
+      NothingMoreOnEnding, report);
   return ending != 0 ? ending : exit_code;
 }
 

@@ -54,7 +54,7 @@ void Dialogue(Platform& platform) {
 
 int RunPwdedit(Platform& platform, std::string* report) {
   return RunProgram(
-      platform, [&] { Dialogue(platform); }, report);
+      platform, [&] { Dialogue(platform); }, NothingMoreOnEnding, report);
 }
 
 }  // namespace kav
