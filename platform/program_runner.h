@@ -25,7 +25,9 @@ inline constexpr int kUnforeseenEnding = 255;
 // Runs `body`; returns 0 when it returns, else the ending's exit code. The
 // run-time error report, if any, is shown on the console (a path's control
 // codes as stand-ins, platform/safe_text.h) and left in `report` as it is,
-// followed by the ending's note (platform/ending.h), which only `report` gets.
+// followed by the ending's note (platform/ending.h) and then the notes the
+// run gathered (platform.notes, platform/run_notes.h), which only `report`
+// gets, also when `body` returns.
 int RunProgram(Platform& platform, const std::function<void()>& body,
                std::string* report = nullptr);
 
