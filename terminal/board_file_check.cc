@@ -60,6 +60,29 @@ std::string MissingBoardFileNote(const Platform& platform, const std::string& fo
   return note;
 }
 
+namespace {
+
+std::string VanishedLine(const std::string& dos_name, const std::string& lost) {
+  return Line(dos_name + " went while kav-edit had it open (erased or renamed away), so " + lost +
+              " was not saved; nothing was written.");
+}
+
+}  // namespace
+
+std::string VanishedBoardFileNote(const Platform& platform, const std::string& folder,
+                                  const BoardFile& file, const std::string& lost) {
+  return VanishedLine(folder + file.name, lost) + MissingBoardFileNote(platform, folder, file);
+}
+
+std::string VanishedFileNote(const Platform& platform, const std::string& dos_name,
+                             const std::string& where, const std::string& lost) {
+  std::string note = VanishedLine(dos_name, lost) + Line("Its folder is " + where + ".");
+  const std::string why = WhyMissing(platform.files, platform.environment, dos_name);
+  if (!why.empty()) note += Line(why);
+  note += Line("Put the file back and save again.");
+  return note;
+}
+
 std::string MissingSerialPortNote(const Platform& platform, int port) {
   std::string note = Line("Line 4 of DORINFO1.DEF names COM" + std::to_string(port) +
                           ", the caller's line, and it does not open.");
