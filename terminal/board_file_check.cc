@@ -63,8 +63,9 @@ std::string MissingBoardFileNote(const Platform& platform, const std::string& fo
 namespace {
 
 std::string VanishedLine(const std::string& dos_name, const std::string& lost) {
-  return Line(dos_name + " went while kav-edit had it open (erased or renamed away), so " + lost +
-              " was not saved; nothing was written.");
+  const std::string went = dos_name + " went while kav-edit had it open (erased or renamed away)";
+  if (lost.empty()) return Line(went + ".");
+  return Line(went + ", so " + lost + " was not saved; nothing was written.");
 }
 
 }  // namespace
@@ -79,7 +80,8 @@ std::string VanishedFileNote(const Platform& platform, const std::string& dos_na
   std::string note = VanishedLine(dos_name, lost) + Line("Its folder is " + where + ".");
   const std::string why = WhyMissing(platform.files, platform.environment, dos_name);
   if (!why.empty()) note += Line(why);
-  note += Line("Put the file back and save again.");
+  note += Line(lost.empty() ? "Put the file back to edit it again."
+                            : "Put the file back and save again.");
   return note;
 }
 

@@ -41,7 +41,8 @@ std::string MissingBoardFileNote(const Platform& platform, const std::string& fo
                                  const BoardFile& file);
 
 // A file an editor had open went (erased, renamed away) before a save, which
-// wrote nothing: `lost` says what was not saved ("the user Bob Baker"). The
+// wrote nothing: `lost` says what was not saved ("the user Bob Baker"; empty:
+// nothing was, the editor found the file gone before a save). The
 // run goes on; the note is one of the run's notes (platform/run_notes.h).
 // For a board file: what went and was lost, then the lines of
 // MissingBoardFileNote.
