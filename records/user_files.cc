@@ -52,6 +52,26 @@ int64_t CountUserRecords(FileLayer& files, const std::string& users_path) {
   return size ? *size / static_cast<int64_t>(kUserRecordSize) : 0;
 }
 
+std::optional<UserRecord> FindUserNamed(FileLayer& files, const std::string& users_path,
+                                        std::string_view name) {
+  const std::string users = UsersName(users_path);
+  if (!files.Exists(users)) return std::nullopt;
+  const std::string wanted = UpperString(name);
+  std::optional<UserRecord> found;
+  // About 64 KB of whole records at a time; a last partial record is no user.
+  constexpr size_t kRecordsPerBlock = 64;
+  files.ReadBlocks(users, kRecordsPerBlock * kUserRecordSize, [&](std::string_view block) {
+    for (size_t at = 0; !found && at + kUserRecordSize <= block.size(); at += kUserRecordSize) {
+      // The Name's length byte and text lead the record.
+      const std::string_view image = block.substr(at, kUserRecordSize);
+      const size_t length = std::min<size_t>(static_cast<unsigned char>(image[0]), 35);
+      if (UpperString(image.substr(1, length)) == wanted) found = DecodeUserRecord(image);
+    }
+    return !found;
+  });
+  return found;
+}
+
 void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t number,
                      const UserRecord& record) {
   files.WriteAt(users_path + kUsersIndexFileName, number * static_cast<int64_t>(kIndexRecordSize),

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,12 @@ class UsersFile {
 // Whole records in `users_path` + "USERS.BBS", from the file's size; 0 when
 // the file is missing.
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path);
+
+// The first whole record of `users_path` + "USERS.BBS" whose Name equals
+// `name` with case ignored (both upper-cased), or nullopt (also without the
+// file). Read in blocks up to the match, so the file's size costs no memory.
+std::optional<UserRecord> FindUserNamed(FileLayer& files, const std::string& users_path,
+                                        std::string_view name);
 
 // Writes index entry `number` of `users_path` + "USERSIDX.BBS" with the
 // checksums of `record`'s name and handle. The file must exist; an entry past
