@@ -244,18 +244,25 @@ TEST_F(UserSaveSharingTest, ASaveGoesIntoTheUsersFileAtItsNameOrIsRefusedWithNot
     std::filesystem::rename(board_.Path("drive_c/RA/USERS.NEW"), UsersPath());
   };
   std::string original;
+  enum class When {
+    kBeforeTheSave,
+    kWhileSavedStands,             // during the pause of "Saved ..."
+    kWhileTheBoardsLockIsAwaited,  // the board holds Bob's record locked meanwhile
+  };
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool during_pause;  // while "Saved ..." stands, not before "*"
+    When when;
     std::string row24;  // after "*" "Y": the refusal, the question or "Select:"
     std::string log;
   };
   const Case cases[] = {
-      {"a copy renamed over it (cp, then mv)", [&] { rename_over(original); }, false,
+      {"a copy renamed over it (cp, then mv)", [&] { rename_over(original); }, When::kBeforeTheSave,
        "Select:", "Saved user: Bob Baker"},
-      {"the same while \"Saved ...\" stands", [&] { rename_over(original); }, true,
-       "Select:", "Saved user: Bob Baker"},
+      {"the same while \"Saved ...\" stands", [&] { rename_over(original); },
+       When::kWhileSavedStands, "Select:", "Saved user: Bob Baker"},
+      {"the same while the save waits for the board's lock", [&] { rename_over(original); },
+       When::kWhileTheBoardsLockIsAwaited, "Select:", "Saved user: Bob Baker"},
       {"a copy in which Bob logged off renamed over it",
        [&] {
          UserRecord bob = users_[1];
@@ -263,16 +270,19 @@ TEST_F(UserSaveSharingTest, ASaveGoesIntoTheUsersFileAtItsNameOrIsRefusedWithNot
          rename_over(original.substr(0, kUserRecordSize) + EncodeUserRecord(bob) +
                      original.substr(2 * kUserRecordSize));
        },
-       false, kQuestion, "Saved user: Bob Baker"},
-      {"erased", [&] { std::filesystem::remove(UsersPath()); }, false, kMissing,
+       When::kBeforeTheSave, kQuestion, "Saved user: Bob Baker"},
+      {"erased", [&] { std::filesystem::remove(UsersPath()); }, When::kBeforeTheSave, kMissing,
        "User not saved, USERS.BBS missing: Bob Baker"},
-      {"erased while \"Saved ...\" stands", [&] { std::filesystem::remove(UsersPath()); }, true,
-       kMissing, "User not saved, USERS.BBS missing: Bob Baker"},
+      {"erased while \"Saved ...\" stands", [&] { std::filesystem::remove(UsersPath()); },
+       When::kWhileSavedStands, kMissing, "User not saved, USERS.BBS missing: Bob Baker"},
+      {"erased while the save waits for the board's lock",
+       [&] { std::filesystem::remove(UsersPath()); }, When::kWhileTheBoardsLockIsAwaited, kMissing,
+       "User not saved, USERS.BBS missing: Bob Baker"},
       {"renamed away",
-       [&] { std::filesystem::rename(UsersPath(), board_.Path("drive_c/RA/USERS.OLD")); }, false,
-       kMissing, "User not saved, USERS.BBS missing: Bob Baker"},
+       [&] { std::filesystem::rename(UsersPath(), board_.Path("drive_c/RA/USERS.OLD")); },
+       When::kBeforeTheSave, kMissing, "User not saved, USERS.BBS missing: Bob Baker"},
       {"a copy of Ann alone renamed over it",
-       [&] { rename_over(original.substr(0, kUserRecordSize)); }, false, kNotThere,
+       [&] { rename_over(original.substr(0, kUserRecordSize)); }, When::kBeforeTheSave, kNotThere,
        "User not saved, not in the new USERS.BBS: Bob Baker"},
   };
   for (const Case& c : cases) {
@@ -290,11 +300,20 @@ TEST_F(UserSaveSharingTest, ASaveGoesIntoTheUsersFileAtItsNameOrIsRefusedWithNot
     std::string users_while_refused;
     ScreenRig rig(board_, /*door=*/true);
     Session& session = rig.session;
-    bool changed_in_pause = false;
+    bool changed = false;
+    std::optional<LockHolder> board;
+    int lock_waits = 0;
     session.clock().on_sleep = [&](int milliseconds) {
-      if (c.during_pause && milliseconds == 2000 && !changed_in_pause) {
-        changed_in_pause = true;
+      if (changed) return;
+      if (c.when == When::kWhileSavedStands && milliseconds == 2000) {
+        changed = true;
         c.change();
+      }
+      if (c.when == When::kWhileTheBoardsLockIsAwaited && milliseconds == kLockRetryMs &&
+          ++lock_waits == 2) {
+        changed = true;
+        c.change();
+        board.reset();
       }
     };
     session.script()
@@ -302,7 +321,10 @@ TEST_F(UserSaveSharingTest, ASaveGoesIntoTheUsersFileAtItsNameOrIsRefusedWithNot
         .Caller("E")
         .Caller("\b\b\b77\r")
         .Then([&] {
-          if (!c.during_pause) c.change();
+          if (c.when == When::kBeforeTheSave) c.change();
+          if (c.when == When::kWhileTheBoardsLockIsAwaited) {
+            board.emplace(UsersPath(), kUserRecordSize, kUserRecordSize);
+          }
         })
         .Caller("*")
         .Caller("Y")
