@@ -85,6 +85,13 @@ std::string VanishedFileNote(const Platform& platform, const std::string& dos_na
   return note;
 }
 
+std::string ReplacedBoardFileNote(const std::string& folder, const BoardFile& file,
+                                  const std::string& part, const std::string& lost) {
+  return Line(folder + file.name + " was replaced while kav-edit had it open, and the new one " +
+              "holds no " + part + ", so " + lost + " was not saved; nothing was written.") +
+         Line("Is it the board's whole " + file.name + "? Put it back and save again.");
+}
+
 std::string MissingSerialPortNote(const Platform& platform, int port) {
   std::string note = Line("Line 4 of DORINFO1.DEF names COM" + std::to_string(port) +
                           ", the caller's line, and it does not open.");

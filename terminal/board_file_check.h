@@ -54,6 +54,11 @@ std::string VanishedBoardFileNote(const Platform& platform, const std::string& f
 std::string VanishedFileNote(const Platform& platform, const std::string& dos_name,
                              const std::string& where, const std::string& lost);
 
+// `file` in `folder` was replaced while an editor had it open by one that
+// no longer holds `part` ("user 42"), so `lost` was not saved.
+std::string ReplacedBoardFileNote(const std::string& folder, const BoardFile& file,
+                                  const std::string& part, const std::string& lost);
+
 // The caller's COM port from DORINFO1.DEF did not open.
 std::string MissingSerialPortNote(const Platform& platform, int port);
 

@@ -53,11 +53,9 @@ void RefuseSave(UserEditScreen& screen, SaveOutcome outcome) {
     terminal.platform().notes.Add(
         VanishedBoardFileNote(terminal.platform(), state.config.UsersPath, kUsersFile, lost));
   } else {
-    terminal.platform().notes.Add(VanishedFileNote(
-        terminal.platform(), state.config.UsersPath + kUsersFile.name,
-        "the folder that line 4 of KAV-EDIT.CFG names; the USERS.BBS now there ends before user " +
-            std::to_string(state.current_number + 1),
-        lost));
+    terminal.platform().notes.Add(
+        ReplacedBoardFileNote(state.config.UsersPath, kUsersFile,
+                              "user " + std::to_string(state.current_number + 1), lost));
   }
   state.modified = true;
   PauseForKey(terminal, {.text = Row24TextColourFirst(

@@ -371,7 +371,9 @@ TEST_F(UserSaveSharingTest, ASaveGoesIntoTheUsersFileAtItsNameOrIsRefusedWithNot
       EXPECT_NE(
           session.platform().notes.text().find(
               c.row24 == kMissing ? "kav-edit: C:\\RA\\USERS.BBS went while kav-edit had it open"
-                                  : "kav-edit: C:\\RA\\USERS.BBS went"),
+                                  : "kav-edit: C:\\RA\\USERS.BBS was replaced while kav-edit had "
+                                    "it open, and the new one holds no user 2, so the user Bob "
+                                    "Baker was not saved; nothing was written.\n"),
           std::string::npos)
           << session.platform().notes.text();
     } else {
