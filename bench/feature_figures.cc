@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "core/kav_edit.h"
+#include "core/testing/program_run.h"
 #include "menus/menu_rebuild.h"
 #include "platform/file_layer.h"
 #include "platform/platform.h"
 #include "records/menu_record.h"
 #include "testing/counting_port.h"
 #include "testing/map_environment.h"
-#include "core/testing/program_run.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 
@@ -163,8 +163,8 @@ Measure UserScreenWrites() {
     testing::Session session(board);
     testing::CountingOpener opener(name);
     Platform& fakes = session.platform();
-    Platform platform{fakes.clock, fakes.console, fakes.keyboard, fakes.waiter,
-                      opener,      fakes.files,   fakes.shell,    fakes.environment};
+    Platform platform{fakes.clock, fakes.console, fakes.keyboard,    fakes.waiter, opener,
+                      fakes.files, fakes.shell,   fakes.environment, fakes.notes};
     int64_t before = 0;
     session.script()
         .Local("\r")

@@ -461,6 +461,7 @@ TEST_F(CrashConsistencyTest, SystemInformationSaved) {
   record.LastCaller.Set("Old Caller");
   const std::string old_bytes = EncodeSysInfo(record) + "a tail the save drops";
   record.LastCaller.Set("New Caller");
+  record.LastHandle.Set("New Caller");  // no user of that name: the handle is the name
   const std::string new_bytes = EncodeSysInfo(record);
   const Walk walk = WalkEveryStep(
       board_,

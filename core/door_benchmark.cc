@@ -65,8 +65,8 @@ void BM_FullScreenToTheCaller(benchmark::State& state) {
   testing::Session session(board);
   testing::CountingOpener opener(name);
   Platform& fakes = session.platform();
-  Platform platform{fakes.clock, fakes.console, fakes.keyboard, fakes.waiter,
-                    opener,      fakes.files,   fakes.shell,    fakes.environment};
+  Platform platform{fakes.clock, fakes.console, fakes.keyboard,    fakes.waiter, opener,
+                    fakes.files, fakes.shell,   fakes.environment, fakes.notes};
   Terminal terminal(platform);
   if (!terminal.link().Open(1)) {
     state.SkipWithError("the line did not open");

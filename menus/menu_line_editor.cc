@@ -5,6 +5,7 @@
 
 #include "menus/frame_edits.h"
 #include "menus/menu_colours.h"
+#include "menus/menu_file_gone.h"
 #include "menus/menu_frame.h"
 #include "menus/menu_rebuild.h"
 #include "menus/number_chart.h"
@@ -396,8 +397,13 @@ class LineEditor {
   After Quit(char) {
     if (!AskYesNo(terminal_, YesOrNoQuestion("Save this line? "))) return After::kLeave;
     const std::string& name = session_.menu_file_name;
-    if (!session_.files.Exists(name)) return After::kLeave;
-    // Another node may have moved the lines since this one was read.
+    if (!session_.files.Exists(name)) {
+      RefuseSaveIntoGoneMenu(session_, "menu line " + std::to_string(line_));
+      return After::kLeave;
+    }
+    // Another node may have moved the lines since this one was read; a
+    // rebuild that renamed its new file over this one while the save waited
+    // for its lock is looked at by the save (FileLayer::WriteAtIfUnchanged).
     std::string expected = loaded_;
     for (;;) {
       std::string on_disk;

@@ -16,7 +16,10 @@ namespace kav {
 
 // Edits `record`, read from line `line` of the session's menu file, until
 // "X"; on "Y" to the save question the record is written back as record
-// `line` (when the file still exists) and the change is logged.
+// `line` (SaveMenuLine: over the line loaded, else after the question
+// whether to overwrite it, in the file at the menu's name once the lock is
+// held) and the change is logged. A menu file gone writes nothing and is
+// told (menus/menu_file_gone.h).
 void EditMenuLine(MenuSession& session, int line, MenuRecord record);
 
 }  // namespace kav

@@ -535,13 +535,35 @@ TEST_F(MenuLineEditorTest, ASaveAfterTheMenuFileWentWritesNothing) {
   Session& session = rig.session;
   session.script().Caller("\r").Caller("main\r").Caller("1\r").Caller("A");
   session.script().Caller("!\r").Then([&] { board_.Remove("drive_c/RA/MENUS/MAIN.MNU"); });
-  session.script().Caller("X").Caller("Y");
+  session.script().Caller("X").Caller("Y").Then([&] {
+    // The list finds the file gone and holds its message until it is answered,
+    // on both sides.
+    for (const Screen* screen : {&session.local(), &session.caller()}) {
+      EXPECT_TRUE(ScreenHas(*screen, "Error opening: C:\\RA\\MENUS\\MAIN.MNU"));
+      EXPECT_TRUE(ScreenHas(*screen, "Press Enter To Continue ..."));
+    }
+  });
+  session.script().Caller("\r");
   EXPECT_EQ(RunDoor(rig), kReturned);
   EXPECT_FALSE(board_.Has("drive_c/RA/MENUS/MAIN.MNU"));
   EXPECT_EQ(board_.Log().find("changed & saved"), std::string::npos);
   EXPECT_NE(session.link().sent().find("Error opening: C:\\RA\\MENUS\\MAIN.MNU\r\n"),
             std::string::npos)
       << "the list ends when it finds the file gone";
+  EXPECT_TRUE(Logged("Menu [C:\\RA\\MENUS\\MAIN.MNU] not saved, the file is gone: menu line 1"));
+  EXPECT_TRUE(Logged("Error opening: C:\\RA\\MENUS\\MAIN.MNU"));
+  // Told on standard error at the end of the run: what went, what was lost,
+  // where the folder came from.
+  const std::string& notes = session.platform().notes.text();
+  EXPECT_NE(notes.find("kav-edit: C:\\RA\\MENUS\\MAIN.MNU went while kav-edit had it open "
+                       "(erased or renamed away), so menu line 1 was not saved; nothing was "
+                       "written.\n"),
+            std::string::npos)
+      << notes;
+  EXPECT_NE(notes.find("kav-edit: Its folder is the menu folder of the language English "
+                       "(LANGUAGE.RA in C:\\RA\\).\n"),
+            std::string::npos)
+      << notes;
 }
 
 TEST_F(MenuLineEditorTest, NodeAndGroupCharts) {

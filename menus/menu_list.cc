@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "menus/menu_file_gone.h"
 #include "menus/menu_line_editor.h"
 #include "menus/menu_rebuild.h"
 #include "menus/menu_simulation.h"
@@ -74,11 +75,7 @@ class MenuListScreen {
   int LineLimit() const { return lines_ == 0 ? 1 : lines_; }
 
   // False, after saying so, when the menu file has gone.
-  bool MenuFileThere() {
-    if (files_.Exists(session_.menu_file_name)) return true;
-    terminal_.WriteLineBoth("Error opening: " + SafeText(session_.menu_file_name));
-    return false;
-  }
+  bool MenuFileThere() { return kav::MenuFileThere(session_); }
 
   int CurrentRow() const { return terminal_.platform().console.WhereY(); }
 

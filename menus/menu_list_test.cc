@@ -6,14 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "menus/menu_rig_test.h"
 #include "platform/ending.h"
+#include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "testing/board_user.h"
 #include "testing/menu_board.h"
+#include "testing/other_process.h"
 
 namespace kav {
 namespace {
@@ -310,6 +314,122 @@ TEST_F(MenuListTest, PromptEditorFromTheList) {
       [&] { EXPECT_EQ(RowAt(session.local(), 3), kHeading) << "the list again"; });
   LeaveList(session.script());
   EXPECT_EQ(RunLocal(rig), kReturned);
+}
+
+// Another node rewrites the menu while this one saves into it in place: its
+// rebuild holds the whole file locked and renames its new file over the old
+// one before giving the lock up. The save, the append and the prompt's save
+// wait for the lock, then go into the rebuilt file and compare with it;
+// the prompt's save also compares with a prompt changed in place.
+TEST_F(MenuListTest, AnInPlaceWriteAfterAnotherNodesRebuildGoesIntoTheRebuiltMenu) {
+  const MenuFile before = Numbered(3);
+  const MenuFile erased = InOrder(before, {1, 2});  // the other node erased line 3
+  const MenuFile moved = InOrder(before, {2, 1, 3});
+  MenuFile prompt_changed = before;
+  prompt_changed.prompt.Display.Set("Your choice:");
+  MenuFile line_edited = erased;
+  line_edited.lines[0].Display.Set("Line 1!");
+  MenuFile suppressed = prompt_changed;
+  suppressed.prompt = before.prompt;
+  suppressed.prompt.Data.Set("/NO");
+  MenuFile suppressed_erased = erased;
+  suppressed_erased.prompt.Data.Set("/NO");
+  const std::string kQuestion =
+      "Menu line changed on disk since it was loaded! Overwrite it? Yes or No?";
+  enum class Other { kRebuild, kInPlace };
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // from the list; the last one writes
+    Other other;
+    MenuFile others;     // what the other node leaves
+    std::string answer;  // to the question ("" when none is asked)
+    MenuFile after;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a line saved, the same line in the rebuilt menu",
+       {"1\r", "A", "!\r", "X", "Y"},
+       Other::kRebuild,
+       erased,
+       "",
+       line_edited,
+       "Menu [C:\\RA\\MENUS\\MAIN.MNU] changed & saved"},
+      {"a line saved, another line moved into its place",
+       {"1\r", "A", "!\r", "X", "Y"},
+       Other::kRebuild,
+       moved,
+       "N",
+       moved,
+       nullptr},
+      {"a blank line appended, after the rebuilt menu's last",
+       {"I\r", "a\r"},
+       Other::kRebuild,
+       erased,
+       "",
+       InOrder(before, {1, 2, 0}),
+       "Inserted a line"},
+      {"the prompt saved, the same prompt in the rebuilt menu",
+       {"P\r", "D", "X", "Y"},
+       Other::kRebuild,
+       erased,
+       "",
+       suppressed_erased,
+       "Prompt changed"},
+      {"the prompt saved, the prompt changed in the rebuilt menu, Y",
+       {"P\r", "D", "X", "Y"},
+       Other::kRebuild,
+       prompt_changed,
+       "Y",
+       suppressed,
+       "Prompt changed"},
+      {"the prompt saved, the prompt changed in place, N",
+       {"P\r", "D", "X", "Y"},
+       Other::kInPlace,
+       prompt_changed,
+       "N",
+       prompt_changed,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteMenu("MAIN.MNU", before);
+    board_.Remove("system/KAVED.LOG");
+    const std::string path = board_.Path("drive_c/RA/MENUS/MAIN.MNU");
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    std::optional<testing::LockHolder> rebuild;
+    int waits = 0;
+    session.clock().on_sleep = [&](int milliseconds) {
+      if (milliseconds != kLockRetryMs || !rebuild || ++waits != 2) return;
+      board_.Write("drive_c/RA/MENUS/MAIN.NEW", EncodeMenuFile(c.others));
+      ASSERT_EQ(rename(board_.Path("drive_c/RA/MENUS/MAIN.NEW").c_str(), path.c_str()), 0);
+      rebuild.reset();
+    };
+    OpenMenu(session.script(), "main");
+    for (size_t k = 0; k + 1 < c.keys.size(); ++k) session.script().Local(c.keys[k]);
+    session.script().Then([&] {
+      if (c.other == Other::kRebuild) {
+        rebuild.emplace(path, 0, 0);
+      } else {
+        WriteMenu("MAIN.MNU", c.others);
+      }
+    });
+    session.script().Local(c.keys.back());
+    if (!c.answer.empty()) {
+      session.script().Then([&] {
+        EXPECT_EQ(RowAt(session.local(), 24), kQuestion);
+        EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(c.others)) << "nothing written yet";
+      });
+      session.script().Local(c.answer);
+    }
+    LeaveList(session.script());
+    EXPECT_EQ(RunLocal(rig), kReturned);
+    EXPECT_EQ(waits, c.other == Other::kRebuild ? 2 : 0) << "the write waited for the rebuild";
+    EXPECT_EQ(MenuBytes("MAIN.MNU"), EncodeMenuFile(c.after));
+    for (const char* event : {"Menu [C:\\RA\\MENUS\\MAIN.MNU] changed & saved", "Prompt changed"}) {
+      EXPECT_EQ(Logged(event), c.logged != nullptr && std::string(event) == c.logged) << event;
+    }
+  }
 }
 
 TEST_F(MenuListTest, ControlCodesOfTheFileShowAsStandInsAndNeverReachTheCaller) {

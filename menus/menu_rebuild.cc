@@ -129,9 +129,9 @@ void RebuildMenuFile(FileLayer& files, std::string_view menu_name, const MenuEdi
 }
 
 void AppendBlankLine(FileLayer& files, std::string_view menu_name) {
-  const int64_t records = MenuRecordCount(files.SizeOf(menu_name).value_or(0));
-  files.WriteAt(menu_name, records * static_cast<int64_t>(kMenuRecordSize),
-                EncodeMenuRecord(NewBlankLine()));
+  // The end is measured under the lock, in the file a rebuild may have
+  // renamed over the one first opened.
+  files.AppendRecord(menu_name, kMenuRecordSize, EncodeMenuRecord(NewBlankLine()));
 }
 
 LineSave SaveMenuLine(FileLayer& files, std::string_view menu_name, int line,

@@ -70,7 +70,10 @@ std::string RebuiltMenu(std::string_view bytes, const MenuEdit& edit);
 void RebuildMenuFile(FileLayer& files, std::string_view menu_name, const MenuEdit& edit);
 
 // Appends a blank line: written in place as record N + 1, over a damaged
-// file's tail.
+// file's tail, N counted under a lock on the whole file in the file the
+// name names once the lock is held (FileLayer::AppendRecord), so a line
+// appended after another node's rebuild goes into the rebuilt file, at its
+// end.
 void AppendBlankLine(FileLayer& files, std::string_view menu_name);
 
 enum class LineSave {
@@ -86,7 +89,9 @@ enum class LineSave {
 // (empty when the file ends before the line's end), which the sysop may let
 // the save overwrite by saving again with them as `loaded`. A line that is
 // gone is written only where it would be the next record, never leaving a
-// gap.
+// gap. The compare and the write are made in the file the name names once
+// the lock is held: a rebuild renamed over the file while the save waited
+// for its lock is compared with, never written behind.
 LineSave SaveMenuLine(FileLayer& files, std::string_view menu_name, int line,
                       std::string_view loaded, std::string_view record, std::string* on_disk);
 

@@ -5,7 +5,9 @@
 
 #include "menus/frame_edits.h"
 #include "menus/menu_colours.h"
+#include "menus/menu_file_gone.h"
 #include "menus/menu_frame.h"
+#include "menus/menu_rebuild.h"
 #include "platform/safe_text.h"
 #include "records/menu_encodings.h"
 #include "records/menu_record.h"
@@ -72,7 +74,8 @@ class Prompt {
       terminal_.WriteLineBoth("Error opening: " + SafeText(name));
       return;
     }
-    record_ = DecodeMenuRecord(session_.files.ReadAt(name, 0, kMenuRecordSize));
+    loaded_ = session_.files.ReadAt(name, 0, kMenuRecordSize);
+    record_ = DecodeMenuRecord(loaded_);
     highlight_ = record_.ActionType;
     terminal_.WriteBoth(FrameLongText(3, record_.Display.view()) + ColourSample() +
                         HighlightSample() + SuppressText());
@@ -123,15 +126,34 @@ class Prompt {
   After Exit() {
     if (!AskYesNo(terminal_, YesOrNoQuestion("Save this line? "))) return After::kLeave;
     const std::string& name = session_.menu_file_name;
-    if (!session_.files.Exists(name)) return After::kLeave;
-    session_.log.LogLine("Prompt changed");
+    if (!session_.files.Exists(name)) {
+      RefuseSaveIntoGoneMenu(session_, "the prompt");
+      return After::kLeave;
+    }
     record_.ActionType = static_cast<uint8_t>(highlight_ & 0xFF);
-    session_.files.WriteAt(name, 0, EncodeMenuRecord(record_));
+    // Another node may have changed the prompt since it was read, as the
+    // line editor's save finds a changed line (and asks the same).
+    std::string expected = loaded_;
+    for (;;) {
+      std::string on_disk;
+      const LineSave saved =
+          SaveMenuLine(session_.files, name, 0, expected, EncodeMenuRecord(record_), &on_disk);
+      if (saved == LineSave::kSaved) break;
+      if (saved == LineSave::kGone ||
+          !AskYesNo(
+              terminal_,
+              YesOrNoQuestion("Menu line changed on disk since it was loaded! Overwrite it? "))) {
+        return After::kLeave;
+      }
+      expected = on_disk;
+    }
+    session_.log.LogLine("Prompt changed");
     return After::kLeave;
   }
 
   MenuSession& session_;
   Terminal& terminal_;
+  std::string loaded_;  // record 0's bytes as they were read
   MenuRecord record_;
   int highlight_ = 0;
 };

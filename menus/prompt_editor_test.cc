@@ -221,10 +221,20 @@ TEST_F(PromptEditorTest, AMissingMenuFileIsReportedAndNotWritten) {
     EXPECT_EQ(RowAt(session.local(), 23), "Error opening: C:\\RA\\MENUS\\MAIN.MNU");
     EXPECT_EQ(RowAt(session.local(), 24), "Select:");
   });
-  session.script().Local("D").Local("X").Local("Y");
+  session.script().Local("D").Local("X").Local("Y").Then([&] {
+    // Back in the list, which finds the file gone and holds its message.
+    EXPECT_TRUE(ScreenHas(session.local(), "Error opening: C:\\RA\\MENUS\\MAIN.MNU"));
+    EXPECT_TRUE(ScreenHas(session.local(), "Press Enter To Continue ..."));
+  });
+  session.script().Local("\r");
   EXPECT_EQ(RunLocal(rig), kReturned);
   EXPECT_FALSE(board_.Has("drive_c/RA/MENUS/MAIN.MNU"));
   EXPECT_FALSE(Logged("Prompt changed"));
+  EXPECT_TRUE(Logged("Menu [C:\\RA\\MENUS\\MAIN.MNU] not saved, the file is gone: the prompt"));
+  EXPECT_TRUE(Logged("Error opening: C:\\RA\\MENUS\\MAIN.MNU"));
+  EXPECT_NE(rig.session.platform().notes.text().find("so the prompt was not saved"),
+            std::string::npos)
+      << rig.session.platform().notes.text();
 }
 
 }  // namespace

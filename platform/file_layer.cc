@@ -281,14 +281,47 @@ class DosLineSplitter {
 class HostRecordFile : public RecordFile {
  public:
   HostRecordFile(const FileLayer& layer, int fd, std::string host_path, std::string dos_name,
-                 size_t record_size, int write_refusal)
+                 size_t record_size, int write_refusal, bool reading_only)
       : layer_(layer),
         fd_(fd),
         host_path_(std::move(host_path)),
         dos_name_(std::move(dos_name)),
         record_size_(record_size),
-        write_refusal_(write_refusal) {}
+        write_refusal_(write_refusal),
+        reading_only_(reading_only) {
+    TakeIdentity();
+  }
   ~HostRecordFile() override { close(fd_); }
+
+  HeldFile AtItsName() override {
+    std::optional<std::string> host = layer_.Resolve(dos_name_);
+    struct stat named;
+    if (!host || !IsOrdinaryFile(*host, &named)) return HeldFile::kGone;
+    return named.st_dev == device_ && named.st_ino == inode_ ? HeldFile::kStillNamed
+                                                             : HeldFile::kReplaced;
+  }
+
+  HeldFile FollowName() override {
+    const HeldFile held = AtItsName();
+    if (held != HeldFile::kReplaced) return held;
+    std::string host = *layer_.Resolve(dos_name_);
+    int refusal = 0;
+    int fd = -1;
+    if (!reading_only_) fd = layer_.OpenHost(host, O_RDWR, &refusal);
+    if (fd < 0 && (reading_only_ || IsAccessRefusal(refusal))) {
+      fd = layer_.OpenOrFail(dos_name_, host, O_RDONLY);
+      if (!reading_only_) write_refusal_ = refusal;
+    } else if (fd < 0) {
+      FailRuntime(refusal, What("open", dos_name_));
+    } else {
+      write_refusal_ = 0;
+    }
+    close(fd_);
+    fd_ = fd;
+    host_path_ = std::move(host);
+    TakeIdentity();
+    return HeldFile::kReplaced;
+  }
 
   int64_t RecordCount() override {
     if (record_size_ == 0) return 0;
@@ -372,12 +405,23 @@ class HostRecordFile : public RecordFile {
   }
 
  private:
+  // The device and inode of the file held, for AtItsName.
+  void TakeIdentity() {
+    struct stat info;
+    if (fstat(fd_, &info) != 0) FailRuntime(errno, What("open", dos_name_));
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+  }
+
   const FileLayer& layer_;
   int fd_;
   std::string host_path_;
   std::string dos_name_;
   size_t record_size_;
   int write_refusal_;
+  bool reading_only_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 FileLayer::FileLayer(std::string working_directory, const Environment& environment)
@@ -556,12 +600,37 @@ void FileLayer::ReadBlocks(std::string_view dos_name, size_t block_size,
   CloseOrFail(fd.Release(), dos_name, host);
 }
 
+int FileLayer::OpenLockedAsNamed(std::string_view dos_name, const std::string& host, int flags,
+                                 int64_t offset, size_t size, LockSpan span, int* error) const {
+  // A rename over the file while the lock was awaited leaves the lock on a
+  // file nobody reads any more; a bounded number of such renames in a row.
+  constexpr int kReopenLimit = 100;
+  for (int attempt = 1;; ++attempt) {
+    FdGuard fd(OpenOrFail(dos_name, host, flags));
+    *error = span == LockSpan::kToTheEnd ? LockWholeFile(fd.get(), host)
+                                         : LockBytes(fd.get(), host, offset, size);
+    if (*error != 0) return -1;
+    struct stat locked, named;
+    if (fstat(fd.get(), &locked) != 0) FailRuntime(errno, What("open", dos_name));
+    // Gone meanwhile: the open at the next try says so, as at the first.
+    const bool still_named = stat(host.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+                             named.st_ino == locked.st_ino;
+    if (still_named) return fd.Release();
+    if (attempt == kReopenLimit) {
+      *error = EAGAIN;
+      return -1;
+    }
+  }
+}
+
 void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes) {
   std::string host = ResolveOrFail(dos_name, "open");
-  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
   std::string what = What("write", dos_name);
   if (offset < 0) FailRuntime(EINVAL, what);
-  if (int error = LockBytes(fd.get(), host, offset, bytes.size())) FailRuntime(error, what);
+  int lock_error = 0;
+  FdGuard fd(OpenLockedAsNamed(dos_name, host, O_WRONLY, offset, bytes.size(), LockSpan::kBytes,
+                               &lock_error));
+  if (fd.get() < 0) FailRuntime(lock_error, what);
   if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
   WriteOnce(fd.get(), bytes, offset, what);
   // Closing the descriptor gives the lock up.
@@ -572,11 +641,13 @@ bool FileLayer::WriteAtIfUnchanged(std::string_view dos_name, int64_t offset,
                                    std::string_view expected, std::string_view bytes,
                                    std::string* found) {
   std::string host = ResolveOrFail(dos_name, "open");
-  FdGuard fd(OpenOrFail(dos_name, host, O_RDWR));
   std::string what = What("write", dos_name);
   if (offset < 0) FailRuntime(EINVAL, what);
   const size_t locked = std::max(expected.size(), bytes.size());
-  if (int error = LockBytes(fd.get(), host, offset, locked)) FailRuntime(error, what);
+  int lock_error = 0;
+  FdGuard fd(
+      OpenLockedAsNamed(dos_name, host, O_RDWR, offset, locked, LockSpan::kBytes, &lock_error));
+  if (fd.get() < 0) FailRuntime(lock_error, what);
   const std::string what_read = What("read", dos_name);
   if (int error = Fault(FileOp::kRead, host)) FailRuntime(error, what_read);
   *found = ReadUpTo(fd.get(), offset, expected.size(), what_read);
@@ -594,11 +665,30 @@ std::unique_ptr<RangeLock> FileLayer::TryLockRange(std::string_view dos_name, in
   std::string host = ResolveOrFail(dos_name, "open");
   std::string what = What("write", dos_name);
   if (offset < 0) FailRuntime(EINVAL, what);
-  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
-  const int error = LockBytes(fd.get(), host, offset, size);
+  int error = 0;
+  FdGuard fd(OpenLockedAsNamed(dos_name, host, O_WRONLY, offset, size, LockSpan::kBytes, &error));
   if (IsLockConflict(error)) return nullptr;
   if (error != 0) FailRuntime(error, what);
   return std::make_unique<HostRangeLock>(fd.Release(), offset, size, true);
+}
+
+int64_t FileLayer::AppendRecord(std::string_view dos_name, size_t record_size,
+                                std::string_view record) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  std::string what = What("write", dos_name);
+  if (record_size == 0) FailRuntime(EINVAL, what);
+  int lock_error = 0;
+  FdGuard fd(OpenLockedAsNamed(dos_name, host, O_WRONLY, 0, 0, LockSpan::kToTheEnd, &lock_error));
+  if (fd.get() < 0) FailRuntime(lock_error, what);
+  struct stat info;
+  if (fstat(fd.get(), &info) != 0) FailRuntime(errno, what);
+  const auto size = static_cast<int64_t>(record_size);
+  const int64_t number = static_cast<int64_t>(info.st_size) / size;
+  if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
+  WriteOnce(fd.get(), record, number * size, what);
+  // Closing the descriptor gives the lock up.
+  CloseOrFail(fd.Release(), dos_name, host);
+  return number;
 }
 
 void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) {
@@ -800,7 +890,7 @@ std::unique_ptr<RecordFile> FileLayer::OpenRecordFile(std::string_view dos_name,
     write_refusal = 0;
   }
   return std::make_unique<HostRecordFile>(*this, fd, std::move(host), std::string(dos_name),
-                                          record_size, write_refusal);
+                                          record_size, write_refusal, false);
 }
 
 std::unique_ptr<RecordFile> FileLayer::OpenForReading(std::string_view dos_name,
@@ -808,7 +898,7 @@ std::unique_ptr<RecordFile> FileLayer::OpenForReading(std::string_view dos_name,
   std::string host = ResolveOrFail(dos_name, "open");
   const int fd = OpenOrFail(dos_name, host, O_RDONLY);
   return std::make_unique<HostRecordFile>(*this, fd, std::move(host), std::string(dos_name),
-                                          record_size, EBADF);
+                                          record_size, EBADF, true);
 }
 
 std::string JoinDosLines(const std::vector<std::string>& lines) {

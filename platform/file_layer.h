@@ -58,7 +58,10 @@
 // file is there); Erase kErase; OpenRecordFile kOpen (once more when it
 // falls back to reading only); OpenForReading kOpen; RecordFile
 // Read/ReadBytes/ReadBytesInto/ReadBytesTo kRead, Write kLock, kWrite; TryLockRange kOpen,
-// kLock; TryLock kLock.
+// kLock; TryLock kLock; AppendRecord kOpen, kLock, kWrite, kClose; FollowName
+// kOpen when it opens the file at the name (AtItsName asks nothing). WriteAt,
+// WriteAtIfUnchanged, TryLockRange and AppendRecord ask kOpen and kLock again
+// for each time the file they locked was no longer the one at its name.
 // kLock is asked once per try: EAGAIN or EACCES from the hook stands for
 // another process's lock. Lookups (Resolve, Exists, SizeOf, FindFiles) and
 // size queries (RecordCount, SizeInBytes) do not ask. The reports name the
@@ -115,6 +118,14 @@ class LockedSource {
   virtual void ReadInto(int64_t offset, size_t size, std::string& buffer) = 0;
 };
 
+// What stands at the name a held file was opened by (RecordFile::AtItsName).
+enum class HeldFile {
+  kStillNamed,  // the name names the file held (the same device and inode)
+  kReplaced,    // another file stands at the name: a copy renamed over it (a
+                // packer's, a restore's, another node's rebuild)
+  kGone,        // nothing, or no ordinary file, stands at the name
+};
+
 // Returns 0 to let the operation run, or an errno to make it fail.
 using FileFaultHook = std::function<int(FileOp op, const std::string& host_path)>;
 
@@ -150,6 +161,19 @@ class RecordFile {
     return bytes.size();
   }
   virtual int64_t SizeInBytes() = 0;
+
+  // Whether the name the file was opened by still names the file held. A
+  // file held across keys is looked at before each write: a file renamed
+  // over it or erased keeps the descriptor's file alive, and a write into
+  // that would reach nobody.
+  virtual HeldFile AtItsName() { return HeldFile::kStillNamed; }
+  // Makes the file held the one at its name. kReplaced: the file now at the
+  // name was opened, as the first one was (for reading and writing, or for
+  // reading only), and is held in its place; its records may differ from
+  // those read before. kGone: the old file stays held, nothing is opened.
+  // Every lock taken through TryLock must be given up first: they go with
+  // the old descriptor.
+  virtual HeldFile FollowName() { return AtItsName(); }
 };
 
 class FileLayer {
@@ -190,6 +214,13 @@ class FileLayer {
   void ReadBlocks(std::string_view dos_name, size_t block_size,
                   const std::function<bool(std::string_view block)>& take);
 
+  // The in-place writes by name (WriteAt, WriteAtIfUnchanged,
+  // TryLockRange) open the file, take the lock, and then look whether the
+  // name still names the file locked: a file another process renamed over it
+  // while the lock was awaited (a menu rebuild on another node) is opened and
+  // locked again, so the bytes go into, and are compared with, the file the
+  // board reads.
+  //
   // Writes `bytes` at `offset` of an existing file, in place, under a lock
   // on those bytes.
   void WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes);
@@ -232,6 +263,12 @@ class FileLayer {
   // anything is opened.
   void RewriteUnderLock(std::string_view dos_name, std::string_view temporary_stem,
                         const std::function<void(LockedSource&, ReplaceSink&)>& produce);
+  // Writes `record` after the last whole record of size `record_size` of an
+  // existing file (over a shorter tail), under a lock from there to the end
+  // of the file and beyond, taken as WriteAt takes one: the end is measured
+  // once the lock is held, in the file the name then names. Returns the
+  // record number written.
+  int64_t AppendRecord(std::string_view dos_name, size_t record_size, std::string_view record);
   // Appends to an existing file; a missing file is run-time error 2.
   void Append(std::string_view dos_name, std::string_view bytes);
   // Creates an empty file when nothing is at the name (a marker file);
@@ -283,6 +320,13 @@ class FileLayer {
   int LockBytes(int fd, const std::string& host_path, int64_t offset, size_t size) const;
   // The same on the whole file, however it grows.
   int LockWholeFile(int fd, const std::string& host_path) const;
+  // A descriptor of `host` opened with `flags` and locked on `size` bytes at
+  // `offset` (none for 0), or on the whole file however it grows, which the
+  // name still names once the lock is held; -1 with the lock's refusal in
+  // *error.
+  enum class LockSpan { kBytes, kToTheEnd };
+  int OpenLockedAsNamed(std::string_view dos_name, const std::string& host, int flags,
+                        int64_t offset, size_t size, LockSpan span, int* error) const;
   // `length` 0: to the end of the file and beyond.
   int WaitForLock(int fd, const std::string& host_path, int64_t offset, off_t length) const;
 

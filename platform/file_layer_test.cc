@@ -593,6 +593,105 @@ TEST_F(FileLayerTest, AFileOpenedForReadingIsNeverOpenForWriting) {
   EXPECT_TRUE(testing::OpenModesOf(root_ + "/work/NOTES.TXT").empty());
 }
 
+TEST_F(FileLayerTest, AHeldFileKnowsWhetherItsNameStillNamesItAndFollowsIt) {
+  const std::string path = root_ + "/cdrive/RA/Users.bbs";
+  // What another program may do to the name while the file is held.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    HeldFile at_its_name;
+    std::string read_after_follow;  // record 1 of the file held then
+  };
+  const Case cases[] = {
+      {"left alone", [] {}, HeldFile::kStillNamed, "BBBB"},
+      {"written in place", [&] { Put("cdrive/RA/Users.bbs", "AAAAbbbb"); }, HeldFile::kStillNamed,
+       "bbbb"},
+      {"a copy renamed over it (cp, then mv)",
+       [&] {
+         Put("cdrive/RA/Users.bbs.new", "AAAAcccc");
+         std::filesystem::rename(path + ".new", path);
+       },
+       HeldFile::kReplaced, "cccc"},
+      {"a copy renamed over it in other letters",
+       [&] {
+         Put("cdrive/RA/USERS.NEW", "AAAAdddd");
+         std::filesystem::remove(path);
+         std::filesystem::rename(root_ + "/cdrive/RA/USERS.NEW", root_ + "/cdrive/RA/USERS.BBS");
+       },
+       HeldFile::kReplaced, "dddd"},
+      {"erased", [&] { std::filesystem::remove(path); }, HeldFile::kGone, "BBBB"},
+      {"renamed away", [&] { std::filesystem::rename(path, path + ".old"); }, HeldFile::kGone,
+       "BBBB"},
+      {"a folder in its place",
+       [&] {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       },
+       HeldFile::kGone, "BBBB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root_ + "/cdrive/RA");
+    std::filesystem::create_directories(root_ + "/cdrive/RA");
+    Put("cdrive/RA/Users.bbs", "AAAABBBB");
+    std::unique_ptr<RecordFile> users = files_->OpenRecordFile("C:\\RA\\USERS.BBS", 4);
+    c.change();
+    EXPECT_EQ(users->AtItsName(), c.at_its_name);
+    std::vector<FileOp> asked;
+    files_->set_fault_hook([&](FileOp op, const std::string&) {
+      asked.push_back(op);
+      return 0;
+    });
+    EXPECT_EQ(users->FollowName(), c.at_its_name);
+    files_->set_fault_hook(nullptr);
+    EXPECT_EQ(asked, c.at_its_name == HeldFile::kReplaced ? std::vector<FileOp>{FileOp::kOpen}
+                                                          : std::vector<FileOp>{})
+        << "only a replaced file is opened";
+    EXPECT_EQ(users->Read(1), c.read_after_follow);
+    if (c.at_its_name == HeldFile::kGone) continue;
+    // Followed, the file held is the one at the name: the next look finds it
+    // there, and a write reaches it.
+    EXPECT_EQ(users->AtItsName(), HeldFile::kStillNamed);
+    users->Write(1, "wwww");
+    EXPECT_EQ(files_->ReadAt("C:\\RA\\USERS.BBS", 4, 4), "wwww");
+  }
+}
+
+TEST_F(FileLayerTest, AHeldFileOpenedForReadingFollowsItsNameForReadingOnly) {
+  Put("work/NOTES.TXT", "AAAABBBB");
+  std::unique_ptr<RecordFile> notes = files_->OpenForReading("notes.txt", 4);
+  Put("work/NOTES.NEW", "AAAAcccc");
+  std::filesystem::rename(root_ + "/work/NOTES.NEW", root_ + "/work/NOTES.TXT");
+  EXPECT_EQ(notes->FollowName(), HeldFile::kReplaced);
+  EXPECT_EQ(notes->Read(1), "cccc");
+  EXPECT_EQ(testing::OpenModesOf(root_ + "/work/NOTES.TXT"), std::vector<int>{O_RDONLY});
+  EXPECT_EQ(EndingOf([&] { notes->Write(0, "xxxx"); }),
+            "Runtime error " + std::to_string(EBADF) + " at write notes.txt");
+  EXPECT_EQ(Get("work/NOTES.TXT"), "AAAAcccc");
+}
+
+TEST_F(FileLayerTest, AppendRecordWritesAfterTheLastWholeRecord) {
+  struct Case {
+    const char* what;
+    std::string before;
+    int64_t number;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"empty", "", 0, "nnnn"},
+      {"whole records", "AAAABBBB", 2, "AAAABBBBnnnn"},
+      {"a partial record at its end", "AAAABB", 1, "AAAAnnnn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("work/MAIN.MNU", c.before);
+    EXPECT_EQ(files_->AppendRecord("main.mnu", 4, "nnnn"), c.number);
+    EXPECT_EQ(Get("work/MAIN.MNU"), c.after);
+  }
+  EXPECT_EQ(EndingOf([&] { files_->AppendRecord("GONE.MNU", 4, "nnnn"); }),
+            "Runtime error 2 at open GONE.MNU");
+}
+
 TEST_F(FileLayerTest, RecordFileDescriptorIsClosedOnExec) {
   Put("work/USERS.BBS", "AAAA");
   std::unique_ptr<RecordFile> users = files_->OpenRecordFile("USERS.BBS", 4);

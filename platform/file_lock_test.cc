@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "platform/ending.h"
@@ -215,6 +217,81 @@ TEST_F(FileLockTest, ARewriteWaitsForAnyLockOnTheFileThenGivesUpWritingNothing) 
   BusyFor(3);
   rewrite();
   EXPECT_EQ(lock_tries_, 4);
+}
+
+// Records made of the characters of `letters`, one each.
+std::string Records(std::string_view letters) {
+  std::string bytes;
+  for (char c : letters) bytes += std::string(kRecord, c);
+  return bytes;
+}
+
+// Another node's rebuild renames its new file over the one a write opened
+// while the write waited for the rebuild's lock: the write goes into, and
+// compares with, the new file, never the one renamed away.
+TEST_F(FileLockTest, AWriteThatWaitedForARebuildGoesIntoTheFileTheRebuildLeft) {
+  // The old file is "oooo"; the rebuild's new file "oro" (record 1 changed,
+  // the last taken out).
+  const std::string record_n(kRecord, 'n');
+  const std::string record_o(kRecord, 'o');
+  struct Case {
+    const char* what;
+    std::function<std::string()> write;  // what it says
+    std::string says;
+    std::string after;  // the file at the name
+  };
+  const Case cases[] = {
+      {"WriteAt",
+       [&] {
+         files_->WriteAt("USERS.BBS", 2 * kRecord, record_n);
+         return std::string("done");
+       },
+       "done", Records("orn")},
+      {"WriteAtIfUnchanged, the record the same in the new file",
+       [&] {
+         std::string found;
+         const bool written =
+             files_->WriteAtIfUnchanged("USERS.BBS", 2 * kRecord, record_o, record_n, &found);
+         return (written ? "written over " : "not written, found ") + found.substr(0, 1);
+       },
+       "written over o", Records("orn")},
+      {"WriteAtIfUnchanged, the record changed in the new file",
+       [&] {
+         std::string found;
+         const bool written =
+             files_->WriteAtIfUnchanged("USERS.BBS", kRecord, record_o, record_n, &found);
+         return (written ? "written over " : "not written, found ") + found.substr(0, 1);
+       },
+       "not written, found r", Records("oro")},
+      {"AppendRecord, the end measured in the new file",
+       [&] { return std::to_string(files_->AppendRecord("USERS.BBS", kRecord, record_n)); }, "3",
+       Records("oron")},
+      {"TryLockRange, then WriteAt",
+       [&] {
+         std::unique_ptr<RangeLock> lock = files_->TryLockRange("USERS.BBS", 2 * kRecord, kRecord);
+         const bool on_the_new_file = LockedForOthers(Path(), 2 * kRecord, 1);
+         files_->WriteAt("USERS.BBS", 2 * kRecord, record_n);
+         return std::string(on_the_new_file ? "locked the new file" : "locked the old file");
+       },
+       "locked the new file", Records("orn")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(Records("oooo"));
+    std::optional<LockHolder> rebuild;
+    rebuild.emplace(Path(), 0, 0);
+    int sleeps = 0;
+    clock_.on_sleep = [&](int) {
+      if (++sleeps != 2) return;
+      std::ofstream(Path() + ".new", std::ios::binary) << Records("oro");
+      std::filesystem::rename(Path() + ".new", Path());
+      rebuild.reset();
+    };
+    EXPECT_EQ(c.write(), c.says);
+    clock_.on_sleep = nullptr;
+    EXPECT_EQ(sleeps, 2) << "the write waited for the rebuild";
+    EXPECT_EQ(Get(), c.after);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <functional>
 
 #include "platform/ending.h"
 #include "platform/file_layer.h"
@@ -128,6 +130,33 @@ TEST(RunProgramNote, GoesToTheReportOnlyNeverToTheScreen) {
             ENOENT);
   EXPECT_EQ(report, "Runtime error 2 at open C:\\RA\\NONE.BBS");
   EXPECT_TRUE(testing::ScreenHas(session.local(), "Runtime error 2 at open C:\\RA\\NONE.BBS"));
+}
+
+TEST(RunProgramNote, TheNotesARunGatheredFollowTheEndingsOwnWhateverTheEnding) {
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"the body returns", [] {}, "Menu gone.\nUser gone."},
+      {"the normal exit with a note", [] { EndProgram(0, "Set KAVEDIT_DRIVE_C.\n"); },
+       "Set KAVEDIT_DRIVE_C.\nMenu gone.\nUser gone."},
+      {"a run-time error", [] { FailRuntime(2, "open C:\\RA\\NONE.BBS"); },
+       "Runtime error 2 at open C:\\RA\\NONE.BBS\nMenu gone.\nUser gone."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestBoard board;
+    testing::Session session(board);
+    session.platform().notes.Add("Menu gone.\n");
+    session.platform().notes.Add("User gone.");    // the line end is added
+    session.platform().notes.Add("Menu gone.\n");  // kept once
+    std::string report = "left from before";
+    RunProgram(session.platform(), c.body, NothingMoreOnEnding, &report);
+    EXPECT_EQ(report, c.report);
+    EXPECT_FALSE(testing::ScreenHas(session.local(), "gone")) << "never on the screen";
+  }
 }
 
 }  // namespace

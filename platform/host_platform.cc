@@ -39,7 +39,7 @@ HostPlatform::HostPlatform(TerminalUse use)
       serial_(environment_),
       files_(CurrentDirectory(), environment_),
       shell_(environment_, terminal_.get()),
-      platform_{clock_, console_, *keyboard_, waiter_, serial_, files_, shell_, environment_} {
+      platform_{clock_, console_, *keyboard_, waiter_, serial_, files_, shell_, environment_, notes_} {
   // A pause shows what was written before it.
   clock_.set_before_sleep([this] { console_.Present(); });
   files_.set_clock(&clock_);

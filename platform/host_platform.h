@@ -13,6 +13,7 @@
 #include "platform/host_terminal.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
+#include "platform/run_notes.h"
 #include "platform/tty_keyboard.h"
 
 namespace kav {
@@ -46,6 +47,7 @@ class HostPlatform {
   HostSerialOpener serial_;
   FileLayer files_;
   HostShell shell_;
+  RunNotes notes_;
   Platform platform_;
 };
 

@@ -12,6 +12,7 @@ class SerialPortOpener;
 class FileLayer;
 class CommandShell;
 class Environment;
+class RunNotes;
 
 struct Platform {
   Clock& clock;
@@ -22,6 +23,8 @@ struct Platform {
   FileLayer& files;
   CommandShell& shell;
   const Environment& environment;
+  // What standard error gets at the end of the run (platform/run_notes.h).
+  RunNotes& notes;
 };
 
 }  // namespace kav

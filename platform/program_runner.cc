@@ -3,6 +3,7 @@
 #include "platform/ending.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
+#include "platform/run_notes.h"
 #include "platform/safe_text.h"
 #include "platform/signal_ending.h"
 
@@ -40,6 +41,18 @@ std::optional<AboutAnswer> AnswerAboutRequest(const ProgramAbout& about,
   return std::nullopt;
 }
 
+namespace {
+
+// `note` (lines ended by "\n") after the report's lines.
+void AddLines(std::string& report, const std::string& note) {
+  if (note.empty()) return;
+  if (!report.empty()) report += "\n";
+  report += note;
+  if (report.back() == '\n') report.pop_back();
+}
+
+}  // namespace
+
 void NothingMoreOnEnding(const ProgramEnding&) {}
 
 int RunProgram(Platform& platform, const std::function<void()>& body, const EndingStep& finish,
@@ -53,6 +66,10 @@ int RunProgram(Platform& platform, const std::function<void()>& body, const Endi
     ending = taken;
   }
   if (!ending) {
+    if (report != nullptr) {
+      report->clear();
+      AddLines(*report, platform.notes.text());
+    }
     platform.console.Present();
     return 0;
   }
@@ -64,12 +81,8 @@ int RunProgram(Platform& platform, const std::function<void()>& body, const Endi
   }
   if (report != nullptr) {
     *report = ending->report();
-    const std::string& note = ending->note();
-    if (!note.empty()) {
-      if (!report->empty()) *report += "\n";
-      *report += note;
-      if (report->back() == '\n') report->pop_back();
-    }
+    AddLines(*report, ending->note());
+    AddLines(*report, platform.notes.text());
   }
   if (!ending->report().empty()) {
     platform.console.DirectWrite("\r\n" + SafeText(ending->report()) + "\r\n");

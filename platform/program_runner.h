@@ -40,7 +40,9 @@ void NothingMoreOnEnding(const ProgramEnding& ending);
 // through the same step, even when the body returns. The run-time error
 // report, if any, is shown on the console (a path's control codes as
 // stand-ins, platform/safe_text.h) and left in `report` as it is, followed
-// by the ending's note (platform/ending.h), which only `report` gets.
+// by the ending's note (platform/ending.h) and then the notes the run
+// gathered (platform.notes, platform/run_notes.h), which only `report` gets,
+// also when `body` returns.
 int RunProgram(Platform& platform, const std::function<void()>& body, const EndingStep& finish,
                std::string* report = nullptr);
 

@@ -9,7 +9,8 @@ template <typename Io, typename Record>
 void VisitSysInfo(Io& io, Record& r) {
   io.Field(r.TotalCalls, 0);
   io.Field(r.LastCaller, 4);
-  io.Field(r.Rest, 40);
+  io.Field(r.LastHandle, 40);
+  io.Field(r.Rest, 76);
 }
 
 template <typename Io, typename Record>

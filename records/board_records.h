@@ -2,7 +2,9 @@
 // files and menus, with writers for making them (the demo board, tests):
 //
 //  - SYSINFO.BBS: 168-byte record 0: total calls (int32), last caller
-//    (string[35]), 128 bytes kept as read.
+//    (string[35]), the last caller's handle (string[35]), 92 bytes kept as
+//    read (the board's published SYSINFOrecord: TotalCalls, LastCaller,
+//    LastHandle, ExtraSpace).
 //  - LANGUAGE.RA: 466-byte records: language name (string[20]) at 0, menu
 //    directory (string[60]) at 83, text directory (string[60]) at 144; the
 //    rest is kept as read.
@@ -33,8 +35,9 @@ inline constexpr size_t kLanguageRecordSize = 466;
 
 struct SysInfoRecord {
   int32_t TotalCalls = 0;    //  0
-  FixedText<35> LastCaller;  //  4
-  ByteBlock<128> Rest{};     // 40: not interpreted
+  FixedText<35> LastCaller;  //  4: the last caller's Name
+  FixedText<35> LastHandle;  // 40: and Handle, as the board writes them at log-off
+  ByteBlock<92> Rest{};      // 76: not interpreted
   bool operator==(const SysInfoRecord&) const = default;
 };
 

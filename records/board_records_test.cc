@@ -24,6 +24,11 @@ TEST(SysInfoTest, LayoutAndRoundTrip) {
   EXPECT_EQ(image.substr(0, 4), std::string("\x7F\x96\x98\x00", 4));
   EXPECT_EQ(image.substr(4, 9), Pascal("Jane Doe"));
   EXPECT_EQ(image.substr(13), random.substr(13));  // bytes behind the name and 40-167 kept
+  record.LastHandle.Set("JD");
+  const std::string with_handle = EncodeSysInfo(record);
+  EXPECT_EQ(with_handle.substr(0, 40), image.substr(0, 40));
+  EXPECT_EQ(with_handle.substr(40, 3), Pascal("JD"));
+  EXPECT_EQ(with_handle.substr(43), random.substr(43));  // behind the handle and 76-167 kept
 
   std::string empty_caller = image;
   empty_caller[4] = '\0';

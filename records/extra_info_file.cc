@@ -1,8 +1,10 @@
 #include "records/extra_info_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
+#include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/text.h"
 
@@ -88,8 +90,28 @@ ExtraInfoEntry LookUpExtraInfo(FileLayer& files, std::string_view name, std::str
 }
 
 void WriteExtraInfo(FileLayer& files, const ExtraInfoEntry& entry) {
+  const std::string upper_name = UpperString(entry.record.AccountName.view());
+  if (files.Exists(kExtraInfoFileName)) {
+    std::unique_ptr<RecordFile> file =
+        files.OpenRecordFile(kExtraInfoFileName, kExtraInfoRecordSize);
+    if (entry.number < file->RecordCount()) {
+      // Looked at under the record's lock (its refusal is the write's).
+      const std::unique_ptr<RangeLock> lock = file->TryLock(entry.number);
+      if (lock == nullptr) FailRuntime(EAGAIN, std::string("write ") + kExtraInfoFileName);
+      if (file->AtItsName() == HeldFile::kStillNamed &&
+          NamesMatch(file->Read(entry.number), upper_name)) {
+        file->Write(entry.number, EncodeExtraInfo(entry.record));
+        return;
+      }
+    }
+  }
+  // The file at the name is another than the one the entry was read from (a
+  // restore's copy), or it went: the user's entry there, made when missing.
+  const ExtraInfoEntry here =
+      LookUpExtraInfo(files, entry.record.AccountName.view(), entry.record.UpdatedDate.view(),
+                      entry.record.UpdatedTime.view());
   std::unique_ptr<RecordFile> file = files.OpenRecordFile(kExtraInfoFileName, kExtraInfoRecordSize);
-  file->Write(entry.number, EncodeExtraInfo(entry.record));
+  file->Write(here.number, EncodeExtraInfo(entry.record));
 }
 
 }  // namespace kav

@@ -60,7 +60,12 @@ struct ExtraInfoEntry {
 ExtraInfoEntry LookUpExtraInfo(FileLayer& files, std::string_view name, std::string_view date,
                                std::string_view time);
 
-// Writes `entry` back at its record number, in place.
+// Writes `entry` back at its record number, in place, when that record of
+// the KAV-EDIT.USR at the name still holds the entry's AccountName (looked
+// at under the record's lock). Otherwise, when the file was replaced (a
+// restore's copy renamed over it), erased or rewritten since the entry was
+// read, it goes to that user's entry in the file there, made when missing
+// (as LookUpExtraInfo makes one), never over another user's notes.
 void WriteExtraInfo(FileLayer& files, const ExtraInfoEntry& entry);
 
 }  // namespace kav

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/file_layer.h"
@@ -109,10 +111,50 @@ TEST_F(ExtraInfoFileTest, UnknownNameIsAppendedAndWrittenBackInPlace) {
   entry.record.Comment2.Set("changed");
   WriteExtraInfo(files(), entry);
   EXPECT_EQ(board_.Read(kFile), bytes + EncodeExtraInfo(entry.record));
+  // A number that holds another user's notes now (the file was restored or
+  // rewritten since the entry was read): the user's own entry gets them.
   entry.number = 0;
+  entry.record.Comment1.Set("again");
   WriteExtraInfo(files(), entry);
-  EXPECT_EQ(board_.Read(kFile).substr(0, 232), EncodeExtraInfo(entry.record));
-  EXPECT_EQ(board_.Read(kFile).substr(232, 232), bytes.substr(232, 232));
+  EXPECT_EQ(board_.Read(kFile), bytes + EncodeExtraInfo(entry.record));
+}
+
+TEST_F(ExtraInfoFileTest, NotesWrittenAfterTheFileWasReplacedOrErasedGoToTheUsersEntryThere) {
+  const std::string anne = EncodeExtraInfo(Entry("Anne Able", "a"));
+  const std::string cy = EncodeExtraInfo(Entry("Cy Cole", "c"));
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // after Cy's entry (record 1) was read
+    std::function<std::string(const std::string& written)> after;
+  };
+  const std::string path = board_.Path(kFile);
+  const Case cases[] = {
+      {"left alone", [] {}, [&](const std::string& written) { return anne + written; }},
+      {"a copy renamed over it, Cy's entry first",
+       [&] {
+         board_.Write("system/KAV-EDIT.NEW", cy + anne);
+         std::filesystem::rename(board_.Path("system/KAV-EDIT.NEW"), path);
+       },
+       [&](const std::string& written) { return written + anne; }},
+      {"a copy without Cy renamed over it",
+       [&] {
+         board_.Write("system/KAV-EDIT.NEW", anne + anne);
+         std::filesystem::rename(board_.Path("system/KAV-EDIT.NEW"), path);
+       },
+       [&](const std::string& written) { return anne + anne + written; }},
+      {"erased", [&] { std::filesystem::remove(path); },
+       [&](const std::string& written) { return written; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    board_.Write(kFile, anne + cy);
+    ExtraInfoEntry entry = LookUpExtraInfo(files(), "cy cole", "02-01-94", "14:05");
+    ASSERT_EQ(entry.number, 1);
+    c.change();
+    entry.record.Comment2.Set("written");
+    WriteExtraInfo(files(), entry);
+    EXPECT_EQ(board_.Read(kFile), c.after(EncodeExtraInfo(entry.record)));
+  }
 }
 
 TEST_F(ExtraInfoFileTest, ShortLastRecordIsNotUsedAndANewEntryTakesItsPlace) {

@@ -48,9 +48,9 @@ TEST(PasswordTest, AHashOfSettingsThisSystemNeverMakesMatchesNothing) {
   const std::string salt_and_hash = stored.substr(7);
   // Costs that would take gigabytes for each typed password, other
   // flavours and over-long lines: refused before any hashing.
-  for (const std::string& hostile : {"$y$jIT$" + salt_and_hash, "$y$jzT$" + salt_and_hash,
-                                     "$y$j9z$" + salt_and_hash, "$y$j9TB$" + salt_and_hash,
-                                     stored + std::string(200, 'a')}) {
+  for (const std::string& hostile :
+       {"$y$jIT$" + salt_and_hash, "$y$jzT$" + salt_and_hash, "$y$j9z$" + salt_and_hash,
+        "$y$j9TB$" + salt_and_hash, stored + std::string(200, 'a')}) {
     SCOPED_TRACE(hostile);
     EXPECT_FALSE(PasswordMatches("secret", hostile));
   }

@@ -45,9 +45,33 @@ void UsersFile::Write(int64_t number, const UserRecord& record) {
 
 std::unique_ptr<RangeLock> UsersFile::TryLock(int64_t number) { return file_->TryLock(number); }
 
+HeldFile UsersFile::AtItsName() { return file_->AtItsName(); }
+
+HeldFile UsersFile::FollowName() { return file_->FollowName(); }
+
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path) {
   std::optional<int64_t> size = files.SizeOf(UsersName(users_path));
   return size ? *size / static_cast<int64_t>(kUserRecordSize) : 0;
+}
+
+std::optional<UserRecord> FindUserNamed(FileLayer& files, const std::string& users_path,
+                                        std::string_view name) {
+  const std::string users = UsersName(users_path);
+  if (!files.Exists(users)) return std::nullopt;
+  const std::string wanted = UpperString(name);
+  std::optional<UserRecord> found;
+  // About 64 KB of whole records at a time; a last partial record is no user.
+  constexpr size_t kRecordsPerBlock = 64;
+  files.ReadBlocks(users, kRecordsPerBlock * kUserRecordSize, [&](std::string_view block) {
+    for (size_t at = 0; !found && at + kUserRecordSize <= block.size(); at += kUserRecordSize) {
+      // The Name's length byte and text lead the record.
+      const std::string_view image = block.substr(at, kUserRecordSize);
+      const size_t length = std::min<size_t>(static_cast<unsigned char>(image[0]), 35);
+      if (UpperString(image.substr(1, length)) == wanted) found = DecodeUserRecord(image);
+    }
+    return !found;
+  });
+  return found;
 }
 
 void WriteIndexEntry(FileLayer& files, const std::string& users_path, int64_t number,
@@ -60,9 +84,21 @@ SaveOutcome SaveUserRecord(FileLayer& files, SaveTarget& target, int64_t number,
                            const UserRecord& record, const UserRecord* expected,
                            UserRecord* on_disk) {
   // Everything this save writes in place is locked before the first byte
-  // goes, so that a busy board leaves it all unwritten.
-  const std::unique_ptr<RangeLock> record_lock = target.users.TryLock(number);
-  if (record_lock == nullptr) return SaveOutcome::kBusy;
+  // goes, so that a busy board leaves it all unwritten; the record's lock on
+  // the file the board reads.
+  constexpr int kReplacedLimit = 100;
+  std::unique_ptr<RangeLock> record_lock;
+  for (int attempt = 1;; ++attempt) {
+    if (target.users.FollowName() == HeldFile::kGone) return SaveOutcome::kUsersGone;
+    if (number >= target.users.RecordCount()) return SaveOutcome::kRecordGone;
+    record_lock = target.users.TryLock(number);
+    if (record_lock == nullptr) return SaveOutcome::kBusy;
+    if (target.users.AtItsName() == HeldFile::kStillNamed) break;
+    // Replaced (or erased) while the lock was awaited: given up before the
+    // descriptor it belongs to is.
+    record_lock.reset();
+    if (attempt == kReplacedLimit) return SaveOutcome::kBusy;
+  }
   if (expected != nullptr) {
     const UserRecord now = target.users.Load(number);
     if (!(now == *expected)) {

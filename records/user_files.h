@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,7 @@ namespace kav {
 class FileLayer;
 class RangeLock;
 class RecordFile;
+enum class HeldFile;
 
 // USERS.BBS, open for record reads and writes.
 class UsersFile {
@@ -58,6 +60,11 @@ class UsersFile {
   // A lock on record `number`, or nullptr when another process holds one
   // after the file layer's wait.
   std::unique_ptr<RangeLock> TryLock(int64_t number);
+  // Whether "USERS.BBS" in the users directory is still the file held, and
+  // the file at the name taken in its place (RecordFile::FollowName): a copy
+  // renamed over it by a packer or a restore is what the board reads.
+  HeldFile AtItsName();
+  HeldFile FollowName();
 
  private:
   std::unique_ptr<RecordFile> file_;
@@ -66,6 +73,12 @@ class UsersFile {
 // Whole records in `users_path` + "USERS.BBS", from the file's size; 0 when
 // the file is missing.
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path);
+
+// The first whole record of `users_path` + "USERS.BBS" whose Name equals
+// `name` with case ignored (both upper-cased), or nullopt (also without the
+// file). Read in blocks up to the match, so the file's size costs no memory.
+std::optional<UserRecord> FindUserNamed(FileLayer& files, const std::string& users_path,
+                                        std::string_view name);
 
 // Writes index entry `number` of `users_path` + "USERSIDX.BBS" with the
 // keys of `record`'s name and handle by the board's rule `name_case`
@@ -90,6 +103,12 @@ struct SaveTarget {
 enum class SaveOutcome {
   kSaved,
   kIndexMissing,
+  // Nothing written: nothing stands at USERS.BBS's name any more (erased,
+  // renamed away); the file held is no longer the board's.
+  kUsersGone,
+  // Nothing written: the USERS.BBS now at the name (a copy renamed over the
+  // one held) ends before the user's record.
+  kRecordGone,
   // Nothing written: another process held its lock on the user's record or
   // index entry for the whole wait.
   kBusy,
@@ -100,6 +119,12 @@ enum class SaveOutcome {
 // The save of record `number`, in the order of the file's comment. With
 // USERSIDX.BBS missing the record and EXITINFO.BBS are written and the index
 // is not: the caller ends the run.
+//
+// USERS.BBS is looked at before anything is written: a file renamed over
+// the one held is taken in its place (FollowName) and the record compared,
+// locked and written there; nothing at the name is kUsersGone. The look is
+// made again once the record's lock is held, since the lock may have been
+// awaited while the file was replaced.
 //
 // Before anything is written, the user's record and index entry are locked
 // (kBusy when another process keeps either), and, when `expected` is given

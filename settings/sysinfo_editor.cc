@@ -8,15 +8,18 @@
 
 #include "platform/decimal.h"
 #include "platform/file_layer.h"
+#include "platform/run_notes.h"
 #include "platform/safe_text.h"
 #include "platform/text.h"
 #include "records/board_records.h"
 #include "records/config.h"
+#include "records/user_files.h"
 #include "terminal/ansi.h"
 #include "terminal/board_file_check.h"
 #include "terminal/field_form.h"
 #include "terminal/key_label.h"
 #include "terminal/program_context.h"
+#include "terminal/row24.h"
 #include "terminal/screen_kit.h"
 
 namespace kav {
@@ -82,8 +85,83 @@ FormField LineField(char key, int row, size_t width, std::string allowed) {
 
 enum class Outcome { kDone, kStartOver };
 
+// The Handle the board would write for the last caller `name`: that user's
+// (when USERS.BBS has a user of that name with a handle), else the name.
+std::string HandleOf(ProgramContext& context, const std::string& users_path,
+                     const std::string& name) {
+  const std::optional<UserRecord> user = FindUserNamed(context.files, users_path, name);
+  return user && !user->Handle.empty() ? user->Handle.text() : name;
+}
+
+// The overwrite question of a field both the sysop and the board changed.
+bool AskOverwrite(Terminal& terminal, const std::string& field) {
+  return AskYesNo(terminal,
+                  YesOrNoQuestion(field + " changed on disk since it was loaded! Overwrite it? "));
+}
+
+// The record to write over `on_disk`: each field the sysop changed from
+// `loaded`, unless the board changed it too and the sysop keeps the board's;
+// every other byte as the board left it.
+SysInfoRecord Merged(Terminal& terminal, const SysInfoRecord& loaded, const SysInfoRecord& edited,
+                     const SysInfoRecord& on_disk) {
+  SysInfoRecord merged = on_disk;
+  if (edited.TotalCalls != loaded.TotalCalls &&
+      (on_disk.TotalCalls == loaded.TotalCalls || AskOverwrite(terminal, "Total calls"))) {
+    merged.TotalCalls = edited.TotalCalls;
+  }
+  const bool caller_on_disk_changed =
+      !(on_disk.LastCaller == loaded.LastCaller) || !(on_disk.LastHandle == loaded.LastHandle);
+  if (!(edited.LastCaller == loaded.LastCaller) &&
+      (!caller_on_disk_changed || AskOverwrite(terminal, "Last caller"))) {
+    merged.LastCaller = edited.LastCaller;
+    merged.LastHandle = edited.LastHandle;
+  }
+  return merged;
+}
+
+// Y to "Save?": the record in the SYSINFO.BBS at its name, compared with the
+// board's since it was loaded (the board counts a call at every log-off),
+// written as its one record under a lock on the whole file. Nothing at the
+// name: nothing is written, and that is told.
+void Save(ProgramContext& context, const std::string& folder, const std::string& users_path,
+          const SysInfoRecord& loaded, SysInfoRecord edited) {
+  Terminal& terminal = context.terminal;
+  const std::string path = folder + kSysInfoFile.opened_as;
+  // The board names the handle with the name at every log-off.
+  if (!(edited.LastCaller == loaded.LastCaller)) {
+    edited.LastHandle.Set(HandleOf(context, users_path, edited.LastCaller.text()));
+  }
+  for (;;) {
+    if (!context.files.Exists(path)) {
+      context.log.LogLine("Sysinfo.BBS not saved, the file is missing");
+      terminal.platform().notes.Add(VanishedBoardFileNote(terminal.platform(), folder, kSysInfoFile,
+                                                          "the total calls and the last caller"));
+      PauseForKey(terminal, {.text = Row24Text("SYSINFO.BBS is missing - not saved! Press any key",
+                                               ansi::kBrightRed),
+                             .echo_key = false});
+      return;
+    }
+    const SysInfoRecord on_disk =
+        DecodeSysInfo(ReadFirstRecord(terminal.platform(), folder, kSysInfoFile));
+    const SysInfoRecord merged = Merged(terminal, loaded, edited, on_disk);
+    // Written by the board while the sysop answered: looked at again.
+    bool board_wrote = false;
+    context.files.RewriteUnderLock(
+        path, std::string(kSysInfoFile.opened_as) + ".kav-tmp-",
+        [&](LockedSource& source, ReplaceSink& sink) {
+          std::string now;
+          source.ReadInto(0, static_cast<size_t>(source.SizeInBytes()), now);
+          board_wrote = now.size() < kSysInfoSize || !(DecodeSysInfo(now) == on_disk);
+          sink.Write(board_wrote ? now : EncodeSysInfo(merged));
+        });
+    if (!board_wrote) break;
+  }
+  context.log.LogLine("Sysinfo.BBS changed & saved");
+}
+
 // One pass from the entry to Q, or to a chat or shell that starts it over.
-Outcome EditOnce(ProgramContext& context, const std::string& folder) {
+Outcome EditOnce(ProgramContext& context, const std::string& folder,
+                 const std::string& users_path) {
   const std::string path = folder + kSysInfoFile.opened_as;
   Terminal& terminal = context.terminal;
   terminal.ClearBoth();
@@ -97,6 +175,7 @@ Outcome EditOnce(ProgramContext& context, const std::string& folder) {
   // A file too short for its record is explained as start-up explains one.
   SysInfoRecord record =
       DecodeSysInfo(ReadFirstRecord(context.terminal.platform(), folder, kSysInfoFile));
+  const SysInfoRecord loaded = record;
   std::string calls = std::to_string(record.TotalCalls);
 
   DrawBox(terminal);
@@ -141,10 +220,7 @@ Outcome EditOnce(ProgramContext& context, const std::string& folder) {
       {'Q', Changes::kNothing,
        [&](char) {
          const bool save = AskYesNo(terminal, Row24Text("Save? (Y/N)", ansi::kBrightRed));
-         if (save) {
-           context.log.LogLine("Sysinfo.BBS changed & saved");
-           context.files.ReplaceWhole(path, EncodeSysInfo(record));
-         }
+         if (save) Save(context, folder, users_path, loaded, record);
          return After::kLeave;
        }},
   };
@@ -161,8 +237,8 @@ Outcome EditOnce(ProgramContext& context, const std::string& folder) {
 void SysinfoEditor(ProgramContext& context) {
   // The editor reads MainPath afresh, as every editor reads the
   // configuration into a copy of its own at its entry.
-  const std::string folder = LoadConfig(context.files).MainPath;
-  while (EditOnce(context, folder) == Outcome::kStartOver) {
+  const ConfigRecord config = LoadConfig(context.files);
+  while (EditOnce(context, config.MainPath, config.UsersPath) == Outcome::kStartOver) {
   }
 }
 

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_layer.h"
 #include "platform/screen.h"
 #include "records/board_records.h"
 #include "records/marker_files.h"
+#include "records/user_record.h"
 #include "settings/settings_rig_test.h"
 #include "testing/session.h"
 
@@ -218,7 +220,12 @@ TEST_F(SysinfoEditorTest, EditsAreSavedIntoOneRecordWithTheRestAsRead) {
       const SysInfoRecord record = DecodeSysInfo(saved);
       EXPECT_EQ(record.TotalCalls, c.calls);
       EXPECT_EQ(record.LastCaller.text(), c.caller);
-      EXPECT_EQ(saved.substr(40), original.substr(40)) << "bytes 40 to 167 as read";
+      // The handle follows a caller typed (no user has the name: the name
+      // itself); bytes 76 to 167 as read.
+      const SysInfoRecord before = DecodeSysInfo(original);
+      EXPECT_EQ(record.LastHandle.text(),
+                c.caller == before.LastCaller.text() ? before.LastHandle.text() : c.caller);
+      EXPECT_EQ(saved.substr(76), original.substr(76)) << "bytes 76 to 167 as read";
       if (c.keys.empty()) {
         EXPECT_EQ(saved, original);
       }
@@ -291,6 +298,203 @@ TEST_F(SysinfoEditorTest, AFailedSaveStopsWithTheReportAndKeepsTheOldFile) {
     }
     EXPECT_EQ(files, 1u) << "no temporary file is left";
   }
+}
+
+// The board writes SYSINFO.BBS at every log-off (a call counted, its caller
+// named) while the editor is open: a field the sysop did not change takes
+// the board's value, a field both changed is the sysop's only on Y.
+TEST_F(SysinfoEditorTest, TheSaveTakesTheBoardsChangesAndAsksOnlyOverAFieldBothChanged) {
+  const std::string kCallsQuestion =
+      "Total calls changed on disk since it was loaded! Overwrite it? Yes or No?";
+  const std::string kCallerQuestion =
+      "Last caller changed on disk since it was loaded! Overwrite it? Yes or No?";
+  const std::string loaded = BoardSysInfo(100, "Ann Arbor");
+  auto board_record = [&](int32_t calls, const std::string& caller) {
+    SysInfoRecord record = DecodeSysInfo(loaded);
+    record.TotalCalls = calls;
+    if (caller != "Ann Arbor") {
+      record.LastCaller.Set(caller);
+      record.LastHandle.Set("Bobby");
+    }
+    record.Rest[0] ^= 0x55;  // the board's own bytes change too
+    return record;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;                               // after S, up to Q
+    SysInfoRecord board;                                         // written while the sysop edits
+    std::vector<std::pair<std::string, std::string>> questions;  // and the answers
+    int32_t calls;
+    std::string caller;
+  };
+  const std::string calls_typed = "A" + std::string(3, '\b');
+  const Case cases[] = {
+      {"nothing typed: the board's call counted stays",
+       {},
+       board_record(101, "Bob Baker"),
+       {},
+       101,
+       "Bob Baker"},
+      {"the total typed, the board named a caller",
+       {"A", "\b\b\b500\r"},
+       board_record(100, "Bob Baker"),
+       {},
+       500,
+       "Bob Baker"},
+      {"the caller typed, the board counted a call",
+       {"B", Backspaces(9) + "Cy Cole\r"},
+       board_record(101, "Ann Arbor"),
+       {},
+       101,
+       "Cy Cole"},
+      {"both changed the total, Y",
+       {"A", "\b\b\b500\r"},
+       board_record(101, "Ann Arbor"),
+       {{kCallsQuestion, "Y"}},
+       500,
+       "Ann Arbor"},
+      {"both changed the total, N",
+       {"A", "\b\b\b500\r"},
+       board_record(101, "Ann Arbor"),
+       {{kCallsQuestion, "N"}},
+       101,
+       "Ann Arbor"},
+      {"both changed both, Y then N",
+       {"A", "\b\b\b500\r", "B", Backspaces(9) + "Cy Cole\r"},
+       board_record(101, "Bob Baker"),
+       {{kCallsQuestion, "Y"}, {kCallerQuestion, "N"}},
+       500,
+       "Bob Baker"},
+      {"both changed the caller, Y",
+       {"B", Backspaces(9) + "Cy Cole\r"},
+       board_record(100, "Bob Baker"),
+       {{kCallerQuestion, "Y"}},
+       100,
+       "Cy Cole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    board_.Write(kSysInfo, loaded);
+    board_.Remove("system/KAVED.LOG");
+    ScreenRig rig(board_, /*door=*/true);
+    Session& session = rig.session;
+    for (const std::string& keys : c.keys) session.script().Caller(keys);
+    session.script().Then([&] { board_.Write(kSysInfo, EncodeSysInfo(c.board)); });
+    session.script().Caller("Q").Caller("Y");
+    for (const auto& [question, answer] : c.questions) {
+      session.script().Then([&, question = question] {
+        EXPECT_EQ(RowAt(session.local(), 24), question);
+        EXPECT_EQ(RowAt(session.caller(), 24), question);
+        EXPECT_EQ(ForegroundAt(session.caller(), 24, 1), kLightRed);
+        EXPECT_EQ(board_.Read(kSysInfo), EncodeSysInfo(c.board)) << "nothing written yet";
+      });
+      session.script().Caller(answer);
+    }
+    EXPECT_EQ(RunEditor(rig, true), kReturned) << board_.Log();
+    const std::string saved = board_.Read(kSysInfo);
+    ASSERT_EQ(saved.size(), kSysInfoSize);
+    const SysInfoRecord record = DecodeSysInfo(saved);
+    EXPECT_EQ(record.TotalCalls, c.calls);
+    EXPECT_EQ(record.LastCaller.text(), c.caller);
+    // The handle goes with the caller it belongs to: the board's, or the
+    // name typed (no user has it).
+    EXPECT_EQ(record.LastHandle.text(), c.caller == "Cy Cole" ? "Cy Cole"
+                                        : c.caller == "Bob Baker"
+                                            ? "Bobby"
+                                            : DecodeSysInfo(loaded).LastHandle.text());
+    EXPECT_EQ(saved.substr(76), EncodeSysInfo(c.board).substr(76)) << "the board's own bytes";
+    EXPECT_EQ(Count(board_.Log(), " : Sysinfo.BBS changed & saved"), 1);
+  }
+}
+
+TEST_F(SysinfoEditorTest, ABoardWriteWhileTheSysopAnswersIsLookedAtAgain) {
+  board_.Write(kSysInfo, BoardSysInfo(100, "Ann Arbor"));
+  ScreenRig rig(board_);
+  Session& session = rig.session;
+  const std::string question =
+      "Total calls changed on disk since it was loaded! Overwrite it? Yes or No?";
+  session.script()
+      .Local("A")
+      .Local("\b\b\b500\r")
+      .Then([&] { board_.Write(kSysInfo, BoardSysInfo(101, "Ann Arbor")); })
+      .Local("Q")
+      .Local("Y")
+      .Then([&] {
+        EXPECT_EQ(RowAt(session.local(), 24), question);
+        // Another log-off while the sysop thinks.
+        board_.Write(kSysInfo, BoardSysInfo(102, "Bob Baker"));
+      })
+      .Local("N")
+      .Then([&] { EXPECT_EQ(RowAt(session.local(), 24), question) << "asked over the new count"; })
+      .Local("Y");
+  EXPECT_EQ(RunEditor(rig, false), kReturned);
+  const SysInfoRecord record = DecodeSysInfo(board_.Read(kSysInfo));
+  EXPECT_EQ(record.TotalCalls, 500);
+  EXPECT_EQ(record.LastCaller.text(), "Bob Baker") << "the second log-off's caller kept";
+}
+
+TEST_F(SysinfoEditorTest, AnEditedLastCallerTakesTheHandleOfTheUserOfThatName) {
+  auto user = [](const std::string& name, const std::string& handle) {
+    UserRecord record;
+    record.Name.Set(name);
+    record.Handle.Set(handle);
+    return EncodeUserRecord(record);
+  };
+  board_.Write("drive_c/RA/USERS.BBS", user("Ann Arbor", "Annie") + user("Bob Baker", "") +
+                                           user("Cy Cole", "The Cyclone") + "partial");
+  struct Case {
+    std::string typed;
+    std::string handle;
+  };
+  const Case cases[] = {
+      {"Cy Cole", "The Cyclone"},
+      {"CY COLE", "The Cyclone"},  // the board matches names whatever their case
+      {"Bob Baker", "Bob Baker"},  // a user without a handle: the name
+      {"Dee Dunn", "Dee Dunn"},    // nobody of that name
+      {"partial", "partial"},      // a record not there whole is no user
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    board_.Write(kSysInfo, BoardSysInfo(100, "Ann Arbor"));
+    ScreenRig rig(board_);
+    rig.session.script().Local("B").Local(Backspaces(9) + c.typed + "\r").Local("Q").Local("Y");
+    EXPECT_EQ(RunEditor(rig, false), kReturned);
+    const SysInfoRecord record = DecodeSysInfo(board_.Read(kSysInfo));
+    EXPECT_EQ(record.LastCaller.text(), c.typed);
+    EXPECT_EQ(record.LastHandle.text(), c.handle);
+  }
+}
+
+TEST_F(SysinfoEditorTest, AFileGoneBeforeTheSaveIsToldAndNothingIsWritten) {
+  board_.Write(kSysInfo, BoardSysInfo(100, "Ann Arbor"));
+  ScreenRig rig(board_, /*door=*/true);
+  Session& session = rig.session;
+  const std::string refusal = "SYSINFO.BBS is missing - not saved! Press any key";
+  session.script()
+      .Caller("A")
+      .Caller("\b\b\b500\r")
+      .Then([&] { board_.Remove(kSysInfo); })
+      .Caller("Q")
+      .Caller("Y")
+      .Then([&] {
+        for (const Screen* screen : {&session.local(), &session.caller()}) {
+          EXPECT_EQ(RowAt(*screen, 24), refusal);
+          EXPECT_EQ(ForegroundAt(*screen, 24, 1), kLightRed);
+        }
+      })
+      .Caller(" ");
+  EXPECT_EQ(RunEditor(rig, true), kReturned);
+  EXPECT_FALSE(board_.Has(kSysInfo)) << "no file made";
+  EXPECT_EQ(Count(board_.Log(), "Sysinfo.BBS changed & saved"), 0);
+  EXPECT_EQ(Count(board_.Log(), " : Sysinfo.BBS not saved, the file is missing"), 1);
+  const std::string& notes = session.platform().notes.text();
+  EXPECT_NE(notes.find("kav-edit: C:\\RA\\SYSINFO.BBS went while kav-edit had it open (erased or "
+                       "renamed away), so the total calls and the last caller was not saved"),
+            std::string::npos)
+      << notes;
+  EXPECT_NE(notes.find("kav-edit: SYSINFO.BBS is not in C:\\RA\\, the folder that line 5"),
+            std::string::npos)
+      << notes;
 }
 
 TEST_F(SysinfoEditorTest, AChatStartsTheEditorOverFromTheFile) {

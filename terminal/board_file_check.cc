@@ -62,6 +62,38 @@ std::string MissingBoardFileNote(const Platform& platform, const std::string& fo
   return note;
 }
 
+namespace {
+
+std::string VanishedLine(const std::string& dos_name, const std::string& lost) {
+  const std::string went = dos_name + " went while kav-edit had it open (erased or renamed away)";
+  if (lost.empty()) return Line(went + ".");
+  return Line(went + ", so " + lost + " was not saved; nothing was written.");
+}
+
+}  // namespace
+
+std::string VanishedBoardFileNote(const Platform& platform, const std::string& folder,
+                                  const BoardFile& file, const std::string& lost) {
+  return VanishedLine(folder + file.name, lost) + MissingBoardFileNote(platform, folder, file);
+}
+
+std::string VanishedFileNote(const Platform& platform, const std::string& dos_name,
+                             const std::string& where, const std::string& lost) {
+  std::string note = VanishedLine(dos_name, lost) + Line("Its folder is " + where + ".");
+  const std::string why = WhyMissing(platform.files, platform.environment, dos_name);
+  if (!why.empty()) note += Line(why);
+  note += Line(lost.empty() ? "Put the file back to edit it again."
+                            : "Put the file back and save again.");
+  return note;
+}
+
+std::string ReplacedBoardFileNote(const std::string& folder, const BoardFile& file,
+                                  const std::string& part, const std::string& lost) {
+  return Line(folder + file.name + " was replaced while kav-edit had it open, and the new one " +
+              "holds no " + part + ", so " + lost + " was not saved; nothing was written.") +
+         Line("Is it the board's whole " + file.name + "? Put it back and save again.");
+}
+
 std::string MissingSerialPortNote(const Platform& platform, int port) {
   std::string note = Line("Line 4 of DORINFO1.DEF names COM" + std::to_string(port) +
                           ", the caller's line, and it does not open.");

@@ -40,6 +40,25 @@ std::string ReadFirstRecord(const Platform& platform, const std::string& folder,
 std::string MissingBoardFileNote(const Platform& platform, const std::string& folder,
                                  const BoardFile& file);
 
+// A file an editor had open went (erased, renamed away) before a save, which
+// wrote nothing: `lost` says what was not saved ("the user Bob Baker"; empty:
+// nothing was, the editor found the file gone before a save). The
+// run goes on; the note is one of the run's notes (platform/run_notes.h).
+// For a board file: what went and was lost, then the lines of
+// MissingBoardFileNote.
+std::string VanishedBoardFileNote(const Platform& platform, const std::string& folder,
+                                  const BoardFile& file, const std::string& lost);
+// For a file no line of KAV-EDIT.CFG names (a menu file): `dos_name` as it
+// was opened, `where` what named its folder ("the menu folder of the
+// language English in C:\RA\LANGUAGE.RA").
+std::string VanishedFileNote(const Platform& platform, const std::string& dos_name,
+                             const std::string& where, const std::string& lost);
+
+// `file` in `folder` was replaced while an editor had it open by one that
+// no longer holds `part` ("user 42"), so `lost` was not saved.
+std::string ReplacedBoardFileNote(const std::string& folder, const BoardFile& file,
+                                  const std::string& part, const std::string& lost);
+
 // The caller's COM port from DORINFO1.DEF did not open.
 std::string MissingSerialPortNote(const Platform& platform, int port);
 

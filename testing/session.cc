@@ -95,7 +95,7 @@ Session::Session(TestBoard& board)
     : console_(nullptr),
       waiter_(script_, clock_, keyboard_, link_),
       files_(std::make_unique<FileLayer>(board.Path("system"), environment_)),
-      platform_{clock_, console_, keyboard_, waiter_, serial_, *files_, shell_, environment_} {
+      platform_{clock_, console_, keyboard_, waiter_, serial_, *files_, shell_, environment_, notes_} {
   environment_.Set("KAVEDIT_DRIVE_C", board.Path("drive_c"));
   serial_.Provide(1, &link_);
   files_->set_clock(&clock_);

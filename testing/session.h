@@ -14,6 +14,7 @@
 #include "platform/file_layer.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
+#include "platform/run_notes.h"
 #include "testing/fakes.h"
 
 namespace kav::testing {
@@ -81,6 +82,7 @@ class Session {
   LocalConsole console_;
   FakeWaiter waiter_;
   std::unique_ptr<FileLayer> files_;
+  RunNotes notes_;
   Platform platform_;
 };
 

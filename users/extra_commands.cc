@@ -5,6 +5,7 @@
 
 #include "platform/ending.h"
 #include "platform/file_layer.h"
+#include "platform/run_notes.h"
 #include "platform/safe_text.h"
 #include "records/user_addition.h"
 #include "records/user_files.h"
@@ -30,6 +31,7 @@ constexpr char kSign[] = "\xFE";  // the CP437 square "■"
 constexpr char kPartialRecordRefusal[] =
     "USERS.BBS ends in a partial record (the board may be writing it): no user added";
 constexpr char kBusyRefusal[] = "User files locked by another program - no user added";
+constexpr char kGoneRefusal[] = "USERS.BBS is missing - no user added";
 
 std::string Rule(int length) {
   return std::string(ansi::kBrightWhite) + std::string(length, '\xC4');
@@ -88,6 +90,15 @@ void ShowFlags(ProgramContext& context, const std::string& heading, int rule,
 
 EditScreenShows AddUser(ProgramContext& context, UserEditorState& state) {
   ActivityLog& log = context.log;
+  Terminal& terminal = context.terminal;
+  // A copy renamed over USERS.BBS is the file the board reads: the user is
+  // added there. With nothing at the name nothing is added.
+  if (state.users->FollowName() == HeldFile::kGone) {
+    log.LogLine("User not added: USERS.BBS missing");
+    terminal.platform().notes.Add(VanishedBoardFileNote(terminal.platform(), state.config.UsersPath,
+                                                        kUsersFile, "the new user"));
+    return {{}, kGoneRefusal};
+  }
   const UserRecord shown = state.current;
   SetNewUserValues(state.current);
   // Its place is decided under the lock on the end of USERS.BBS: after the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,55 @@ TEST_F(ExtraCommandsTest, AddRefusesAPartialRecordOrAHeldLockAndWritesNothing) {
     EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
     EXPECT_EQ(board_.Log().find("User added"), std::string::npos);
     EXPECT_NE(board_.Log().find(c.logged), std::string::npos);
+  }
+}
+
+TEST_F(ExtraCommandsTest, AddGoesIntoTheUsersFileAtItsNameAndNowhereWhenItWent) {
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "a copy renamed over it (cp, then mv)" : "erased");
+    WriteUsers();
+    board_.Remove("system/KAVED.LOG");
+    const std::string path = board_.Path(testing::kUsersFile);
+    const std::string before = board_.Read(testing::kUsersFile);
+    std::filesystem::remove(board_.Path("held.bbs"));
+    std::filesystem::create_hard_link(path, board_.Path("held.bbs"));
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    const Screen& screen = session.local();
+    std::vector<std::string> during_pause;
+    session.clock().on_sleep = [&](int) { during_pause.push_back(RowAt(screen, 24)); };
+    Enter(session, 3);
+    session.script()
+        .Then([&] {
+          if (replaced) {
+            std::filesystem::copy_file(path, path + ".new");
+            std::filesystem::rename(path + ".new", path);
+          } else {
+            std::filesystem::remove(path);
+          }
+        })
+        .Local(".")
+        .Local("A")
+        .Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
+    EXPECT_EQ(board_.Read("held.bbs"), before) << "nothing went into the file held";
+    if (replaced) {
+      EXPECT_EQ(board_.Read(testing::kUsersFile).size(), before.size() + kUserRecordSize);
+      EXPECT_EQ(
+          StoredUser(board_, static_cast<int64_t>(before.size() / kUserRecordSize)).Name.text(),
+          "New User");
+      EXPECT_NE(board_.Log().find("User added"), std::string::npos);
+    } else {
+      EXPECT_FALSE(board_.Has(testing::kUsersFile)) << "no USERS.BBS made";
+      EXPECT_NE(std::find(during_pause.begin(), during_pause.end(),
+                          "USERS.BBS is missing - no user added"),
+                during_pause.end());
+      EXPECT_EQ(board_.Read(testing::kIndexFile), std::string(42 * kIndexRecordSize, '\0'));
+      EXPECT_EQ(board_.Log().find("User added"), std::string::npos);
+      EXPECT_NE(board_.Log().find("User not added: USERS.BBS missing"), std::string::npos);
+      EXPECT_NE(session.platform().notes.text().find("so the new user was not saved"),
+                std::string::npos);
+    }
   }
 }
 

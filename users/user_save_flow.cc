@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/ending.h"
+#include "platform/file_layer.h"
+#include "platform/run_notes.h"
 #include "platform/safe_text.h"
 #include "records/user_files.h"
 #include "terminal/activity_log.h"
@@ -34,6 +36,34 @@ EditScreenShows KeepBoardsRecord(UserEditorState& state, const UserRecord& on_di
 
 const EditScreenShows kSelectAfterAnswer{EditScreenPart::kSelectAfterAnswer};
 
+// Nothing was written: USERS.BBS went from its name, or the file renamed
+// over it has no record of this number. Said on row 24 until a key, in the
+// log and, for the end of the run, on standard error; the edit stays on
+// screen (modified), so that a save once the file is back writes it.
+void RefuseSave(ProgramContext& context, UserEditorState& state, SaveOutcome outcome) {
+  Terminal& terminal = context.terminal;
+  const std::string name = state.current.Name.text();
+  const bool gone = outcome == SaveOutcome::kUsersGone;
+  context.log.LogLine(gone ? "User not saved, USERS.BBS missing: " + name
+                           : "User not saved, not in the new USERS.BBS: " + name);
+  const std::string lost = "the user " + name;
+  if (gone) {
+    terminal.platform().notes.Add(
+        VanishedBoardFileNote(terminal.platform(), state.config.UsersPath, kUsersFile, lost));
+  } else {
+    terminal.platform().notes.Add(
+        ReplacedBoardFileNote(state.config.UsersPath, kUsersFile,
+                              "user " + std::to_string(state.current_number + 1), lost));
+  }
+  state.modified = true;
+  PauseForKey(terminal, {.text = Row24TextColourFirst(
+                             ansi::kBrightRed, gone ? "USERS.BBS is missing - user not saved! "
+                                                      "Press any key"
+                                                    : "USERS.BBS no longer holds this user - "
+                                                      "user not saved! Press any key"),
+                         .echo_key = false});
+}
+
 }  // namespace
 
 EditScreenShows SaveCurrentUser(ProgramContext& context, UserEditorState& state) {
@@ -42,6 +72,14 @@ EditScreenShows SaveCurrentUser(ProgramContext& context, UserEditorState& state)
   // The board may have written the user (a caller's log-off) since it was
   // loaded; a record that came in another way has nothing to compare.
   const int64_t number = state.current_number;
+  // A packer or a restore may have renamed a copy over the file held: the
+  // compare and the save are made in the file the board reads.
+  if (state.users->FollowName() == HeldFile::kGone || number >= state.users->RecordCount()) {
+    RefuseSave(context, state,
+               state.users->AtItsName() == HeldFile::kGone ? SaveOutcome::kUsersGone
+                                                           : SaveOutcome::kRecordGone);
+    return kSelectAfterAnswer;
+  }
   std::optional<UserRecord> expected;
   if (state.loaded_number == number) expected = state.loaded;
   if (expected) {
@@ -81,7 +119,12 @@ EditScreenShows SaveCurrentUser(ProgramContext& context, UserEditorState& state)
               std::string(ansi::kClearToEndOfLine) + ansi::kBrightRed +
                   "User files locked by another program - user not saved!",
               2000);
+    } else if (outcome == SaveOutcome::kUsersGone || outcome == SaveOutcome::kRecordGone) {
+      // Gone during the pause.
+      RefuseSave(context, state, outcome);
     } else if (outcome == SaveOutcome::kIndexMissing) {
+      // The record reached USERS.BBS; its index entry cannot.
+      context.log.LogLine("Saved user: " + state.current.Name.text());
       terminal.WriteLineBoth("");
       terminal.WriteLineBoth(SafeText(state.config.UsersPath) + "USERSIDX.BBS is missing!");
       state.users.reset();

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,163 @@ TEST_F(UserSaveSharingTest, ALockHeldByTheBoardLeavesEveryFileUnwrittenAndSaysSo
     EXPECT_NE(board_.Log().find("User not saved, locked by another program: Bob Baker"),
               std::string::npos);
     EXPECT_EQ(Stored(1).Security, 77);
+  }
+}
+
+// Another program replaces or takes away USERS.BBS while the editor holds
+// it open (a packer's or a restore's copy renamed over it, an erase): the
+// save goes into the file at the name, compared there, or is refused with
+// nothing written, and the edit waits on screen for the file to come back.
+TEST_F(UserSaveSharingTest, ASaveGoesIntoTheUsersFileAtItsNameOrIsRefusedWithNothingWritten) {
+  const std::string kMissing = "USERS.BBS is missing - user not saved! Press any key";
+  const std::string kNotThere =
+      "USERS.BBS no longer holds this user - user not saved! Press any key";
+  auto rename_over = [this](const std::string& bytes) {
+    board_.Write("drive_c/RA/USERS.NEW", bytes);
+    std::filesystem::rename(board_.Path("drive_c/RA/USERS.NEW"), UsersPath());
+  };
+  std::string original;
+  enum class When {
+    kBeforeTheSave,
+    kWhileSavedStands,             // during the pause of "Saved ..."
+    kWhileTheBoardsLockIsAwaited,  // the board holds Bob's record locked meanwhile
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    When when;
+    std::string row24;  // after "*" "Y": the refusal, the question or "Select:"
+    std::string log;
+  };
+  const Case cases[] = {
+      {"a copy renamed over it (cp, then mv)", [&] { rename_over(original); }, When::kBeforeTheSave,
+       "Select:", "Saved user: Bob Baker"},
+      {"the same while \"Saved ...\" stands", [&] { rename_over(original); },
+       When::kWhileSavedStands, "Select:", "Saved user: Bob Baker"},
+      {"the same while the save waits for the board's lock", [&] { rename_over(original); },
+       When::kWhileTheBoardsLockIsAwaited, "Select:", "Saved user: Bob Baker"},
+      {"a copy in which Bob logged off renamed over it",
+       [&] {
+         UserRecord bob = users_[1];
+         bob.NumberOfCalls = 9;
+         rename_over(original.substr(0, kUserRecordSize) + EncodeUserRecord(bob) +
+                     original.substr(2 * kUserRecordSize));
+       },
+       When::kBeforeTheSave, kQuestion, "Saved user: Bob Baker"},
+      {"erased", [&] { std::filesystem::remove(UsersPath()); }, When::kBeforeTheSave, kMissing,
+       "User not saved, USERS.BBS missing: Bob Baker"},
+      {"erased while \"Saved ...\" stands", [&] { std::filesystem::remove(UsersPath()); },
+       When::kWhileSavedStands, kMissing, "User not saved, USERS.BBS missing: Bob Baker"},
+      {"erased while the save waits for the board's lock",
+       [&] { std::filesystem::remove(UsersPath()); }, When::kWhileTheBoardsLockIsAwaited, kMissing,
+       "User not saved, USERS.BBS missing: Bob Baker"},
+      {"renamed away",
+       [&] { std::filesystem::rename(UsersPath(), board_.Path("drive_c/RA/USERS.OLD")); },
+       When::kBeforeTheSave, kMissing, "User not saved, USERS.BBS missing: Bob Baker"},
+      {"a copy of Ann alone renamed over it",
+       [&] { rename_over(original.substr(0, kUserRecordSize)); }, When::kBeforeTheSave, kNotThere,
+       "User not saved, not in the new USERS.BBS: Bob Baker"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(board_.Path("drive_c/RA/USERS.OLD"));
+    std::filesystem::remove(board_.Path("held.bbs"));
+    BoardWrites(1, users_[1]);
+    original = Users();
+    // The file the editor opens stays reachable here, whatever is done to its name.
+    std::filesystem::create_hard_link(UsersPath(), board_.Path("held.bbs"));
+    const std::string index_before = board_.Read("drive_c/RA/USERSIDX.BBS");
+    const std::string exit_info_before = board_.Read("drive_c/RA/EXITINFO.BBS");
+    const size_t log_before = board_.Log().size();
+    const bool refused = c.row24 != "Select:" && c.row24 != kQuestion;
+    std::string users_while_refused;
+    ScreenRig rig(board_, /*door=*/true);
+    Session& session = rig.session;
+    bool changed = false;
+    std::optional<LockHolder> board;
+    int lock_waits = 0;
+    session.clock().on_sleep = [&](int milliseconds) {
+      if (changed) return;
+      if (c.when == When::kWhileSavedStands && milliseconds == 2000) {
+        changed = true;
+        c.change();
+      }
+      if (c.when == When::kWhileTheBoardsLockIsAwaited && milliseconds == kLockRetryMs &&
+          ++lock_waits == 2) {
+        changed = true;
+        c.change();
+        board.reset();
+      }
+    };
+    session.script()
+        .Caller(">")
+        .Caller("E")
+        .Caller("\b\b\b77\r")
+        .Then([&] {
+          if (c.when == When::kBeforeTheSave) c.change();
+          if (c.when == When::kWhileTheBoardsLockIsAwaited) {
+            board.emplace(UsersPath(), kUserRecordSize, kUserRecordSize);
+          }
+        })
+        .Caller("*")
+        .Caller("Y")
+        .Then([&] {
+          // What the sysop and the remote sysop both read.
+          EXPECT_EQ(RowAt(session.local(), 24), c.row24);
+          EXPECT_EQ(RowAt(session.caller(), 24), c.row24);
+          if (!refused) return;
+          EXPECT_EQ(Foreground(session.local().At(24, 1).attr), kLightRed);
+          EXPECT_EQ(Foreground(session.caller().At(24, 1).attr), kLightRed);
+          EXPECT_EQ(TextAt(session.local(), 6, 18, 3), "77\xB0") << "the edit stays on screen";
+          EXPECT_TRUE(board_.Read("drive_c/RA/USERSIDX.BBS") == index_before)
+              << "USERSIDX.BBS written";
+          EXPECT_TRUE(board_.Read("drive_c/RA/EXITINFO.BBS") == exit_info_before)
+              << "EXITINFO.BBS written";
+          users_while_refused = board_.Has("drive_c/RA/USERS.BBS") ? Users() : "(none)";
+        });
+    if (c.row24 == kQuestion) session.script().Caller("Y");
+    if (refused) {
+      session.script()
+          .Caller(" ")
+          .Then([&] {
+            EXPECT_EQ(RowAt(session.caller(), 24), "Select:");
+            // The sysop puts the file back.
+            board_.Write("drive_c/RA/USERS.BBS", original);
+          })
+          // Still modified: leaving asks again, and now the save goes through.
+          .Caller("\x1B")
+          .Then([&] { EXPECT_EQ(RowAt(session.caller(), 24), "Save this line? Yes or No?"); })
+          .Caller("Y");
+    } else {
+      session.script().Caller("\x1B");
+    }
+    EXPECT_EQ(RunUserEditorDoor(rig), kReturned);
+    const std::string log = board_.Log().substr(log_before);
+    EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    if (refused) {
+      EXPECT_EQ(users_while_refused, c.what == std::string("a copy of Ann alone renamed over it")
+                                         ? original.substr(0, kUserRecordSize)
+                                         : "(none)")
+          << "no USERS.BBS made, no record added to the copy";
+      EXPECT_EQ(log.find("Saved user: Bob Baker"), log.rfind("Saved user: Bob Baker"))
+          << "one save logged: the one after the file came back";
+      EXPECT_NE(
+          session.platform().notes.text().find(
+              c.row24 == kMissing ? "kav-edit: C:\\RA\\USERS.BBS went while kav-edit had it open"
+                                  : "kav-edit: C:\\RA\\USERS.BBS was replaced while kav-edit had "
+                                    "it open, and the new one holds no user 2, so the user Bob "
+                                    "Baker was not saved; nothing was written.\n"),
+          std::string::npos)
+          << session.platform().notes.text();
+    } else {
+      EXPECT_EQ(session.platform().notes.text(), "");
+    }
+    // Every save reached the file at the name; the one held is as it was.
+    EXPECT_EQ(Stored(1).Security, 77);
+    EXPECT_EQ(Stored(1).NumberOfCalls, 2) << "the sysop said Y to overwriting the board's";
+    EXPECT_EQ(DecodeUserRecord(board_.Read("held.bbs").substr(kUserRecordSize)).Security, 10);
+    EXPECT_EQ(board_.Read("drive_c/RA/USERSIDX.BBS").substr(kIndexRecordSize, kIndexRecordSize),
+              EncodeIndexRecord(IndexRecordFor(Stored(1))));
   }
 }
 

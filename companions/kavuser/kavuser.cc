@@ -517,6 +517,13 @@ class Writer {
       case SaveOutcome::kIndexMissing:
         RefuseWithoutIndex();
         return;
+      case SaveOutcome::kUsersGone:
+        Refuse(io_, std::string(kUsersFileName) +
+                        " went meanwhile (erased or renamed away): record " +
+                        std::to_string(number) + " not written");
+      case SaveOutcome::kRecordGone:
+        Refuse(io_, "record " + std::to_string(number) + " is no longer in the " + kUsersFileName +
+                        " another program put in its place: not written");
     }
   }
 
