@@ -57,6 +57,13 @@ class UsersFile {
   // A lock on record `number`, or nullptr when another process holds one
   // after the file layer's wait.
   std::unique_ptr<RangeLock> TryLock(int64_t number);
+  // Appends `record` with one write at the file's end as it is at that
+  // moment, as the board appends (RecordFile::Append); the offset where it
+  // landed.
+  int64_t Append(const UserRecord& record);
+  // Takes an Append that landed at `offset` back, when nothing came after
+  // it (RecordFile::TakeBackAppend); true when taken back.
+  bool TakeBackAppend(int64_t offset);
 
  private:
   std::unique_ptr<RecordFile> file_;
@@ -65,6 +72,13 @@ class UsersFile {
 // Whole records in `users_path` + "USERS.BBS", from the file's size; 0 when
 // the file is missing.
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path);
+
+// Whether the board keeps century texts: some record of `users` holds one
+// (IsCenturyText) at any of its four dates. The records are read from the
+// last one back, in blocks, up to the first that holds one (on a board that
+// keeps them, one of its newest), so only a board without them is read
+// whole.
+bool AnyUserHasCenturyText(UsersFile& users);
 
 // Writes index entry `number` of `users_path` + "USERSIDX.BBS" with the
 // checksums of `record`'s name and handle. The file must exist; an entry past

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/safe_text.h"
@@ -106,7 +107,8 @@ void AddUser(UserEditScreen& screen) {
   // last whole record there now, also when the board has added users since
   // they were counted or adds one at this moment.
   const AddedUser added =
-      AddUserRecord(screen.context().files, *state.users, state.config.UsersPath, state.current);
+      AddUserRecord(screen.context().files, *state.users, state.config.UsersPath, state.current,
+                    terminal.platform().clock.Now().year % 100);
   switch (added.outcome) {
     case AddOutcome::kIndexMissing:
       log.LogLine("User added");

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "records/board_records.h"
 #include "records/user_change_rules.h"
+#include "records/user_files.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
@@ -123,7 +124,8 @@ FieldForm UserEditScreen::MakeForm() {
         form_field.set = [this, field](const std::string& entry) {
           SetUserField(state_.current, *field, entry);
           FollowDateCentury(state_.current, *UserDateOf(field->key),
-                            context_.terminal.platform().clock.Now().year % 100);
+                            context_.terminal.platform().clock.Now().year % 100,
+                            [this] { return AnyUserHasCenturyText(*state_.users); });
         };
         break;
       case UserFieldKind::kNumber:

@@ -508,8 +508,9 @@ class Writer {
   // `record` after the last whole record, with its index entry and a record
   // in each companion file in step; its number. Refused, with nothing
   // written, when the users' files cannot take it now.
-  int64_t Append(UsersFile& users, UserRecord& record) {
-    const AddedUser added = AddUserRecord(files(), users, board_.users_path, record);
+  int64_t Append(UsersFile& users, UserRecord& record, const BoardKeepsCenturyTexts& board_keeps) {
+    const AddedUser added = AddUserRecord(files(), users, board_.users_path, record,
+                                          platform_.clock.Now().year % 100, board_keeps);
     switch (added.outcome) {
       case AddOutcome::kAdded:
         break;
@@ -638,7 +639,7 @@ class Kavuser {
   void SetEdited(UserRecord& record, const NamedUserField& field, std::string_view value) {
     SetNamedField(record, field, value);
     if (const std::optional<UserDate> date = DateOf(field)) {
-      FollowDateCentury(record, *date, platform_.clock.Now().year % 100);
+      FollowDateCentury(record, *date, platform_.clock.Now().year % 100, KeepsCenturyTexts());
     }
   }
 
@@ -739,7 +740,7 @@ class Kavuser {
     Apply(record, assignments);
     writer_.RefuseWithoutIndex();
     writer_.RefuseTakenName(*scan_, record.Name.view(), -1);
-    const int64_t number = writer_.Append(users_, record);
+    const int64_t number = writer_.Append(users_, record, KeepsCenturyTexts());
     std::vector<Change> changes = ChangesBetween(fresh, record);
     changes.erase(std::remove_if(changes.begin(), changes.end(),
                                  [](const Change& change) { return change.field == "Name"; }),
@@ -887,7 +888,7 @@ class Kavuser {
                        planned.other_bytes ? "bytes outside the named fields" : "");
       } else {
         UserRecord record = planned.result;
-        const int64_t number = writer_.Append(users_, record);
+        const int64_t number = writer_.Append(users_, record, KeepsCenturyTexts());
         writer_.Report(out_, "import", number, planned.result.Name.view(), {}, "added");
       }
     }
@@ -1025,11 +1026,20 @@ class Kavuser {
     }
   }
 
+  // Whether the board keeps century texts, the file read for it once a run.
+  BoardKeepsCenturyTexts KeepsCenturyTexts() {
+    return [this] {
+      if (!keeps_century_texts_) keeps_century_texts_ = AnyUserHasCenturyText(users_);
+      return *keeps_century_texts_;
+    };
+  }
+
   Platform& platform_;
   ShellIo& io_;
   Options options_;
   Board board_;
   UsersFile users_;
+  std::optional<bool> keeps_century_texts_;
   // The same file for the passes over every record.
   std::unique_ptr<RecordFile> scan_;
   Writer writer_;
