@@ -48,26 +48,33 @@ struct Follower {
 };
 
 // Runs `step` of a taking back; a failure of its own leaves the rest to do
-// (the failure that started it is the one reported).
+// (the failure that started it is the one reported). False when it failed.
 template <typename Step>
-void TryToTakeBack(Step step) {
+bool TryToTakeBack(Step step) {
   try {
     step();
+    return true;
   } catch (const ProgramEnding&) {
+    return false;
   }
 }
 
 // Gives `follower` its old bytes back after the record of `number` was
-// tried there.
-void TakeBack(FileLayer& files, const Follower& follower, int64_t number) {
+// tried there; false when that could not be done.
+bool TakeBack(FileLayer& files, const Follower& follower, int64_t number) {
+  if (!follower.size) return true;  // nothing could be written to it
   const int64_t offset = follower.OffsetOf(number);
   const int64_t end = offset + static_cast<int64_t>(follower.record_size);
+  bool back = true;
   if (!follower.written_over.empty()) {
-    TryToTakeBack([&] { files.WriteAt(follower.name, offset, follower.written_over); });
+    back = TryToTakeBack([&] { files.WriteAt(follower.name, offset, follower.written_over); });
   }
   if (*follower.size < end) {
-    TryToTakeBack([&] { files.CutBack(follower.name, *follower.size, end); });
+    // Cut back when the file ends where the write left it: a record
+    // another program appended after it stays.
+    back = TryToTakeBack([&] { files.CutBack(follower.name, *follower.size, end); }) && back;
   }
+  return back;
 }
 
 }  // namespace
@@ -80,9 +87,13 @@ std::string NewUsersPbRecord(std::string_view name) {
   return record;
 }
 
-AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& users_path,
-                        UserRecord& record, int this_year,
-                        const BoardKeepsCenturyTexts& board_keeps) {
+namespace {
+
+// The add of the file comment; `appended` becomes true once the new record
+// is in USERS.BBS (a failure after that takes the add back and says so).
+AddedUser AppendAndFollow(FileLayer& files, UsersFile& users, const std::string& users_path,
+                          UserRecord& record, int this_year,
+                          const BoardKeepsCenturyTexts& board_keeps, bool& appended) {
   AddedUser added;
   const std::string users_name = users_path + kUsersFileName;
   const std::string index_name = users_path + kUsersIndexFileName;
@@ -134,7 +145,8 @@ AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& u
   // this process's locks on it: so before the locks.)
   for (const Follower& follower : followers) {
     if (!follower.in_step) continue;
-    files.ReserveRoom(follower.name, std::max(*follower.size, follower.OffsetOf(expected + 1)));
+    files.ReserveRoom(follower.name,
+                      std::max(follower.size.value_or(0), follower.OffsetOf(expected + 1)));
   }
   for (Follower& follower : followers) {
     if (!follower.in_step) continue;
@@ -144,10 +156,12 @@ AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& u
       return added;
     }
   }
-
   const int32_t callers_xi_record = record.XiRecord;
   if (users_xi.in_step) record.XiRecord = static_cast<int32_t>(expected);
+  // USERS.BBS's room is taken by the append itself; a write that failed
+  // left nothing.
   const int64_t landed = users.Append(record);
+  appended = true;
   if (landed % kUserSize != 0) {
     // USERS.BBS ended in a partial record: the new one would not be a
     // record where it landed.
@@ -163,7 +177,7 @@ AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& u
       // follow the number the record got, where they reach it.
       for (Follower& follower : followers) {
         follower.size = files.SizeOf(follower.name);
-        follower.in_step = follower.is_index || (follower.in_step && follower.Reaches(number));
+        follower.in_step = follower.is_index || follower.Reaches(number);
       }
       record.XiRecord = users_xi.in_step ? static_cast<int32_t>(number) : callers_xi_record;
       users.Write(number, record);
@@ -177,7 +191,7 @@ AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& u
         continue;
       }
       const int64_t offset = follower.OffsetOf(number);
-      if (*follower.size > offset) {
+      if (follower.size && *follower.size > offset) {
         follower.written_over =
             files.ReadAt(follower.name, offset,
                          static_cast<size_t>(std::min<int64_t>(
@@ -190,16 +204,39 @@ AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& u
         files.WriteAt(follower.name, offset, follower.record);
       }
     }
-  } catch (const ProgramEnding&) {
+  } catch (const ProgramEnding& ending) {
+    bool back = true;
     for (auto follower = std::rbegin(followers); follower != std::rend(followers); ++follower) {
-      if (follower->tried) TakeBack(files, *follower, number);
+      if (follower->tried) back = TakeBack(files, *follower, number) && back;
     }
-    TryToTakeBack([&] { users.TakeBackAppend(landed); });
+    bool cut = false;
+    back = TryToTakeBack([&] { cut = users.TakeBackAppend(landed); }) && cut && back;
     record.XiRecord = callers_xi_record;
-    throw;
+    // Taken back whole, the files are as before any failed file operation
+    // and the report says all (with the host's reason beside it);
+    // otherwise the sysop must know which record to look at.
+    if (back) throw;
+    throw ending.WithNote(ending.note() + "The add could not be taken back whole: record " +
+                          std::to_string(number) +
+                          " of USERS.BBS and the files beside it need a look.\n");
   }
   added.number = number;
   return added;
+}
+
+}  // namespace
+
+AddedUser AddUserRecord(FileLayer& files, UsersFile& users, const std::string& users_path,
+                        UserRecord& record, int this_year,
+                        const BoardKeepsCenturyTexts& board_keeps) {
+  const UserRecord given = record;
+  bool appended = false;
+  try {
+    return AppendAndFollow(files, users, users_path, record, this_year, board_keeps, appended);
+  } catch (const ProgramEnding&) {
+    if (!appended) record = given;
+    throw;
+  }
 }
 
 }  // namespace kav

@@ -38,7 +38,8 @@
 // is taken back (every file cut back to its old size, a record written
 // over given its old bytes, the new user record cut off the end of
 // USERS.BBS unless the board has appended after it) and the failure ends
-// the run with the file layer's report.
+// the run with the file layer's report; only when the taking back did not
+// succeed whole does the ending get a note: which record needs a look.
 #pragma once
 
 #include <cstdint>

@@ -430,6 +430,7 @@ TEST_F(UserAdditionTest, EveryFailingStepLeavesTheFilesAsTheyWereAndIsReported) 
       break;
     }
     EXPECT_NE(ending->report().find(failed), std::string::npos) << ending->report();
+    EXPECT_EQ(ending->note(), "") << "the report says all: the files are as they were";
     EXPECT_EQ(Contents(), laid) << "after failing " << failed;
     EXPECT_FALSE(LockedForOthers(board_.Path(kUsers), 0, 0));
   }
