@@ -59,7 +59,8 @@
 // falls back to reading only); OpenForReading kOpen; RecordFile
 // Read/ReadBytes/ReadBytesInto/ReadBytesTo kRead, Write kLock, kWrite, Append
 // and TakeBackAppend kWrite; TryLockRange kOpen,
-// kLock; TryLock kLock.
+// kLock; TryLock kLock; ReserveRoom and CutBack kOpen, kWrite ("write" in
+// their reports), kClose.
 // kLock is asked once per try: EAGAIN or EACCES from the hook stands for
 // another process's lock. Lookups (Resolve, Exists, SizeOf, FindFiles) and
 // size queries (RecordCount, SizeInBytes) do not ask. The reports name the

@@ -90,7 +90,7 @@ std::string NewUsersPbRecord(std::string_view name) {
 namespace {
 
 // The add of the file comment; `appended` becomes true once the new record
-// is in USERS.BBS (a failure after that takes the add back and says so).
+// is in USERS.BBS (a failure after that takes the add back).
 AddedUser AppendAndFollow(FileLayer& files, UsersFile& users, const std::string& users_path,
                           UserRecord& record, int this_year,
                           const BoardKeepsCenturyTexts& board_keeps, bool& appended) {
