@@ -117,10 +117,11 @@ AddedUser AppendAndFollow(FileLayer& files, UsersFile& users, const std::string&
     added.outcome = AddOutcome::kIndexMissing;
     return added;
   }
-  // The number the record gets unless another program appends first. A
-  // size within a record is most often a board's append seen half way
-  // (the host grows a file page by page within one write); where the new
-  // record lands tells.
+  // The users whole before the add, and the number the record gets unless
+  // another program appends first. A size within a record is most often a
+  // board's append seen half way (the host grows a file page by page within
+  // one write); where the new record lands tells.
+  const int64_t whole = size / kUserSize;
   const int64_t expected = (size + kUserSize - 1) / kUserSize;
 
   FollowNewUserCenturies(
@@ -138,7 +139,7 @@ AddedUser AppendAndFollow(FileLayer& files, UsersFile& users, const std::string&
   Follower& users_xi = followers[1];
   for (Follower& follower : followers) {
     follower.size = files.SizeOf(follower.name);
-    follower.in_step = follower.is_index || follower.Reaches(expected);
+    follower.in_step = follower.is_index || follower.Reaches(whole);
   }
   // The room first: a file that cannot grow refuses the add here, with
   // nothing written. (Each look opens and closes the file, which gives up
@@ -173,11 +174,13 @@ AddedUser AppendAndFollow(FileLayer& files, UsersFile& users, const std::string&
   const int64_t number = landed / kUserSize;
   try {
     if (number != expected) {
-      // Another program appended without the lock: the companion files
-      // follow the number the record got, where they reach it.
+      // Another program appended without the lock: the files beside
+      // USERS.BBS follow the number the record got. The records of the
+      // users it appended stay as the host leaves them (zeros) until it
+      // writes them.
       for (Follower& follower : followers) {
         follower.size = files.SizeOf(follower.name);
-        follower.in_step = follower.is_index || follower.Reaches(number);
+        follower.in_step = follower.in_step && (follower.is_index || follower.size);
       }
       record.XiRecord = users_xi.in_step ? static_cast<int32_t>(number) : callers_xi_record;
       users.Write(number, record);

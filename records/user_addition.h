@@ -26,8 +26,12 @@
 // that ends there is extended by it; one that is longer (records left
 // over from users no longer in USERS.BBS) gets it written over what is
 // there, as the board's own programs do, so the new user inherits nothing
-// of a former one; one that is shorter is not in step with USERS.BBS and is
-// left as it is (named in the notices), and a missing one is left alone.
+// of a former one; one that holds fewer records than USERS.BBS held whole
+// users before the add is not in step with it and is left as it is (named
+// in the notices), and a missing one is left alone. When another program
+// appended users in between without a lock, their records in the
+// companion files stay zero until it writes them (the new user's come
+// after them, at its number).
 // The new record of LASTREAD.BBS and USERSXI.BBS is zeroed, USERSPB.BBS's
 // holds the name and zeros.
 //

@@ -236,15 +236,19 @@ TEST_F(UserAdditionTest, AUserTheBoardAppendsIsNeverWrittenOverAndTheCompanionsF
   // The board appends its newest user (and its records beside it) at one of
   // two moments: between the first look at the size and the lock on the
   // end (a board that locks waits for no one there), or right before the
-  // new record's write, taking no lock at all. Either way the new record
-  // lands after the board's, and everything follows the number it got.
+  // new record's write, taking no lock at all (and its records beside it
+  // perhaps only later). Either way the new record lands after the
+  // board's, and everything follows the number it got.
   const std::string boards_user = EncodeUserRecord(Named("Board Newest"));
   struct Case {
     const char* what;
     FileOp moment;
+    bool boards_companions;  // appended with its user, or not yet
   };
-  for (const Case& c : {Case{"before the lock", FileOp::kLock},
-                        Case{"without a lock, before the write", FileOp::kWrite}}) {
+  for (const Case& c :
+       {Case{"before the lock", FileOp::kLock, true},
+        Case{"without a lock, before the write", FileOp::kWrite, true},
+        Case{"without a lock, its companions not yet written", FileOp::kWrite, false}}) {
     SCOPED_TRACE(c.what);
     const std::string lr = Records(3, kLastReadRecordSize, 'A');
     const std::string xi = Records(3, kUsersXiRecordSize, 'a');
@@ -257,6 +261,7 @@ TEST_F(UserAdditionTest, AUserTheBoardAppendsIsNeverWrittenOverAndTheCompanionsF
           std::ofstream(board_.Path(file), std::ios::binary | std::ios::app) << bytes;
         };
         append(kUsers, boards_user);
+        if (!c.boards_companions) return 0;
         append(kLastRead, std::string(kLastReadRecordSize, 'B'));
         append(kUsersXi, std::string(kUsersXiRecordSize, 'b'));
         append(kIndex, std::string(kIndexRecordSize, 'I'));
@@ -272,14 +277,46 @@ TEST_F(UserAdditionTest, AUserTheBoardAppendsIsNeverWrittenOverAndTheCompanionsF
     EXPECT_EQ(added.XiRecord, 4);
     EXPECT_TRUE(result.notices.empty());
     const auto after = Contents();
+    // The board's records beside its user: its own, or zeros until it
+    // writes them.
+    const char lr_board = c.boards_companions ? 'B' : '\0';
+    const char xi_board = c.boards_companions ? 'b' : '\0';
+    const char index_board = c.boards_companions ? 'I' : '\0';
     EXPECT_EQ(after.at(kUsers), users_ + boards_user + EncodeUserRecord(added));
-    EXPECT_EQ(after.at(kLastRead),
-              lr + std::string(kLastReadRecordSize, 'B') + std::string(kLastReadRecordSize, '\0'));
-    EXPECT_EQ(after.at(kUsersXi),
-              xi + std::string(kUsersXiRecordSize, 'b') + std::string(kUsersXiRecordSize, '\0'));
-    EXPECT_EQ(after.at(kIndex), index_ + std::string(kIndexRecordSize, 'I') +
+    EXPECT_EQ(after.at(kLastRead), lr + std::string(kLastReadRecordSize, lr_board) +
+                                       std::string(kLastReadRecordSize, '\0'));
+    EXPECT_EQ(after.at(kUsersXi), xi + std::string(kUsersXiRecordSize, xi_board) +
+                                      std::string(kUsersXiRecordSize, '\0'));
+    EXPECT_EQ(after.at(kIndex), index_ + std::string(kIndexRecordSize, index_board) +
                                     EncodeIndexRecord(IndexRecordFor(added)));
   }
+}
+
+TEST_F(UserAdditionTest, ABoardsAppendSeenHalfWayIsWaitedForByTheWriteAtTheEnd) {
+  // The size is taken while the board's write of its user is half done;
+  // the rest of it is there by the new record's write.
+  const std::string boards_user = EncodeUserRecord(Named("Board Newest"));
+  const std::string lr = Records(3, kLastReadRecordSize, 'A');
+  Lay({{kUsers, users_ + boards_user.substr(0, 500)}, {kIndex, index_}, {kLastRead, lr}});
+  bool finished = false;
+  files().set_fault_hook([&](FileOp op, const std::string& path) {
+    if (op == FileOp::kWrite && !finished && path == board_.Path(kUsers)) {
+      finished = true;
+      std::ofstream(path, std::ios::binary | std::ios::app) << boards_user.substr(500);
+    }
+    return 0;
+  });
+  UserRecord added = Named("New User");
+  const AddedUser result = Add(added);
+  files().set_fault_hook({});
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(result.outcome, AddOutcome::kAdded);
+  EXPECT_EQ(result.number, 4);
+  const auto after = Contents();
+  EXPECT_EQ(after.at(kUsers), users_ + boards_user + EncodeUserRecord(added));
+  EXPECT_EQ(after.at(kLastRead), lr + std::string(2 * kLastReadRecordSize, '\0'));
+  EXPECT_EQ(after.at(kIndex), index_ + std::string(kIndexRecordSize, '\0') +
+                                  EncodeIndexRecord(IndexRecordFor(added)));
 }
 
 TEST_F(UserAdditionTest, AnAppenderThatTakesNoLockNeverSharesAPlaceWithTheAdds) {
