@@ -17,10 +17,10 @@
 // gets one too when the board keeps century texts (some record of its
 // holds one), and is left empty on a board that does not; any other text
 // is not the board's and is left as it is. A new user on a board that
-// keeps them gets the century of each date that has a year. Dates in the past (last call, first call, birth)
-// are of this century up to this year's two digits and of the last one
-// after; a subscription date may lie ahead, so it counts as this century
-// up to fifty years ahead.
+// keeps them gets the century of each date that has a year. Dates in the
+// past (last call, first call, birth) are of this century up to this
+// year's two digits and of the last one after; a subscription date may lie
+// ahead, so it counts as this century up to fifty years ahead.
 #pragma once
 
 #include <functional>

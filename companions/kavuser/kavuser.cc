@@ -505,8 +505,8 @@ class Writer {
     }
   }
 
-  // `record` after the last whole record, with its index entry and a record
-  // in each companion file in step; its number. Refused, with nothing
+  // `record` appended to USERS.BBS as the board appends, with its index
+  // entry and a record in each companion file in step; its number. Refused, with nothing
   // written, when the users' files cannot take it now.
   int64_t Append(UsersFile& users, UserRecord& record, const BoardKeepsCenturyTexts& board_keeps) {
     const AddedUser added = AddUserRecord(files(), users, board_.users_path, record,
