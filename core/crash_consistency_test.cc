@@ -723,17 +723,21 @@ TEST_F(CrashConsistencyTest, MenuRebuildsOfTheMenuEditor) {
   }
 }
 
-TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsCompanionsThenItsIndexEntry) {
+TEST_F(CrashConsistencyTest, AddingAUserIsWholeOrNothingAtEveryFailingStep) {
   testing::WriteEditorConfig(board_);
   const std::vector<UserRecord> users = {testing::TestUser(1, "Anne Able"),
                                          testing::TestUser(2, "John Smith")};
   testing::WriteUsers(board_, users);
   const std::string last_read = "drive_c/RA/LASTREAD.BBS";
   const std::string users_xi = "drive_c/RA/USERSXI.BBS";
+  const std::string users_pb = "drive_c/RA/USERSPB.BBS";
   const std::string old_users = board_.Read(testing::kUsersFile);
   const std::string old_index = board_.Read(testing::kIndexFile);
-  const std::string old_last_read(2 * kLastReadRecordSize, 'L');
+  // LASTREAD.BBS is a record longer than USERS.BBS: the new user's record
+  // goes over the one there.
+  const std::string old_last_read(3 * kLastReadRecordSize, 'L');
   const std::string old_users_xi(2 * kUsersXiRecordSize, 'X');
+  const std::string old_users_pb(2 * kUsersPbRecordSize, 'P');
   UserRecord added = users[0];
   SetNewUserValues(added);
   added.XiRecord = 2;
@@ -744,6 +748,7 @@ TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsCompanionsThenItsI
         board_.Write(testing::kIndexFile, old_index);
         board_.Write(last_read, old_last_read);
         board_.Write(users_xi, old_users_xi);
+        board_.Write(users_pb, old_users_pb);
         board_.Remove("system/KAVED.LOG");
       },
       [](Session& session, std::string* report) {
@@ -752,21 +757,52 @@ TEST_F(CrashConsistencyTest, AddingAUserWritesTheRecordThenItsCompanionsThenItsI
       },
       {OldOrExactly(testing::kUsersFile, old_users, old_users + EncodeUserRecord(added)),
        OldOrExactly(last_read, old_last_read,
-                    old_last_read + std::string(kLastReadRecordSize, '\0')),
+                    old_last_read.substr(0, 2 * kLastReadRecordSize) +
+                        std::string(kLastReadRecordSize, '\0')),
        OldOrExactly(users_xi, old_users_xi, old_users_xi + std::string(kUsersXiRecordSize, '\0')),
+       OldOrExactly(users_pb, old_users_pb, old_users_pb + NewUsersPbRecord("New User")),
        OldOrExactly(testing::kIndexFile, old_index,
                     old_index + EncodeIndexRecord(IndexRecordFor(added)))},
-      // In the order of the add: each file only after the one before it.
+      // A failed add is taken back: every file old, or every file new.
       [&](const std::map<std::string, bool>& is_new) {
-        const std::string order[] = {testing::kUsersFile, last_read, users_xi, testing::kIndexFile};
-        for (size_t k = 1; k < std::size(order); ++k) {
-          if (is_new.at(order[k])) {
-            EXPECT_TRUE(is_new.at(order[k - 1])) << order[k];
-          }
+        for (const auto& [file, fresh] : is_new) {
+          EXPECT_EQ(fresh, is_new.at(testing::kUsersFile)) << file;
         }
       });
   EXPECT_GT(walk.runs, 16);
   RecordSteps("add_user", walk);
+}
+
+// The add under a file size limit the new record would pass: refused
+// before a byte is written, and reported.
+TEST_F(CrashConsistencyTest, AFileSizeLimitRefusesAnAddWithNothingWritten) {
+  testing::WriteEditorConfig(board_);
+  testing::WriteUsers(board_,
+                      {testing::TestUser(1, "Anne Able"), testing::TestUser(2, "John Smith")});
+  board_.Write("drive_c/RA/LASTREAD.BBS", std::string(2 * kLastReadRecordSize, 'L'));
+  const std::vector<std::string> files = {testing::kUsersFile, testing::kIndexFile,
+                                          "drive_c/RA/LASTREAD.BBS"};
+  std::vector<std::string> before;
+  for (const std::string& file : files) before.push_back(board_.Read(file));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {
+      2 * kUserRecordSize + 100, 2 * kUserRecordSize + 100
+    };
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Session session(board_);
+    session.script().Local("\r").Local("U").Local(".").Local("A").Local("\x1b").Local("Q");
+    std::string report;
+    const int code = RunKav(session, {"/L"}, &report);
+    _exit(report == "Runtime error 27 at write C:\\RA\\USERS.BBS" ? 0 : (code == 0 ? 3 : 4));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "not the file size limit's report";
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(board_.Read(files[i]), before[i]) << files[i];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,43 @@ std::string ReadUpTo(int fd, int64_t offset, size_t size, const std::string& wha
 }
 
 bool IsLockConflict(int error) { return error == EAGAIN || error == EACCES; }
+
+// Room for the file at `fd` (now `size` bytes) to grow to `end`: 0, or why
+// not. The process's file-size limit is looked at first, so that a write
+// past it is refused before it starts (it would otherwise stop short, or
+// raise SIGXFSZ); then the disk's blocks are taken, the size kept.
+int TakeRoom(int fd, int64_t size, int64_t end) {
+  if (end <= size) return 0;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<uint64_t>(end) > static_cast<uint64_t>(limit.rlim_cur)) {
+    return EFBIG;
+  }
+  int result;
+  do {
+    result = fallocate(fd, FALLOC_FL_KEEP_SIZE, size, end - size);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return 0;
+  // A file system that cannot take room ahead leaves it to the write.
+  if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return 0;
+  return errno;
+}
+
+// Cuts the file at `fd` back to `size` when it is `expected_size` long now.
+// 0, or the host's refusal.
+int CutWhenSized(int fd, int64_t size, int64_t expected_size, bool* cut) {
+  *cut = false;
+  struct stat info;
+  if (fstat(fd, &info) != 0) return errno;
+  if (static_cast<int64_t>(info.st_size) != expected_size) return 0;
+  int result;
+  do {
+    result = ftruncate(fd, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return errno;
+  *cut = true;
+  return 0;
+}
 
 // The lock on a range, given up by unlocking just that range (the
 // descriptor stays the record file's), or by closing its own descriptor.
@@ -402,6 +440,51 @@ class HostRecordFile : public RecordFile {
     struct stat info;
     if (fstat(fd_, &info) != 0) FailRuntime(errno, What("read", dos_name_));
     return static_cast<int64_t>(info.st_size);
+  }
+
+  int64_t Append(std::string_view bytes) override {
+    const std::string what = What("write", dos_name_);
+    if (write_refusal_ != 0) FailRuntime(write_refusal_, what);
+    if (int error = layer_.Fault(FileOp::kWrite, host_path_)) FailRuntime(error, what);
+    const int64_t size = SizeInBytes();
+    if (bytes.empty()) return size;
+    if (int error = TakeRoom(fd_, size, size + static_cast<int64_t>(bytes.size()))) {
+      FailRuntime(error, what);
+    }
+    // The descriptor appends for this one write: the host puts the bytes
+    // at the end as it is at the moment of the write.
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) FailRuntime(errno, what);
+    ssize_t written;
+    do {
+      written = write(fd_, bytes.data(), bytes.size());
+    } while (written < 0 && errno == EINTR);
+    const int write_error = errno;
+    // After an appending write the descriptor's position is the end of the
+    // bytes it wrote.
+    const off_t end = written > 0 ? lseek(fd_, 0, SEEK_CUR) : 0;
+    const int seek_error = errno;
+    fcntl(fd_, F_SETFL, flags);
+    if (written < 0) FailRuntime(write_error, what);
+    if (end < 0) FailRuntime(seek_error, what);
+    const int64_t landed = static_cast<int64_t>(end) - written;
+    if (static_cast<size_t>(written) != bytes.size()) {
+      bool cut = false;
+      if (written > 0) CutWhenSized(fd_, landed, static_cast<int64_t>(end), &cut);
+      FailRuntime(kErrorWriteFailed, what);
+    }
+    return landed;
+  }
+
+  bool TakeBackAppend(int64_t offset, size_t size) override {
+    const std::string what = What("write", dos_name_);
+    if (write_refusal_ != 0) FailRuntime(write_refusal_, what);
+    if (int error = layer_.Fault(FileOp::kWrite, host_path_)) FailRuntime(error, what);
+    bool cut = false;
+    if (int error = CutWhenSized(fd_, offset, offset + static_cast<int64_t>(size), &cut)) {
+      FailRuntime(error, what);
+    }
+    return cut;
   }
 
  private:
@@ -813,6 +896,32 @@ void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
     close(dir_fd);
     if (flushed != 0 && error != EINVAL && error != EROFS) FailRuntime(error, what_write);
   }
+}
+
+void FileLayer::ReserveRoom(std::string_view dos_name, int64_t end) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
+  std::string what = What("write", dos_name);
+  if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
+  struct stat info;
+  if (fstat(fd.get(), &info) != 0) FailRuntime(errno, what);
+  if (int error = TakeRoom(fd.get(), static_cast<int64_t>(info.st_size), end)) {
+    FailRuntime(error, what);
+  }
+  CloseOrFail(fd.Release(), dos_name, host);
+}
+
+bool FileLayer::CutBack(std::string_view dos_name, int64_t size, int64_t expected_size) {
+  std::string host = ResolveOrFail(dos_name, "open");
+  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
+  std::string what = What("write", dos_name);
+  if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
+  bool cut = false;
+  if (size < expected_size) {
+    if (int error = CutWhenSized(fd.get(), size, expected_size, &cut)) FailRuntime(error, what);
+  }
+  CloseOrFail(fd.Release(), dos_name, host);
+  return cut;
 }
 
 void FileLayer::Append(std::string_view dos_name, std::string_view bytes) {

@@ -57,9 +57,11 @@
 // ReplaceStreamed; CreateIfMissing kCreate, kClose (kCreate alone when a
 // file is there); Erase kErase; OpenRecordFile kOpen (once more when it
 // falls back to reading only); OpenForReading kOpen; RecordFile
-// Read/ReadBytes/ReadBytesInto/ReadBytesTo kRead, Write kLock, kWrite; TryLockRange kOpen,
-// kLock; TryLock kLock; AppendRecord kOpen, kLock, kWrite, kClose; FollowName
-// kOpen when it opens the file at the name (AtItsName asks nothing). WriteAt,
+// Read/ReadBytes/ReadBytesInto/ReadBytesTo kRead, Write kLock, kWrite, Append
+// and TakeBackAppend kWrite; TryLockRange kOpen, kLock; TryLock kLock;
+// AppendRecord kOpen, kLock, kWrite, kClose; ReserveRoom and CutBack kOpen,
+// kWrite ("write" in their reports), kClose; FollowName kOpen when it opens
+// the file at the name (AtItsName asks nothing). WriteAt,
 // WriteAtIfUnchanged, TryLockRange and AppendRecord ask kOpen and kLock again
 // for each time the file they locked was no longer the one at its name.
 // kLock is asked once per try: EAGAIN or EACCES from the hook stands for
@@ -174,6 +176,16 @@ class RecordFile {
   // Every lock taken through TryLock must be given up first: they go with
   // the old descriptor.
   virtual HeldFile FollowName() { return AtItsName(); }
+  // Appends `bytes` with one write at the file's end, wherever that is now
+  // (another process may have appended since the size was taken), as a
+  // board appends a record; returns the offset where they landed. The room
+  // is taken first, as FileLayer::ReserveRoom takes it; a short write is
+  // taken back (TakeBackAppend) and fails as a write does.
+  virtual int64_t Append(std::string_view bytes) = 0;
+  // Cuts the file back to `offset` when it ends at `offset` + `size` (the
+  // bytes an Append left there last); bytes another process appended after
+  // them keep them where they are. True when cut.
+  virtual bool TakeBackAppend(int64_t offset, size_t size) = 0;
 };
 
 class FileLayer {
@@ -269,6 +281,18 @@ class FileLayer {
   // once the lock is held, in the file the name then names. Returns the
   // record number written.
   int64_t AppendRecord(std::string_view dos_name, size_t record_size, std::string_view record);
+  // Makes sure an existing file can grow to `end` bytes before anything is
+  // written: refused (EFBIG, run-time error 27 at write) when the process's
+  // file-size limit is below `end`, and the disk's room for the bytes past
+  // the file's end is taken (kept for the file, its size unchanged), so a
+  // full disk refuses here (ENOSPC) rather than in the middle of a write.
+  // A file system that cannot take room ahead leaves it to the write.
+  // Nothing of the file changes. Steps: kOpen, kWrite, kClose.
+  void ReserveRoom(std::string_view dos_name, int64_t end);
+  // Cuts an existing file back to `size` bytes when it is `expected_size`
+  // long now (the taking back of a write that extended it to there, with
+  // nothing after it); true when cut. Steps: kOpen, kWrite, kClose.
+  bool CutBack(std::string_view dos_name, int64_t size, int64_t expected_size);
   // Appends to an existing file; a missing file is run-time error 2.
   void Append(std::string_view dos_name, std::string_view bytes);
   // Creates an empty file when nothing is at the name (a marker file);

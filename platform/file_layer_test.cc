@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -562,6 +565,119 @@ TEST_F(FileLayerTest, RecordFileFallsBackToReadingOnly) {
   char memory[1];
   EXPECT_EQ(EndingOf([&] { users->ReadBytesTo(0, 1, memory); }),
             "Runtime error 5 at read USERS.BBS");
+}
+
+TEST_F(FileLayerTest, AnAppendLandsWhereTheEndIsAtTheWriteAndIsTakenBackOnlyWhileLast) {
+  Put("cdrive/RA/USERS.BBS", "AAAABBBB");
+  std::unique_ptr<RecordFile> users = files_->OpenRecordFile("C:\\RA\\USERS.BBS", 4);
+  auto board_appends = [&](const std::string& bytes) {
+    std::ofstream(root_ + "/cdrive/RA/USERS.BBS", std::ios::binary | std::ios::app) << bytes;
+  };
+  // Another program appended after the size was last taken.
+  EXPECT_EQ(users->SizeInBytes(), 8);
+  board_appends("XXXX");
+  EXPECT_EQ(users->Append("cccc"), 12);
+  EXPECT_EQ(Get("cdrive/RA/USERS.BBS"), "AAAABBBBXXXXcccc");
+  // The descriptor appends for that write only: a record write still goes
+  // in place.
+  users->Write(0, "aaaa");
+  EXPECT_EQ(Get("cdrive/RA/USERS.BBS"), "aaaaBBBBXXXXcccc");
+  EXPECT_TRUE(users->TakeBackAppend(12, 4));
+  EXPECT_EQ(Get("cdrive/RA/USERS.BBS"), "aaaaBBBBXXXX");
+  // A record the other program appended after it keeps it there.
+  EXPECT_EQ(users->Append("dddd"), 12);
+  board_appends("YYYY");
+  EXPECT_FALSE(users->TakeBackAppend(12, 4));
+  EXPECT_EQ(Get("cdrive/RA/USERS.BBS"), "aaaaBBBBXXXXddddYYYY");
+
+  // Each asks the write step once; a failure writes nothing.
+  FailAt(FileOp::kWrite, ENOSPC);
+  EXPECT_EQ(EndingOf([&] { users->Append("eeee"); }),
+            "Runtime error 28 at write C:\\RA\\USERS.BBS");
+  EXPECT_EQ(EndingOf([&] { users->TakeBackAppend(16, 4); }),
+            "Runtime error 28 at write C:\\RA\\USERS.BBS");
+  EXPECT_EQ(asked_.size(), 2u);
+  EXPECT_EQ(Get("cdrive/RA/USERS.BBS"), "aaaaBBBBXXXXddddYYYY");
+  files_->set_fault_hook({});
+  std::unique_ptr<RecordFile> shown = files_->OpenForReading("C:\\RA\\USERS.BBS", 4);
+  EXPECT_EQ(EndingOf([&] { shown->Append("eeee"); }),
+            "Runtime error " + std::to_string(EBADF) + " at write C:\\RA\\USERS.BBS");
+}
+
+TEST_F(FileLayerTest, RoomIsTakenWithoutChangingAByteAndACutBackWantsTheSizeExpected) {
+  Put("cdrive/RA/LASTREAD.BBS", "AAAABBBB");
+  std::vector<FileOp> asked;
+  files_->set_fault_hook([&](FileOp op, const std::string&) {
+    asked.push_back(op);
+    return 0;
+  });
+  files_->ReserveRoom("C:\\RA\\LASTREAD.BBS", 4096);
+  files_->ReserveRoom("C:\\RA\\LASTREAD.BBS", 2);  // within the file: nothing to take
+  EXPECT_EQ(Get("cdrive/RA/LASTREAD.BBS"), "AAAABBBB");
+  EXPECT_EQ(asked, (std::vector<FileOp>{FileOp::kOpen, FileOp::kWrite, FileOp::kClose,
+                                        FileOp::kOpen, FileOp::kWrite, FileOp::kClose}));
+  struct Case {
+    const char* what;
+    int64_t size, expected_size;
+    bool cut;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"the size expected", 4, 8, true, "AAAA"},
+      {"longer than expected: something came after", 4, 6, false, "AAAABBBB"},
+      {"no shorter", 8, 8, false, "AAAABBBB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("cdrive/RA/LASTREAD.BBS", "AAAABBBB");
+    EXPECT_EQ(files_->CutBack("C:\\RA\\LASTREAD.BBS", c.size, c.expected_size), c.cut);
+    EXPECT_EQ(Get("cdrive/RA/LASTREAD.BBS"), c.after);
+  }
+  Put("cdrive/RA/LASTREAD.BBS", "AAAABBBB");
+  FailAt(FileOp::kWrite, EIO);
+  EXPECT_EQ(EndingOf([&] { files_->ReserveRoom("C:\\RA\\LASTREAD.BBS", 4096); }),
+            "Runtime error 5 at write C:\\RA\\LASTREAD.BBS");
+  EXPECT_EQ(EndingOf([&] { files_->CutBack("C:\\RA\\LASTREAD.BBS", 4, 8); }),
+            "Runtime error 5 at write C:\\RA\\LASTREAD.BBS");
+  EXPECT_EQ(Get("cdrive/RA/LASTREAD.BBS"), "AAAABBBB");
+  files_->set_fault_hook({});
+  EXPECT_EQ(EndingOf([&] { files_->ReserveRoom("C:\\RA\\MISSING.BBS", 4096); }),
+            "Runtime error 2 at open C:\\RA\\MISSING.BBS");
+}
+
+TEST_F(FileLayerTest, AFileSizeLimitRefusesTheRoomAndTheAppendBeforeAByteIsWritten) {
+  // In a child under a limit of 50 bytes, SIGXFSZ ignored as the programs
+  // do: each step's report comes back as its exit code's bit.
+  Put("cdrive/RA/USERS.BBS", std::string(40, 'A'));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 50;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+    const std::string too_large = "Runtime error 27 at write C:\\RA\\USERS.BBS";
+    int passed = 0;
+    auto report = [](auto action) {
+      try {
+        action();
+      } catch (const ProgramEnding& ending) {
+        return ending.report();
+      }
+      return std::string();
+    };
+    if (report([&] { files_->ReserveRoom("C:\\RA\\USERS.BBS", 51); }) == too_large) passed |= 1;
+    if (report([&] { files_->ReserveRoom("C:\\RA\\USERS.BBS", 50); }).empty()) passed |= 2;
+    std::unique_ptr<RecordFile> users = files_->OpenRecordFile("C:\\RA\\USERS.BBS", 10);
+    if (report([&] { users->Append(std::string(11, 'B')); }) == too_large) passed |= 4;
+    if (report([&] { users->Append(std::string(10, 'B')); }).empty()) passed |= 8;
+    _exit(passed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 15);
+  EXPECT_EQ(Get("cdrive/RA/USERS.BBS"), std::string(40, 'A') + std::string(10, 'B'));
 }
 
 TEST_F(FileLayerTest, RecordFileOnAReadOnlyHostFile) {

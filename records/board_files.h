@@ -50,6 +50,9 @@ inline const BoardFile kLastReadFile{kLastReadFileName, kLastReadFileName, kLast
                                      &kUsersPathSetting};
 inline const BoardFile kUsersXiFile{kUsersXiFileName, kUsersXiFileName, kUsersXiRecordSize, 0,
                                     &kUsersPathSetting};
+// ProBoard's own per-user file, on a board that ProBoard runs.
+inline const BoardFile kUsersPbFile{kUsersPbFileName, kUsersPbFileName, kUsersPbRecordSize, 0,
+                                    &kUsersPathSetting};
 // Who is on line on which node; missing, nobody is.
 inline const BoardFile kUsersOnlineFile{kUsersOnlineFileName, kUsersOnlineFileName,
                                         kOnlineRecordSize, 0, &kMainPathSetting};

@@ -21,11 +21,12 @@ TEST(BoardFilesTest, EachFileIsFoundInTheFolderItsLineOfTheConfigurationNames) {
     std::string folder;
     int line;
   } cases[] = {
-      {kUsersFile, "C:\\USERS\\", 4},    {kUsersIndexFile, "C:\\USERS\\", 4},
-      {kLastReadFile, "C:\\USERS\\", 4}, {kUsersXiFile, "C:\\USERS\\", 4},
-      {kUsersOnlineFile, "C:\\RA\\", 5}, {kLanguageFile, "C:\\RA\\", 5},
-      {kSysInfoFile, "C:\\RA\\", 5},     {kBoardConfigFile, "D:\\CFG\\", 6},
-      {kExitInfoFile, "D:\\CFG\\", 6},   {kDoorInfoFile, "D:\\CFG\\", 6},
+      {kUsersFile, "C:\\USERS\\", 4},     {kUsersIndexFile, "C:\\USERS\\", 4},
+      {kLastReadFile, "C:\\USERS\\", 4},  {kUsersXiFile, "C:\\USERS\\", 4},
+      {kUsersPbFile, "C:\\USERS\\", 4},   {kUsersOnlineFile, "C:\\RA\\", 5},
+      {kLanguageFile, "C:\\RA\\", 5},     {kSysInfoFile, "C:\\RA\\", 5},
+      {kBoardConfigFile, "D:\\CFG\\", 6}, {kExitInfoFile, "D:\\CFG\\", 6},
+      {kDoorInfoFile, "D:\\CFG\\", 6},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FolderOf(config, c.file), c.folder) << c.file.name;
@@ -70,6 +71,11 @@ TEST(BoardFilesTest, TheFirstRecordsThatMustBeThereAreTheBoardsOwnSizes) {
   EXPECT_EQ(kUsersFile.record_size, 1016u);
   EXPECT_EQ(kUsersFile.needed, 0u) << "a board may hold no users";
   EXPECT_EQ(kLanguageFile.record_size, 466u);
+  // One record per user beside USERS.BBS: the message base's pointers, the
+  // extra record, ProBoard's record (its published structure: 711 bytes).
+  EXPECT_EQ(kLastReadFile.record_size, 400u);
+  EXPECT_EQ(kUsersXiFile.record_size, 200u);
+  EXPECT_EQ(kUsersPbFile.record_size, 711u);
 }
 
 }  // namespace

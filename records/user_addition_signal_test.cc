@@ -55,7 +55,7 @@ TEST(UserAdditionSignalTest, ASignalDuringTheAddWaitsForAllFourFiles) {
           UsersFile users(files, kUsersPath);
           UserRecord record;
           record.Name.Set("Bob Baker");
-          added_as = AddUserRecord(files, users, kUsersPath, record, NameCase::kAsciiOnly).number;
+          added_as = AddUserRecord(files, users, kUsersPath, record, NameCase::kAsciiOnly, 94).number;
           files.ReadAll("C:\\RA\\USERS.BBS");  // the next safe point
           added_as = -2;
         },

@@ -34,6 +34,9 @@ DatedFields FieldsOf(UserDate which) {
   return {&UserRecord::SubDate, &UserRecord::SubDateCentury};
 }
 
+constexpr UserDate kUserDates[] = {UserDate::kLastDate, UserDate::kFirstDate, UserDate::kBirthdate,
+                                   UserDate::kSubDate};
+
 }  // namespace
 
 void FollowKeptPassword(FixedText<15>& kept, std::string_view upper_password, KeptPasswords rule) {
@@ -68,15 +71,42 @@ std::optional<std::string> CenturyOfDate(UserDate which, std::string_view date, 
   return std::string(year <= this_year + YearsAhead(which) ? "20" : "19");
 }
 
-void FollowDateCentury(UserRecord& record, UserDate which, int this_year) {
+bool IsCenturyText(const FixedText<2>& century) {
+  return century.length_byte() == 2 && IsDigit(century.bytes[1]) && IsDigit(century.bytes[2]);
+}
+
+bool HasCenturyText(const UserRecord& record) {
+  for (UserDate which : kUserDates) {
+    if (IsCenturyText(record.*FieldsOf(which).century)) return true;
+  }
+  return false;
+}
+
+void FollowDateCentury(UserRecord& record, UserDate which, int this_year,
+                       const BoardKeepsCenturyTexts& board_keeps) {
   const DatedFields fields = FieldsOf(which);
   FixedText<2>& century = record.*fields.century;
-  if (century.length_byte() != 2 || !IsDigit(century.bytes[1]) || !IsDigit(century.bytes[2])) {
-    return;
-  }
-  if (std::optional<std::string> text =
-          CenturyOfDate(which, (record.*fields.date).view(), this_year)) {
+  const std::optional<std::string> text =
+      CenturyOfDate(which, (record.*fields.date).view(), this_year);
+  if (!text) return;
+  if (IsCenturyText(century) ||
+      (century.length_byte() == 0 && (HasCenturyText(record) || (board_keeps && board_keeps())))) {
     century.Set(*text);
+  }
+}
+
+void FollowNewUserCenturies(UserRecord& record, int this_year,
+                            const BoardKeepsCenturyTexts& board_keeps) {
+  std::optional<bool> kept;
+  for (UserDate which : kUserDates) {
+    const DatedFields fields = FieldsOf(which);
+    FixedText<2>& century = record.*fields.century;
+    if (century.length_byte() != 0) continue;
+    const std::optional<std::string> text =
+        CenturyOfDate(which, (record.*fields.date).view(), this_year);
+    if (!text) continue;
+    if (!kept) kept = board_keeps && board_keeps();
+    if (*kept) century.Set(*text);
   }
 }
 

@@ -22,13 +22,17 @@
 // four dates "MM-DD-YY", a string[2] with its century ("19" or "20"):
 // LastDate 985, FirstDate 988, Birthdate 991, SubDate 994. Older boards
 // leave those bytes 0. A date edited by the sysop brings its century text
-// along when that text holds two digits; otherwise it is not the board's
-// and is left as it is. Dates in the past (last call, first call, birth)
-// are of this century up to this year's two digits and of the last one
-// after; a subscription date may lie ahead, so it counts as this century
-// up to fifty years ahead.
+// along when that text holds two digits; an empty text (length byte 0)
+// gets one too when the board keeps century texts (some record of its
+// holds one), and is left empty on a board that does not; any other text
+// is not the board's and is left as it is. A new user on a board that
+// keeps them gets the century of each date that has a year. Dates in the
+// past (last call, first call, birth) are of this century up to this
+// year's two digits and of the last one after; a subscription date may lie
+// ahead, so it counts as this century up to fifty years ahead.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,9 +66,27 @@ enum class UserDate { kLastDate, kFirstDate, kBirthdate, kSubDate };
 // (a blank date "  -  -  ", an empty or short text).
 std::optional<std::string> CenturyOfDate(UserDate which, std::string_view date, int this_year);
 
-// After the sysop edited date `which` of `record`: its century text gets
-// CenturyOfDate when it holds two digits (length byte 2, both digits) and
-// the date has a year; otherwise nothing changes.
-void FollowDateCentury(UserRecord& record, UserDate which, int this_year);
+// Whether the century text holds two digits (length byte 2), as the
+// board's do.
+bool IsCenturyText(const FixedText<2>& century);
+// Whether `record` holds a century text of the board's at any of its dates.
+bool HasCenturyText(const UserRecord& record);
+
+// Whether the board keeps century texts, asked only when the answer
+// matters (it may read the whole user file); empty: not known.
+using BoardKeepsCenturyTexts = std::function<bool()>;
+
+// After the sysop edited date `which` of `record`: when the date has a
+// year, its century text gets CenturyOfDate if it holds two digits, or if
+// it is empty (length byte 0) and the record itself or `board_keeps` says
+// the board keeps century texts; otherwise nothing changes.
+void FollowDateCentury(UserRecord& record, UserDate which, int this_year,
+                       const BoardKeepsCenturyTexts& board_keeps = {});
+
+// A new user's century texts: each date with a year whose text is empty
+// gets CenturyOfDate when `board_keeps` says the board keeps century texts
+// (asked only when such a date is there); nothing else changes.
+void FollowNewUserCenturies(UserRecord& record, int this_year,
+                            const BoardKeepsCenturyTexts& board_keeps);
 
 }  // namespace kav

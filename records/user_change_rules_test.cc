@@ -154,8 +154,8 @@ TEST(DateCenturyTest, AnEditedDateSetsOnlyItsOwnCenturyTextWhenThatHoldsTwoDigit
       {"FirstDate", UserDate::kFirstDate, 887, 988, CenturyText(2, "19"), CenturyText(2, "20")},
       {"Birthdate", UserDate::kBirthdate, 896, 991, CenturyText(2, "20"), CenturyText(2, "19")},
       {"SubDate", UserDate::kSubDate, 905, 994, CenturyText(2, "19"), CenturyText(2, "20")},
-      {"an older board's zero bytes", UserDate::kLastDate, 425, 985, std::string(3, '\0'),
-       std::string(3, '\0')},
+      {"empty beside the record's other texts", UserDate::kLastDate, 425, 985, std::string(3, '\0'),
+       CenturyText(2, "20")},
       {"not digits", UserDate::kFirstDate, 887, 988, CenturyText(2, "x9"), CenturyText(2, "x9")},
       {"length 1", UserDate::kSubDate, 905, 994, CenturyText(1, "19"), CenturyText(1, "19")},
       {"length 3", UserDate::kBirthdate, 896, 991, CenturyText(3, "19"), CenturyText(3, "19")},
@@ -176,6 +176,85 @@ TEST(DateCenturyTest, AnEditedDateSetsOnlyItsOwnCenturyTextWhenThatHoldsTwoDigit
     EXPECT_EQ(after.substr(c.century_offset, 3), c.century_after);
     ExpectOnlyChanged(image, after, c.century_offset, c.century_offset + 3);
   }
+}
+
+TEST(DateCenturyTest, AnEmptyCenturyTextIsStartedOnlyOnABoardThatKeepsThem) {
+  // The record has no century text at all (an older board's zero bytes, or
+  // a user added by a program that wrote none); the board's other records
+  // say whether the board keeps them.
+  struct Case {
+    const char* what;
+    std::optional<bool> board_keeps;  // nullopt: not known
+    std::string century_after;
+    int asked;  // how often the board was asked
+  };
+  const Case cases[] = {
+      {"the board keeps them", true, CenturyText(2, "20"), 1},
+      {"the board keeps none", false, std::string(3, '\0'), 1},
+      {"not known", std::nullopt, std::string(3, '\0'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = RandomImage(kUserRecordSize, 11);
+    for (size_t at : {985u, 988u, 991u, 994u}) image.replace(at, 3, std::string(3, '\0'));
+    image.replace(887, 9, std::string("\x08") + "01-02-24");
+    UserRecord record = DecodeUserRecord(image);
+    int asked = 0;
+    BoardKeepsCenturyTexts board_keeps;
+    if (c.board_keeps) {
+      board_keeps = [&] {
+        ++asked;
+        return *c.board_keeps;
+      };
+    }
+    FollowDateCentury(record, UserDate::kFirstDate, 26, board_keeps);
+    const std::string after = EncodeUserRecord(record);
+    EXPECT_EQ(after.substr(988, 3), c.century_after);
+    ExpectOnlyChanged(image, after, 988, 991);
+    EXPECT_EQ(asked, c.asked);
+  }
+}
+
+TEST(DateCenturyTest, ANewUserGetsTheCenturyOfEachDateWithAYearWhereTheBoardKeepsThem) {
+  struct Case {
+    const char* what;
+    bool board_keeps;
+    std::string first_date, sub_date;  // LastDate and Birthdate stay blank
+    std::string texts_after;           // the 12 bytes at 985
+    int asked;
+  };
+  const std::string none(3, '\0');
+  const Case cases[] = {
+      {"blank dates: nothing to ask", true, "  -  -  ", "  -  -  ", none + none + none + none, 0},
+      {"two dates on a board that keeps them", true, "01-02-26", "01-02-70",
+       none + CenturyText(2, "20") + none + CenturyText(2, "20"), 1},
+      {"two dates on a board that keeps none", false, "01-02-26", "01-02-70",
+       none + none + none + none, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserRecord record;
+    SetNewUserValues(record);
+    record.FirstDate.Set(c.first_date);
+    record.SubDate.Set(c.sub_date);
+    const std::string before = EncodeUserRecord(record);
+    int asked = 0;
+    FollowNewUserCenturies(record, 26, [&] {
+      ++asked;
+      return c.board_keeps;
+    });
+    const std::string after = EncodeUserRecord(record);
+    EXPECT_EQ(after.substr(985, 12), c.texts_after);
+    ExpectOnlyChanged(before, after, 985, 997);
+    EXPECT_EQ(asked, c.asked);
+  }
+  // A text the record holds already is its own: a restored record keeps it.
+  UserRecord restored;
+  SetNewUserValues(restored);
+  restored.FirstDate.Set("01-02-26");
+  restored.FirstDateCentury.Set("19");
+  FollowNewUserCenturies(restored, 26, [] { return true; });
+  EXPECT_EQ(restored.FirstDateCentury.text(), "19");
 }
 
 TEST(DateCenturyTest, ABlankDateLeavesItsCenturyText) {

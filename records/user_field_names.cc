@@ -147,7 +147,7 @@ std::vector<Row> MakeRows() {
       Make("FirstDate", kDate, &U::FirstDate, DateOf("FirstDate", UserDate::kFirstDate)),
       Make("Birthdate", kDate, &U::Birthdate, DateOf("BirthDate", UserDate::kBirthdate)),
       Make("SubDate", kDate, &U::SubDate, DateOf("SubDate", UserDate::kSubDate)),
-      Make("ScreenWidth", kNumber, &U::Reserved914, Unlisted("ScreenWidth")),
+      Make("ScreenWidth", kNumber, &U::ScreenWidth, Unlisted("ScreenWidth")),
       Make("Language", kNumber, &U::Language, Published("Language")),
       Make("DateFormat", kNumber, &U::DateFormat,
            {.published_name = "DateFormat",
@@ -425,14 +425,15 @@ void SetNamedField(UserRecord& record, const NamedUserField& field, std::string_
   }
 }
 
-void FollowEditedDate(UserRecord& record, const NamedUserField& field, int this_year) {
-  if (field.date) FollowDateCentury(record, *field.date, this_year);
+void FollowEditedDate(UserRecord& record, const NamedUserField& field, int this_year,
+                      const BoardKeepsCenturyTexts& board_keeps) {
+  if (field.date) FollowDateCentury(record, *field.date, this_year, board_keeps);
 }
 
 void SetEditedNamedField(UserRecord& record, const NamedUserField& field, std::string_view entry,
-                         int this_year) {
+                         int this_year, const BoardKeepsCenturyTexts& board_keeps) {
   SetNamedField(record, field, entry);
-  FollowEditedDate(record, field, this_year);
+  FollowEditedDate(record, field, this_year, board_keeps);
 }
 
 size_t CenturyTextOffset(const NamedUserField& field) {

@@ -160,12 +160,15 @@ std::optional<std::string> CheckNamedFieldEntry(const NamedUserField& field, std
 void SetNamedField(UserRecord& record, const NamedUserField& field, std::string_view entry);
 // The same for an edit made now, in the year whose two digits are
 // `this_year`: an edited date brings its century text along
-// (FollowDateCentury). The edit screen and kavuser both store this way.
+// (FollowDateCentury, which asks `board_keeps` whether the board keeps
+// century texts when the record holds none). The edit screen and kavuser
+// both store this way.
 void SetEditedNamedField(UserRecord& record, const NamedUserField& field, std::string_view entry,
-                         int this_year);
+                         int this_year, const BoardKeepsCenturyTexts& board_keeps = {});
 // After a date field was stored some other way: its century text follows.
 // Nothing happens for any other field.
-void FollowEditedDate(UserRecord& record, const NamedUserField& field, int this_year);
+void FollowEditedDate(UserRecord& record, const NamedUserField& field, int this_year,
+                      const BoardKeepsCenturyTexts& board_keeps = {});
 
 // The raw setters under both: a number, flags or protocol field takes the
 // low bits of `value` that fit it (as the board's own assignment does); a

@@ -1,5 +1,7 @@
 #include "records/user_files.h"
 
+#include <algorithm>
+
 #include "platform/file_layer.h"
 #include "platform/signal_ending.h"
 #include "platform/text.h"
@@ -48,6 +50,35 @@ std::unique_ptr<RangeLock> UsersFile::TryLock(int64_t number) { return file_->Tr
 HeldFile UsersFile::AtItsName() { return file_->AtItsName(); }
 
 HeldFile UsersFile::FollowName() { return file_->FollowName(); }
+
+int64_t UsersFile::Append(const UserRecord& record) {
+  return file_->Append(EncodeUserRecord(record));
+}
+
+bool UsersFile::TakeBackAppend(int64_t offset) {
+  return file_->TakeBackAppend(offset, kUserRecordSize);
+}
+
+bool AnyUserHasCenturyText(UsersFile& users) {
+  // The four texts stand together in each record, from LastDate's on.
+  static const size_t kFirst = UserFieldOffset(&UserRecord::LastDateCentury);
+  constexpr size_t kTexts = 4;
+  constexpr size_t kTextSize = FixedText<2>::kSize;
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  constexpr int64_t kBlock = 64;
+  for (int64_t end = users.RecordCount(); end > 0;) {
+    const int64_t first = std::max<int64_t>(0, end - kBlock);
+    const std::string images = users.ReadRecords(first, end - first);
+    for (size_t at = 0; at < images.size(); at += kUserRecordSize) {
+      for (size_t text = 0; text < kTexts; ++text) {
+        const char* century = images.data() + at + kFirst + text * kTextSize;
+        if (century[0] == 2 && is_digit(century[1]) && is_digit(century[2])) return true;
+      }
+    }
+    end = first;
+  }
+  return false;
+}
 
 int64_t CountUserRecords(FileLayer& files, const std::string& users_path) {
   std::optional<int64_t> size = files.SizeOf(UsersName(users_path));

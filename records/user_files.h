@@ -65,6 +65,13 @@ class UsersFile {
   // renamed over it by a packer or a restore is what the board reads.
   HeldFile AtItsName();
   HeldFile FollowName();
+  // Appends `record` with one write at the file's end as it is at that
+  // moment, as the board appends (RecordFile::Append); the offset where it
+  // landed.
+  int64_t Append(const UserRecord& record);
+  // Takes an Append that landed at `offset` back, when nothing came after
+  // it (RecordFile::TakeBackAppend); true when taken back.
+  bool TakeBackAppend(int64_t offset);
 
  private:
   std::unique_ptr<RecordFile> file_;
@@ -79,6 +86,12 @@ int64_t CountUserRecords(FileLayer& files, const std::string& users_path);
 // file). Read in blocks up to the match, so the file's size costs no memory.
 std::optional<UserRecord> FindUserNamed(FileLayer& files, const std::string& users_path,
                                         std::string_view name);
+// Whether the board keeps century texts: some record of `users` holds one
+// (IsCenturyText) at any of its four dates. The records are read from the
+// last one back, in blocks, up to the first that holds one (on a board that
+// keeps them, one of its newest), so only a board without them is read
+// whole.
+bool AnyUserHasCenturyText(UsersFile& users);
 
 // Writes index entry `number` of `users_path` + "USERSIDX.BBS" with the
 // keys of `record`'s name and handle by the board's rule `name_case`

@@ -238,5 +238,51 @@ TEST_F(UserFilesTest, OnLineTest) {
   EXPECT_FALSE(on_line("John Smith")) << "empty file";
 }
 
+TEST_F(UserFilesTest, TheBoardKeepsCenturyTextsWhenAnyRecordHoldsOne) {
+  // 200 records without any (more than one block of them); one record gets
+  // the three bytes of one text.
+  std::string blank = UserImage(5, "Someone");
+  for (size_t at : {985u, 988u, 991u, 994u}) blank.replace(at, 3, std::string(3, '\0'));
+  struct Case {
+    const char* what;
+    int record;  // -1: none
+    size_t at;
+    std::string text;
+    bool kept;
+    size_t reads;  // blocks read from the end back
+  };
+  const Case cases[] = {
+      {"none", -1, 0, "", false, 4},
+      {"the newest record's last call", 199, 985,
+       "\x02"
+       "20",
+       true, 1},
+      {"the first record's subscription", 0, 994,
+       "\x02"
+       "19",
+       true, 4},
+      {"not digits", 100, 988,
+       "\x02"
+       "x9",
+       false, 4},
+      {"a length byte of 1", 100, 991,
+       "\x01"
+       "19",
+       false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string all;
+    for (int i = 0; i < 200; ++i) all += blank;
+    if (c.record >= 0) all.replace(c.record * kUserRecordSize + c.at, 3, c.text);
+    board_.Write("drive_c/RA/USERS.BBS", all);
+    UsersFile users(files(), kUsersPath);
+    std::vector<std::string>& ops = RecordOps();
+    ops.clear();
+    EXPECT_EQ(AnyUserHasCenturyText(users), c.kept);
+    EXPECT_EQ(ops, std::vector<std::string>(c.reads, "read USERS.BBS"));
+  }
+}
+
 }  // namespace
 }  // namespace kav

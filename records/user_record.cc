@@ -47,7 +47,7 @@ void VisitUserRecord(Io& io, Record& r) {
   io.Field(r.FirstDate, 887);
   io.Field(r.Birthdate, 896);
   io.Field(r.SubDate, 905);
-  io.Field(r.Reserved914, 914);
+  io.Field(r.ScreenWidth, 914);
   io.Field(r.Language, 915);
   io.Field(r.DateFormat, 916);
   io.Field(r.ForwardTo, 917);
@@ -153,7 +153,7 @@ void SetNewUserValues(UserRecord& record) {
   record.LastPwdChange = record.Language = record.LastDobCheck = record.Sex = 0;
   record.DateFormat = kDateDdMmYy;
   record.Protocol = '@';
-  record.Reserved914 = 0;
+  record.ScreenWidth = kNewUserScreenWidth;
   record.XiRecord = 0;
   record.CombinedAreas = {};
   record.Attribute3 = 0;

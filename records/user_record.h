@@ -70,6 +70,9 @@ inline constexpr uint8_t kDateMmDdYyyy = 6;
 inline constexpr uint8_t kDateYyyyMmDd = 7;
 inline constexpr uint8_t kDateDdMmmYyyy = 8;
 
+// The screen width a new user gets: the board's own new users get 80.
+inline constexpr uint8_t kNewUserScreenWidth = 80;
+
 // One record of USERS.BBS; members in file order, the offset in front.
 struct UserRecord {
   FixedText<35> Name;              //   0
@@ -110,7 +113,7 @@ struct UserRecord {
   FixedText<8> FirstDate;          // 887
   FixedText<8> Birthdate;          // 896
   FixedText<8> SubDate;            // 905
-  uint8_t Reserved914 = 0;         // 914: not interpreted; 0 in a new record
+  uint8_t ScreenWidth = 0;         // 914: the caller's screen width; 80 in a new record
   uint8_t Language = 0;            // 915
   uint8_t DateFormat = 0;          // 916
   FixedText<35> ForwardTo;         // 917
@@ -140,10 +143,11 @@ std::string EncodeUserRecord(const UserRecord& record);
 
 // Puts the values of a newly added user into `record`: the name "New User",
 // empty texts, blank time and dates ("  :  ", "  -  -  "), zero numbers,
-// DateFormat 1, Protocol "@". Bytes 914, 962-965 (XiRecord), 487-886 (the
-// combined areas) and 968-1015 (the flag byte, the kept password, the
-// century texts and what follows) become 0: a new user takes nothing of
-// the record it replaces on screen.
+// DateFormat 1, Protocol "@", ScreenWidth 80 (as the board gives its own
+// new users; CONFIG.RA keeps no default of its own). Bytes 962-965
+// (XiRecord), 487-886 (the combined areas) and 968-1015 (the flag byte,
+// the kept password, the century texts and what follows) become 0: a new
+// user takes nothing of the record it replaces on screen.
 void SetNewUserValues(UserRecord& record);
 
 // Where a field of UserRecord starts in a record's image, from the one

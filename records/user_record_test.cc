@@ -84,7 +84,7 @@ std::vector<FieldCase> FieldCases() {
       {"FirstDate", 887, [](R r) { r.FirstDate.Set("01-02-93"); }, Pascal("01-02-93"), 9},
       {"Birthdate", 896, [](R r) { r.Birthdate.Set("03-04-65"); }, Pascal("03-04-65"), 9},
       {"SubDate", 905, [](R r) { r.SubDate.Set("05-06-94"); }, Pascal("05-06-94"), 9},
-      {"Reserved914", 914, [](R r) { r.Reserved914 = 0x5A; }, "\x5A", 1},
+      {"ScreenWidth", 914, [](R r) { r.ScreenWidth = 0x5A; }, "\x5A", 1},
       {"Language", 915, [](R r) { r.Language = 3; }, "\x03", 1},
       {"DateFormat", 916, [](R r) { r.DateFormat = 4; }, "\x04", 1},
       {"ForwardTo", 917, [](R r) { r.ForwardTo.Set("Sysop"); }, Pascal("Sysop"), 36},
@@ -215,12 +215,12 @@ TEST(UserRecordTest, NewUserValuesTakeNothingOfTheRecordTheyReplace) {
   EXPECT_EQ(record.Protocol, '@');
   const std::string image = EncodeUserRecord(record);
   EXPECT_EQ(image.substr(957, 1), "@");
+  EXPECT_EQ(image.substr(914, 1), "\x50") << "ScreenWidth 80";
   struct Zeroed {
     const char* what;
     size_t from, to;  // inclusive
   };
-  for (const Zeroed& z : {Zeroed{"byte 914", 914, 914}, Zeroed{"the combined areas", 487, 886},
-                          Zeroed{"XiRecord", 962, 965},
+  for (const Zeroed& z : {Zeroed{"the combined areas", 487, 886}, Zeroed{"XiRecord", 962, 965},
                           Zeroed{"the flag byte, kept password and century texts", 968, 1015}}) {
     SCOPED_TRACE(z.what);
     EXPECT_EQ(image.substr(z.from, z.to - z.from + 1), std::string(z.to - z.from + 1, '\0'));

@@ -31,6 +31,16 @@ class MemoryFile : public RecordFile {
     return bytes_.substr(static_cast<size_t>(offset), size);
   }
   int64_t SizeInBytes() override { return static_cast<int64_t>(bytes_.size()); }
+  int64_t Append(std::string_view bytes) override {
+    const int64_t landed = SizeInBytes();
+    bytes_.append(bytes);
+    return landed;
+  }
+  bool TakeBackAppend(int64_t offset, size_t size) override {
+    if (SizeInBytes() != offset + static_cast<int64_t>(size)) return false;
+    bytes_.resize(static_cast<size_t>(offset));
+    return true;
+  }
 
   std::string& bytes() { return bytes_; }
   int reads() const { return reads_; }

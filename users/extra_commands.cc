@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/run_notes.h"
@@ -106,7 +107,8 @@ EditScreenShows AddUser(ProgramContext& context, UserEditorState& state) {
   // they were counted or adds one at this moment.
   const AddedUser added =
       AddUserRecord(context.files, *state.users, state.config.UsersPath, state.current,
-                    state.rules->NameCaseForRecord(state.current));
+                    state.rules->NameCaseForRecord(state.current),
+                    context.terminal.platform().clock.Now().year % 100);
   switch (added.outcome) {
     case AddOutcome::kIndexMissing:
       log.LogLine("User added");

@@ -158,16 +158,19 @@ TEST_F(ExtraCommandsTest, AddedUserTakesNothingOfTheTailOfTheRecordOnScreen) {
   EXPECT_EQ(added.substr(487, 400), std::string(400, '\0')) << "the combined areas";
   EXPECT_EQ(added.substr(968, 48), std::string(48, '\0'))
       << "the flag byte, the kept password, the century texts";
-  EXPECT_EQ(added.substr(914, 1), std::string(1, '\0'));
+  EXPECT_EQ(added.substr(914, 1), "\x50") << "ScreenWidth 80";
   EXPECT_EQ(added.substr(962, 4), std::string(4, '\0'));
   EXPECT_EQ(DecodeUserRecord(added).Name.text(), "New User");
 }
 
 TEST_F(ExtraCommandsTest, AddKeepsLastReadAndUsersXiInStepOrNamesThemInTheLog) {
+  // Each file before, and what it holds after: its records up to the new
+  // user's number (42), the new user's zeroed record there, and what was
+  // after it; a shorter file is left as it is.
   struct Case {
     const char* what;
     size_t last_read_records, users_xi_records;  // 42 is in step
-    bool last_read_grows, users_xi_grows;
+    bool last_read_gets_it, users_xi_gets_it;
     std::vector<std::string> logged, not_logged;
   };
   const std::string lr_note = "LASTREAD.BBS not in step with USERS.BBS: not extended";
@@ -175,7 +178,7 @@ TEST_F(ExtraCommandsTest, AddKeepsLastReadAndUsersXiInStepOrNamesThemInTheLog) {
   const Case cases[] = {
       {"both in step", 42, 42, true, true, {}, {lr_note, xi_note}},
       {"LASTREAD.BBS short", 41, 42, false, true, {lr_note}, {xi_note}},
-      {"USERSXI.BBS long", 42, 43, true, false, {xi_note}, {lr_note}},
+      {"USERSXI.BBS long: written over at its number", 42, 43, true, true, {}, {lr_note, xi_note}},
   };
   const std::string lr = "drive_c/RA/LASTREAD.BBS";
   const std::string xi = "drive_c/RA/USERSXI.BBS";
@@ -192,11 +195,15 @@ TEST_F(ExtraCommandsTest, AddKeepsLastReadAndUsersXiInStepOrNamesThemInTheLog) {
     Enter(session, 1);
     session.script().Local(".").Local("A").Local("\x1B");
     EXPECT_EQ(RunLocal(rig), kReturned);
-    EXPECT_EQ(board_.Read(lr),
-              lr_before + (c.last_read_grows ? std::string(kLastReadRecordSize, '\0') : ""));
-    EXPECT_EQ(board_.Read(xi),
-              xi_before + (c.users_xi_grows ? std::string(kUsersXiRecordSize, '\0') : ""));
-    EXPECT_EQ(StoredUser(board_, 42).XiRecord, c.users_xi_grows ? 42 : 0);
+    auto after = [](const std::string& before, size_t size, bool gets_it) {
+      if (!gets_it) return before;
+      const size_t at = 42 * size;
+      const std::string rest = before.size() > at + size ? before.substr(at + size) : "";
+      return before.substr(0, at) + std::string(size, '\0') + rest;
+    };
+    EXPECT_EQ(board_.Read(lr), after(lr_before, kLastReadRecordSize, c.last_read_gets_it));
+    EXPECT_EQ(board_.Read(xi), after(xi_before, kUsersXiRecordSize, c.users_xi_gets_it));
+    EXPECT_EQ(StoredUser(board_, 42).XiRecord, c.users_xi_gets_it ? 42 : 0);
     const std::string log = board_.Log();
     for (const std::string& line : c.logged) EXPECT_NE(log.find(line), std::string::npos) << line;
     for (const std::string& line : c.not_logged) {

@@ -11,6 +11,7 @@
 #include "records/board_records.h"
 #include "records/name_case.h"
 #include "records/user_change_rules.h"
+#include "records/user_files.h"
 #include "terminal/activity_log.h"
 #include "terminal/ansi.h"
 #include "terminal/field_editors.h"
@@ -85,7 +86,8 @@ FieldForm UserEditScreen::MakeForm() {
       SetUserField(state_.current, *field, entry);
       // The century text beside a date follows the date typed.
       FollowEditedDate(state_.current, *field->field,
-                       context_.terminal.platform().clock.Now().year % 100);
+                       context_.terminal.platform().clock.Now().year % 100,
+                       [this] { return AnyUserHasCenturyText(*state_.users); });
     };
     switch (field->field->rule) {
       case EntryRule::kName:

@@ -564,6 +564,41 @@ TEST_F(UserEditScreenTest, AnEditedDateSetsItsCenturyTextByThisYear) {
   }
 }
 
+TEST_F(UserEditScreenTest, AnEmptyCenturyTextIsStartedWhereTheBoardKeepsThem) {
+  // John Smith's record has no century text at all; the board's other user
+  // has one, or none.
+  struct Case {
+    const char* what;
+    std::string others_text;  // the other user's last-call text
+    std::string century_after;
+  };
+  const Case cases[] = {
+      {"the board keeps them", CenturyText(2, "19"), CenturyText(2, "20")},
+      {"the board keeps none", std::string(3, '\0'), std::string(3, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = EncodeUserRecord(BoardUser(1, "John Smith"));
+    for (size_t at : {985u, 988u, 991u, 994u}) image.replace(at, 3, std::string(3, '\0'));
+    users_[0] = DecodeUserRecord(image);
+    std::string other = EncodeUserRecord(users_[1]);
+    for (size_t at : {985u, 988u, 991u, 994u}) other.replace(at, 3, std::string(3, '\0'));
+    other.replace(985, 3, c.others_text);
+    users_[1] = DecodeUserRecord(other);
+    WriteUsers();
+    ScreenRig rig(board_);
+    Session& session = rig.session;
+    session.clock() = testing::FakeClock(WallTime{2026, 12, 31, 23, 0, 0, 0});
+    session.script().Local("W\b\b26\r").Local("*Y").Local("\x1B");
+    EXPECT_EQ(RunLocal(rig), kReturned);
+    const std::string stored = EncodeUserRecord(Stored(0));
+    EXPECT_EQ(stored.substr(988, 3), c.century_after);
+    image.replace(887, 9, EncodeUserRecord(Stored(0)).substr(887, 9));  // the date typed
+    image.replace(988, 3, c.century_after);
+    EXPECT_EQ(stored, image) << "only the date and its century text";
+  }
+}
+
 TEST_F(UserEditScreenTest, RecordWithoutANameOpensTheNameEditorUntilOneIsTyped) {
   users_[1].Name.Set("");
   WriteUsers();

@@ -527,12 +527,13 @@ class Writer {
     }
   }
 
-  // `record` after the last whole record, with its index entry and a record
-  // in each companion file in step; its number. Refused, with nothing
+  // `record` appended to USERS.BBS as the board appends, with its index
+  // entry and a record in each companion file in step; its number. Refused, with nothing
   // written, when the users' files cannot take it now.
-  int64_t Append(UsersFile& users, UserRecord& record) {
+  int64_t Append(UsersFile& users, UserRecord& record, const BoardKeepsCenturyTexts& board_keeps) {
     const AddedUser added =
-        AddUserRecord(files(), users, board_.users_path, record, rules_.NameCaseForRecord(record));
+        AddUserRecord(files(), users, board_.users_path, record, rules_.NameCaseForRecord(record),
+                      platform_.clock.Now().year % 100, board_keeps);
     switch (added.outcome) {
       case AddOutcome::kAdded:
         break;
@@ -663,7 +664,8 @@ class Kavuser {
 
   void SetEdited(UserRecord& record, const NamedUserField& field, std::string_view value) {
     const uint32_t password_key = record.PasswordCrc;
-    SetEditedNamedField(record, field, value, platform_.clock.Now().year % 100);
+    SetEditedNamedField(record, field, value, platform_.clock.Now().year % 100,
+                        KeepsCenturyTexts());
     // A checksum set directly can no longer match a kept copy.
     if (record.PasswordCrc != password_key) ForgetKeptPassword(record);
   }
@@ -756,7 +758,7 @@ class Kavuser {
     Apply(record, assignments);
     writer_.RefuseWithoutIndex();
     writer_.RefuseTakenName(*scan_, record.Name.view(), -1);
-    const int64_t number = writer_.Append(users_, record);
+    const int64_t number = writer_.Append(users_, record, KeepsCenturyTexts());
     std::vector<Change> changes = ChangesBetween(fresh, record);
     changes.erase(std::remove_if(changes.begin(), changes.end(),
                                  [](const Change& change) { return change.field == "Name"; }),
@@ -908,7 +910,7 @@ class Kavuser {
                        planned.other_bytes ? "bytes outside the named fields" : "");
       } else {
         UserRecord record = planned.result;
-        const int64_t number = writer_.Append(users_, record);
+        const int64_t number = writer_.Append(users_, record, KeepsCenturyTexts());
         writer_.Report(out_, "import", number, planned.result.Name.view(), {}, "added");
       }
     }
@@ -1150,12 +1152,21 @@ class Kavuser {
     }
   }
 
+  // Whether the board keeps century texts, the file read for it once a run.
+  BoardKeepsCenturyTexts KeepsCenturyTexts() {
+    return [this] {
+      if (!keeps_century_texts_) keeps_century_texts_ = AnyUserHasCenturyText(users_);
+      return *keeps_century_texts_;
+    };
+  }
+
   Platform& platform_;
   ShellIo& io_;
   Options options_;
   Board board_;
   BoardUserRules rules_;
   UsersFile users_;
+  std::optional<bool> keeps_century_texts_;
   // The same file for the passes over every record.
   std::unique_ptr<RecordFile> scan_;
   Writer writer_;

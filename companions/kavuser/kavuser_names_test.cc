@@ -409,7 +409,7 @@ TEST_F(KavuserNamesTest, TheRepairHoldsTheLocksOfAnAddAndASaveFromItsReadToItsRe
       outcomes.push_back(InAnotherProcess(files, [](FileLayer& other) {
         UsersFile users(other, kBoardFolder);
         UserRecord hal = NewUser("Hal");
-        return AddUserRecord(other, users, kBoardFolder, hal, NameCase::kAsciiOnly).outcome ==
+        return AddUserRecord(other, users, kBoardFolder, hal, NameCase::kAsciiOnly, 94).outcome ==
                AddOutcome::kAdded;
       }));
       outcomes.push_back(InAnotherProcess(files, [](FileLayer& other) {

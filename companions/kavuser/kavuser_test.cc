@@ -168,10 +168,13 @@ TEST_F(KavuserTest, EachChangeWritesOnlyItsFieldsAndTheIndexFollowsTheNames) {
          u[1].LastTime.Set("  :  ");
          u[1].Protocol = 'X';
        }},
-      {"a century text that is not the board's stays",
-       {"set", "2", "LastDate=01-01-90"},
-       "set 2 Bob Ray: LastDate 01-01-94 -> 01-01-90\n",
-       [](auto& u) { u[2].LastDate.Set("01-01-90"); }},
+      {"an empty century text gets one where the board keeps them",
+       {"set", "2", "LastDate=01-01-96"},
+       "set 2 Bob Ray: LastDate 01-01-94 -> 01-01-96\n",
+       [](auto& u) {
+         u[2].LastDate.Set("01-01-96");
+         u[2].LastDateCentury.Set("19");
+       }},
       {"the same value writes nothing",
        {"set", "1", "Security=10"},
        "set 1 Ann Lee: no change\n",
@@ -502,6 +505,8 @@ TEST_F(KavuserTest, AnImportChangesTheNamedFieldsOverRawAndAppendsFurtherUsers) 
   std::vector<UserRecord> expected = users_;
   expected[2].Security = 77;
   expected[2].LastDate.Set("02-03-95");
+  // Its century text was empty; the board keeps them (record 1 has some).
+  expected[2].LastDateCentury.Set("19");
   UserRecord gus{};
   SetNewUserValues(gus);
   gus.Name.Set("Gus Ho");
