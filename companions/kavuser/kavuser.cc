@@ -788,9 +788,10 @@ class Kavuser {
       return 0;
     }
     // The records' raw bytes carry any password the board keeps as text:
-    // a new export file is for its owner's eyes only.
+    // a new export file is for its owner's eyes only. A pipe or a device
+    // named (/dev/stdout) is written into, never replaced.
     const std::string file = DosNameOfHostPath(io_, *options_.output, "--output");
-    platform_.files.ReplaceStreamed(
+    platform_.files.WriteOutputFile(
         file,
         [&](ReplaceSink& sink) {
           Output to_file(sink);

@@ -748,10 +748,14 @@ TEST_F(KavuserTest, TheBuiltProgramGivesItsExitCodesAndItsOutput) {
   chmod(board_.Path(kUsersFile).c_str(), 0444);
   run = RunBuilt(system, drive_c, {"set", "1", "Security=1"});
   chmod(board_.Path(kUsersFile).c_str(), 0644);
-  if (geteuid() != 0) {
-    EXPECT_EQ(run.code, EACCES);
-    EXPECT_EQ(run.err.rfind("Runtime error 13 at write C:\\RA\\USERS.BBS", 0), 0u) << run.err;
-  }
+  // Refused alike whoever runs it, root too, and the record is as it was.
+  EXPECT_EQ(run.code, 5);
+  EXPECT_EQ(run.err, "Runtime error 5 at write C:\\RA\\USERS.BBS\nC:\\RA\\USERS.BBS is " +
+                         board_.Path(kUsersFile) +
+                         " on this machine: it is read-only (it has no write permission bit), "
+                         "and a read-only file is not written. Give it a write permission bit to "
+                         "let the program write it.\n");
+  EXPECT_EQ(board_.Read(kUsersFile), EncodeUsers(users_));
 }
 
 }  // namespace
