@@ -758,5 +758,51 @@ TEST_F(KavuserTest, TheBuiltProgramGivesItsExitCodesAndItsOutput) {
   EXPECT_EQ(board_.Read(kUsersFile), EncodeUsers(users_));
 }
 
+// A copy of USERS.BBS whose name differs only in case, as a restore from
+// another machine leaves it: no command writes either file, the report
+// names both, and the check tells of them.
+TEST_F(KavuserTest, NothingIsWrittenBesideAFileOfTheSameNameInAnotherCase) {
+  const std::string system = board_.Path("system");
+  const std::string drive_c = board_.Path("drive_c");
+  std::vector<UserRecord> copy = users_;
+  copy[1].Security = 77;
+  board_.Write("drive_c/RA/Users.Bbs", EncodeUsers(copy));
+  board_.Write("drive_c/RA/LASTREAD.BBS", std::string(400 * 4, 'L'));
+  const std::vector<std::string> files = {kUsersFile, "drive_c/RA/Users.Bbs", kIndexFile,
+                                          "drive_c/RA/LASTREAD.BBS", kLogFile};
+  std::vector<std::string> before;
+  for (const std::string& file : files) before.push_back(board_.Read(file));
+  const std::string note = "C:\\RA\\USERS.BBS stands for two files on this machine, " +
+                           board_.Path(kUsersFile) + " and " + board_.Path("drive_c/RA/Users.Bbs") +
+                           ", whose names differ only in case: nothing is written to either. "
+                           "Rename or remove the one the board does not use.\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"set", "1", "Security=12"}, "Runtime error 5 at write C:\\RA\\USERS.BBS\n" + note},
+      {{"add", "New Guy"}, "Runtime error 5 at open C:\\RA\\USERS.BBS\n" + note},
+      {{"passwd", "1"}, "Runtime error 5 at write C:\\RA\\USERS.BBS\n" + note},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const ProgramRun run = RunBuilt(system, drive_c, c.arguments, "hunter2\n");
+    EXPECT_EQ(run.code, 5);
+    EXPECT_EQ(run.err, c.err);
+    for (size_t i = 0; i < files.size(); ++i)
+      EXPECT_EQ(board_.Read(files[i]), before[i]) << files[i];
+  }
+  const ProgramRun check = RunBuilt(system, drive_c, {"check"});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_EQ(check.out, board_.Path(kUsersFile) + " and " + board_.Path("drive_c/RA/Users.Bbs") +
+                           ": names that differ only in case, one name to the board: nothing is "
+                           "written to either (rename or remove the one the board does not use)\n");
+  // Reading goes on: the exact spelling is read.
+  const ProgramRun show = RunBuilt(system, drive_c, {"show", "1"});
+  EXPECT_EQ(show.code, 0);
+  EXPECT_NE(show.out.find("Security: 10\n"), std::string::npos) << show.out;
+}
+
 }  // namespace
 }  // namespace kav
