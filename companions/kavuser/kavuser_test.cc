@@ -804,5 +804,41 @@ TEST_F(KavuserTest, NothingIsWrittenBesideAFileOfTheSameNameInAnotherCase) {
   EXPECT_NE(show.out.find("Security: 10\n"), std::string::npos) << show.out;
 }
 
+// A user file without a write bit: whoever runs kavuser (root too), no
+// command writes any file of the board, however far it got.
+TEST_F(KavuserTest, AReadOnlyUserFileStopsEveryChangeBeforeItsFirstByte) {
+  board_.Write("drive_c/RA/LASTREAD.BBS", std::string(400 * 4, 'L'));
+  board_.Write("drive_c/RA/USERSXI.BBS", std::string(kUsersXiRecordSize * 4, 'X'));
+  const std::vector<std::string> files = {kUsersFile, kIndexFile, "drive_c/RA/LASTREAD.BBS",
+                                          "drive_c/RA/USERSXI.BBS", kLogFile};
+  struct Case {
+    std::string read_only;
+    std::vector<std::string> arguments;
+    std::string report;
+  };
+  const Case cases[] = {
+      {kUsersFile, {"set", "1", "Security=12"}, "Runtime error 5 at write C:\\RA\\USERS.BBS"},
+      {kUsersFile, {"add", "New Guy"}, "Runtime error 5 at open C:\\RA\\USERS.BBS"},
+      {kIndexFile, {"set", "1", "Name=Ann Other"}, "Runtime error 5 at open C:\\RA\\USERSIDX.BBS"},
+      {kIndexFile, {"add", "New Guy"}, "Runtime error 5 at open C:\\RA\\USERSIDX.BBS"},
+      {"drive_c/RA/LASTREAD.BBS",
+       {"add", "New Guy"},
+       "Runtime error 5 at open C:\\RA\\LASTREAD.BBS"},
+      {"drive_c/RA/USERSXI.BBS", {"add", "New Guy"}, "Runtime error 5 at open C:\\RA\\USERSXI.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read_only + " " + c.arguments[0]);
+    std::vector<std::string> before;
+    for (const std::string& file : files) before.push_back(board_.Read(file));
+    ASSERT_EQ(chmod(board_.Path(c.read_only).c_str(), 0444), 0);
+    const Result result = Run(c.arguments);
+    ASSERT_EQ(chmod(board_.Path(c.read_only).c_str(), 0644), 0);
+    EXPECT_EQ(result.code, 5);
+    EXPECT_EQ(result.report, c.report);
+    for (size_t i = 0; i < files.size(); ++i)
+      EXPECT_EQ(board_.Read(files[i]), before[i]) << files[i];
+  }
+}
+
 }  // namespace
 }  // namespace kav
