@@ -458,9 +458,10 @@ int FileLayer::OpenInPlaceOrFail(std::string_view dos_name, const std::string& h
     const bool link = error == ELOOP && (flags & O_NOFOLLOW) != 0;
     FailRuntime(read_only || link ? kErrorAccessDenied : error, what);
   }
-  if (fstat(fd, &info) != 0 || HasNoWriteBit(info)) {
+  const int looked = fstat(fd, &info) == 0 ? 0 : errno;
+  if (looked != 0 || HasNoWriteBit(info)) {
     close(fd);
-    FailRuntime(kErrorAccessDenied, what);
+    FailRuntime(looked != 0 ? looked : kErrorAccessDenied, what);
   }
   return fd;
 }

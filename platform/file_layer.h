@@ -43,7 +43,8 @@
 // them unseen, so every operation that writes (WriteAt, WriteAtIfUnchanged,
 // TryLockRange, the replaces, WriteOutputFile, Append, a RecordFile's
 // Write and TryLock) refuses it with error 5 before any step; reading is
-// left alone. CaseTwinsOf names the two files (the run-time error note
+// left alone, and so are the markers (CreateIfMissing, Erase), which never
+// write a byte. CaseTwinsOf names the two files (the run-time error note
 // does, and kavuser's check).
 //
 // Sharing with a running board: every record write (RecordFile::Write,
