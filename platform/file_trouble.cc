@@ -134,7 +134,10 @@ std::string ExplainFileFailure(const FileLayer& files, const Environment& enviro
   }
   if (error == kErrorAccessDenied && operation != "read" && operation != "close") {
     if (const std::optional<CaseTwins> twins = files.CaseTwinsOf(dos_name)) {
-      return std::string(dos_name) + " stands for two files on this machine, " +
+      const bool folders = twins->chosen != *host;
+      return std::string(dos_name) +
+             (folders ? " is in a folder that stands for two folders on this machine, "
+                      : " stands for two files on this machine, ") +
              Shown(twins->chosen) + " and " + Shown(twins->other) +
              ", whose names differ only in case: nothing is written to either. Rename or "
              "remove the one the board does not use.\n";

@@ -73,6 +73,7 @@ TEST_F(FileTroubleTest, ExplainsARunTimeErrorOfTheFileLayer) {
   std::ofstream(root_ + "/work/Users.bbs") << "another";
   ASSERT_EQ(symlink("/tmp/elsewhere", (root_ + "/work/KAVED.LOG").c_str()), 0);
   ASSERT_EQ(mkfifo((root_ + "/work/OUT.PIPE").c_str(), 0600), 0);
+  std::filesystem::create_directories(root_ + "/cdrive/RA/text");
   std::filesystem::permissions(
       root_ + "/cdrive/RA/Main.mnu",
       std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
@@ -106,6 +107,11 @@ TEST_F(FileTroubleTest, ExplainsARunTimeErrorOfTheFileLayer) {
        "users.bbs stands for two files on this machine, " + root_ + "/work/USERS.BBS and " + root_ +
            "/work/Users.bbs, whose names differ only in case: nothing is written to "
            "either. Rename or remove the one the board does not use.\n"},
+      {"Runtime error 5 at create C:\\RA\\TEXT\\NEW.ASC",
+       "C:\\RA\\TEXT\\NEW.ASC is in a folder that stands for two folders on this machine, " +
+           root_ + "/cdrive/RA/Text and " + root_ +
+           "/cdrive/RA/text, whose names differ only in case: nothing is written to either. "
+           "Rename or remove the one the board does not use.\n"},
       {"Runtime error 5 at open KAVED.LOG",
        "KAVED.LOG is " + root_ +
            "/work/KAVED.LOG on this machine: a symbolic link, which is not followed to write a "
