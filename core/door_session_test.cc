@@ -1,16 +1,19 @@
 // Whole door sessions: the board starts kav-edit for a caller on COM1, and
 // the caller and the sysop both see and type.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "core/board_context.h"
 #include "core/kav_edit.h"
+#include "core/testing/program_run.h"
 #include "records/board_records.h"
 #include "records/menu_record.h"
 #include "terminal/terminal.h"
-#include "core/testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 
@@ -410,6 +413,50 @@ TEST_F(DoorSessionTest, ExchangeRecordIsHeldExactlyAsReadInDoorModeOnly) {
     EXPECT_EQ(program.context().exchange_record, local ? std::string() : image);
   }
   EXPECT_EQ(board_.Read("drive_c/RA/EXITINFO.BBS"), image);
+}
+
+// KAVED.LOG takes text the caller types: a link planted at its name is not
+// followed, and a file without a write bit is not written, even by root.
+TEST_F(DoorSessionTest, ALogThatIsALinkOrReadOnlyStopsTheRunWithNothingWrittenThroughIt) {
+  struct Case {
+    const char* what;
+    std::function<void(TestBoard&)> put;
+    const char* report;  // the log is made new when nothing is there
+  };
+  const Case cases[] = {
+      {"a link to a file",
+       [](TestBoard& b) {
+         ASSERT_EQ(symlink("ELSEWHERE.TXT", b.Path("system/KAVED.LOG").c_str()), 0);
+       },
+       "Runtime error 5 at open KAVED.LOG"},
+      {"a link to nothing",
+       [](TestBoard& b) {
+         b.Remove("system/ELSEWHERE.TXT");
+         ASSERT_EQ(symlink("ELSEWHERE.TXT", b.Path("system/KAVED.LOG").c_str()), 0);
+       },
+       "Runtime error 5 at create KAVED.LOG"},
+      {"a read-only log",
+       [](TestBoard& b) {
+         b.Write("system/KAVED.LOG", "the old log\r\n");
+         ASSERT_EQ(chmod(b.Path("system/KAVED.LOG").c_str(), 0444), 0);
+       },
+       "Runtime error 5 at open KAVED.LOG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard board;
+    board.WriteMinimalBoard();
+    board.Write("system/ELSEWHERE.TXT", "the sysop's notes\r\n");
+    c.put(board);
+    const std::map<std::string, std::string> before = Snapshot(board);
+    Session session(board);
+    EXPECT_EQ(RunKavEdit(session, {}), 5);
+    EXPECT_TRUE(ScreenHas(session.local(), c.report));
+    EXPECT_EQ(Snapshot(board), before);
+    EXPECT_EQ(std::filesystem::exists(board.Path("system/ELSEWHERE.TXT")),
+              before.count("system/ELSEWHERE.TXT") == 1)
+        << "no link's target made";
+  }
 }
 
 }  // namespace

@@ -125,6 +125,20 @@ TEST_F(UserEditorWalkTest, UsersFileWithoutARecordIsReportedAndTheMenuComesBack)
   EXPECT_EQ(testing::DriveFiles(board_), before) << "no board file written";
 }
 
+// A copy of USERS.BBS under a name that differs only in case: the editor
+// writes neither file, and the run's report says which two they are.
+TEST_F(UserEditorWalkTest, AUsersFileBesideItsNameInAnotherCaseIsNeverWritten) {
+  board_.Write("drive_c/RA/Users.Bbs", board_.Read("drive_c/RA/USERS.BBS"));
+  const auto before = testing::DriveFiles(board_);
+  Session session(board_);
+  session.script().Local("\r").Local("U").Local(">");
+  for (char c : std::string("E\b\b64\r*Y")) session.script().Local(std::string(1, c));
+  session.script().Local("\x1B").Local("Q");
+  EXPECT_EQ(RunKavEdit(session, {"/L"}), 5);
+  EXPECT_TRUE(ScreenHas(session.local(), "Runtime error 5 at write C:\\RA\\USERS.BBS"));
+  EXPECT_EQ(testing::DriveFiles(board_), before) << "no board file written";
+}
+
 TEST_F(UserEditorWalkTest, ForcedEditorWithItsSwitchOffStillLocksAndSteps) {
   board_.Write("system/kav-edit.ctl", "NO\r\n");
   Session session(board_);

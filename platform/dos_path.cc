@@ -37,6 +37,21 @@ bool MatchWildcards(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// The first entry in byte order, other than `chosen`, that `part` names.
+std::optional<std::string> OtherEntryNamed(std::string_view part,
+                                           const std::vector<std::string>& host_entries,
+                                           const std::string& chosen) {
+  const std::string* other = nullptr;
+  for (const std::string& entry : host_entries) {
+    if (entry == chosen || entry == "." || entry == "..") continue;
+    if (other != nullptr && !(entry < *other)) continue;
+    std::optional<std::string> dos = DosFormOfHostName(entry);
+    if (dos && DosNamesEqual(*dos, part)) other = &entry;
+  }
+  if (other == nullptr) return std::nullopt;
+  return *other;
+}
+
 }  // namespace
 
 DosName SplitDosName(std::string_view dos_name) {
@@ -113,7 +128,9 @@ std::optional<std::string> MatchDosPart(std::string_view part,
 std::optional<std::string> ResolveDosName(std::string_view dos_name,
                                           const std::string& working_directory,
                                           const Environment& environment,
-                                          const HostDirectoryLister& list_directory) {
+                                          const HostDirectoryLister& list_directory,
+                                          std::optional<CaseTwins>* twins) {
+  if (twins != nullptr) twins->reset();
   DosName name = SplitDosName(dos_name);
   std::string path;
   if (name.drive != 0) {
@@ -133,8 +150,14 @@ std::optional<std::string> ResolveDosName(std::string_view dos_name,
     }
     std::optional<std::string> entry;
     if (matching) {
-      entry = MatchDosPart(part, list_directory(path));
+      const std::vector<std::string> entries = list_directory(path);
+      entry = MatchDosPart(part, entries);
       matching = entry.has_value();
+      if (matching && twins != nullptr && !twins->has_value()) {
+        if (std::optional<std::string> other = OtherEntryNamed(part, entries, *entry)) {
+          *twins = CaseTwins{JoinHostPath(path, *entry), JoinHostPath(path, *other)};
+        }
+      }
     }
     path = JoinHostPath(path, entry ? *entry : Cp437ToUtf8(part));
   }

@@ -57,6 +57,16 @@ std::optional<std::string> DosFormOfHostName(std::string_view host_name);
 std::optional<std::string> MatchDosPart(std::string_view part,
                                         const std::vector<std::string>& host_entries);
 
+// Two host entries of one folder that one DOS name stands for alike: their
+// names differ only in case ("USERS.BBS" beside "Users.Bbs"), so DOS would
+// see one file where the host keeps two. Host paths: `chosen` is the entry
+// the name resolves to (MatchDosPart's), `other` the first other one in
+// byte order.
+struct CaseTwins {
+  std::string chosen;
+  std::string other;
+};
+
 // The names in a host directory; empty when it cannot be read.
 using HostDirectoryLister = std::function<std::vector<std::string>(const std::string& host_dir)>;
 
@@ -67,10 +77,14 @@ using HostDirectoryLister = std::function<std::vector<std::string>(const std::st
 // matches; the first part that matches nothing, and every part after it,
 // keeps the spelling given (in UTF-8), which is the name a new file gets.
 // "." and ".." pass through unchanged. nullopt when the drive is not mapped.
+// With `twins`, it also gets the first part (from the left) that matches more
+// than one entry of its folder, or nullopt when none does; the folders are
+// listed once either way.
 std::optional<std::string> ResolveDosName(std::string_view dos_name,
                                           const std::string& working_directory,
                                           const Environment& environment,
-                                          const HostDirectoryLister& list_directory);
+                                          const HostDirectoryLister& list_directory,
+                                          std::optional<CaseTwins>* twins = nullptr);
 
 // `directory` + "/" + `name`, without doubling a "/" already there.
 std::string JoinHostPath(const std::string& directory, const std::string& name);

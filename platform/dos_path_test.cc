@@ -181,6 +181,52 @@ TEST_F(ResolveTest, ANewNameIsWrittenInUtf8) {
             "/home/bbs/work/" + pair + pair + pair + pair + "." + pair + kBlockUtf8);
 }
 
+TEST_F(ResolveTest, TwinsAreTheFirstPartThatNamesTwoEntriesOfItsFolder) {
+  env_.values["KAVEDIT_DRIVE_C"] = "/mnt/c";
+  tree_["/mnt/c"] = {"RA", "Tools", "tools"};
+  tree_["/mnt/c/RA"] = {"users.BBS", "USERS.BBS", "Users.bbs", "Menus", "LASTREAD.BBS"};
+  tree_["/mnt/c/tools"] = {"x.bbs"};
+  struct Case {
+    std::string name;
+    std::string host;
+    std::optional<CaseTwins> twins;
+  };
+  const Case cases[] = {
+      // The exact spelling is chosen, else the first in byte order; the
+      // other is the first other one in byte order.
+      {"C:\\RA\\USERS.BBS", "/mnt/c/RA/USERS.BBS",
+       CaseTwins{"/mnt/c/RA/USERS.BBS", "/mnt/c/RA/Users.bbs"}},
+      {"c:\\ra\\users.bbs", "/mnt/c/RA/USERS.BBS",
+       CaseTwins{"/mnt/c/RA/USERS.BBS", "/mnt/c/RA/Users.bbs"}},
+      {"C:\\RA\\LASTREAD.BBS", "/mnt/c/RA/LASTREAD.BBS", std::nullopt},
+      // A folder of two names: the first part that has twins is told.
+      {"C:\\TOOLS\\X.BBS", "/mnt/c/Tools/X.BBS", CaseTwins{"/mnt/c/Tools", "/mnt/c/tools"}},
+      // A new name has no twins.
+      {"C:\\RA\\NEW.BBS", "/mnt/c/RA/NEW.BBS", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<CaseTwins> twins = CaseTwins{"stale", "stale"};
+    listed_.clear();
+    EXPECT_EQ(ResolveDosName(
+                  c.name, "/home/bbs/work", env_,
+                  [this](const std::string& dir) {
+                    listed_.push_back(dir);
+                    auto it = tree_.find(dir);
+                    return it == tree_.end() ? std::vector<std::string>{} : it->second;
+                  },
+                  &twins),
+              c.host)
+        << c.name;
+    const size_t listings = listed_.size();
+    EXPECT_EQ(Resolve(c.name), c.host) << c.name;
+    EXPECT_EQ(listed_.size(), 2 * listings) << c.name << ": each folder listed once either way";
+    ASSERT_EQ(twins.has_value(), c.twins.has_value()) << c.name;
+    if (!twins) continue;
+    EXPECT_EQ(twins->chosen, c.twins->chosen) << c.name;
+    EXPECT_EQ(twins->other, c.twins->other) << c.name;
+  }
+}
+
 TEST(JoinHostPathTest, NoDoubledSlash) {
   EXPECT_EQ(JoinHostPath("/a", "b"), "/a/b");
   EXPECT_EQ(JoinHostPath("/a/", "b"), "/a/b");

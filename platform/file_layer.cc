@@ -41,6 +41,15 @@ bool IsOrdinaryFile(const std::string& host_path, struct stat* info) {
   return stat(host_path.c_str(), info) == 0 && S_ISREG(info->st_mode);
 }
 
+// A regular file, not followed through a link.
+bool IsRegularFileItself(const std::string& host_path, struct stat* info) {
+  return lstat(host_path.c_str(), info) == 0 && S_ISREG(info->st_mode);
+}
+
+bool HasNoWriteBit(const struct stat& info) {
+  return S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
 bool IsAccessRefusal(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
@@ -227,6 +236,38 @@ class BufferedSink : public ReplaceSink {
   }
 
  private:
+  static constexpr size_t kBlock = 65536;
+  int fd_;
+  const std::string& what_;
+  std::string buffer_;
+};
+
+// The bytes of a WriteOutputFile into a FIFO or a device, in blocks of 64
+// KB, each written whole (a pipe or a terminal may take a block in parts).
+class StreamSink : public ReplaceSink {
+ public:
+  StreamSink(int fd, const std::string& what) : fd_(fd), what_(what) { buffer_.reserve(kBlock); }
+  void Write(std::string_view bytes) override {
+    if (buffer_.size() + bytes.size() > kBlock) Flush();
+    if (bytes.size() >= kBlock) return WriteAll(bytes);
+    buffer_.append(bytes);
+  }
+  void Flush() {
+    WriteAll(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  void WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = write(fd_, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) FailRuntime(errno, what_);
+      if (written == 0) FailRuntime(kErrorWriteFailed, what_);
+      bytes.remove_prefix(static_cast<size_t>(written));
+    }
+  }
+
   static constexpr size_t kBlock = 65536;
   int fd_;
   const std::string& what_;
@@ -523,6 +564,42 @@ std::optional<std::string> FileLayer::Resolve(std::string_view dos_name) const {
   return ResolveDosName(dos_name, working_directory_, environment_, ListHostDirectory);
 }
 
+std::optional<CaseTwins> FileLayer::CaseTwinsOf(std::string_view dos_name) const {
+  std::optional<CaseTwins> twins;
+  ResolveDosName(dos_name, working_directory_, environment_, ListHostDirectory, &twins);
+  return twins;
+}
+
+std::string FileLayer::ResolveForWriting(std::string_view dos_name, const char* operation) const {
+  std::optional<CaseTwins> twins;
+  std::optional<std::string> host =
+      ResolveDosName(dos_name, working_directory_, environment_, ListHostDirectory, &twins);
+  if (!host) FailRuntime(ENOENT, What(operation, dos_name));
+  if (twins) FailRuntime(kErrorAccessDenied, What(operation, dos_name));
+  return *host;
+}
+
+int FileLayer::OpenInPlaceOrFail(std::string_view dos_name, const std::string& host_path,
+                                 int flags) const {
+  const std::string what = What("open", dos_name);
+  int error = 0;
+  const int fd = OpenHost(host_path, flags, &error);
+  struct stat info;
+  if (fd < 0) {
+    // The host's refusal of a read-only file is the refusal root gets too.
+    const bool read_only =
+        IsAccessRefusal(error) && stat(host_path.c_str(), &info) == 0 && HasNoWriteBit(info);
+    const bool link = error == ELOOP && (flags & O_NOFOLLOW) != 0;
+    FailRuntime(read_only || link ? kErrorAccessDenied : error, what);
+  }
+  const int looked = fstat(fd, &info) == 0 ? 0 : errno;
+  if (looked != 0 || HasNoWriteBit(info)) {
+    close(fd);
+    FailRuntime(looked != 0 ? looked : kErrorAccessDenied, what);
+  }
+  return fd;
+}
+
 std::string FileLayer::ResolveOrFail(std::string_view dos_name, const char* operation) const {
   std::optional<std::string> host = Resolve(dos_name);
   // An unmapped drive is as absent as a missing directory.
@@ -689,7 +766,7 @@ int FileLayer::OpenLockedAsNamed(std::string_view dos_name, const std::string& h
   // file nobody reads any more; a bounded number of such renames in a row.
   constexpr int kReopenLimit = 100;
   for (int attempt = 1;; ++attempt) {
-    FdGuard fd(OpenOrFail(dos_name, host, flags));
+    FdGuard fd(OpenInPlaceOrFail(dos_name, host, flags));
     *error = span == LockSpan::kToTheEnd ? LockWholeFile(fd.get(), host)
                                          : LockBytes(fd.get(), host, offset, size);
     if (*error != 0) return -1;
@@ -707,7 +784,7 @@ int FileLayer::OpenLockedAsNamed(std::string_view dos_name, const std::string& h
 }
 
 void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_view bytes) {
-  std::string host = ResolveOrFail(dos_name, "open");
+  std::string host = ResolveForWriting(dos_name, "open");
   std::string what = What("write", dos_name);
   if (offset < 0) FailRuntime(EINVAL, what);
   int lock_error = 0;
@@ -723,7 +800,7 @@ void FileLayer::WriteAt(std::string_view dos_name, int64_t offset, std::string_v
 bool FileLayer::WriteAtIfUnchanged(std::string_view dos_name, int64_t offset,
                                    std::string_view expected, std::string_view bytes,
                                    std::string* found) {
-  std::string host = ResolveOrFail(dos_name, "open");
+  std::string host = ResolveForWriting(dos_name, "open");
   std::string what = What("write", dos_name);
   if (offset < 0) FailRuntime(EINVAL, what);
   const size_t locked = std::max(expected.size(), bytes.size());
@@ -745,7 +822,7 @@ bool FileLayer::WriteAtIfUnchanged(std::string_view dos_name, int64_t offset,
 
 std::unique_ptr<RangeLock> FileLayer::TryLockRange(std::string_view dos_name, int64_t offset,
                                                    size_t size) {
-  std::string host = ResolveOrFail(dos_name, "open");
+  std::string host = ResolveForWriting(dos_name, "open");
   std::string what = What("write", dos_name);
   if (offset < 0) FailRuntime(EINVAL, what);
   int error = 0;
@@ -757,7 +834,7 @@ std::unique_ptr<RangeLock> FileLayer::TryLockRange(std::string_view dos_name, in
 
 int64_t FileLayer::AppendRecord(std::string_view dos_name, size_t record_size,
                                 std::string_view record) {
-  std::string host = ResolveOrFail(dos_name, "open");
+  std::string host = ResolveForWriting(dos_name, "open");
   std::string what = What("write", dos_name);
   if (record_size == 0) FailRuntime(EINVAL, what);
   int lock_error = 0;
@@ -781,15 +858,15 @@ void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) 
 void FileLayer::ReplaceStreamed(std::string_view dos_name,
                                 const std::function<void(ReplaceSink&)>& produce,
                                 NewFile new_file) {
-  std::string host = ResolveOrFail(dos_name, "create");
-  RefuseReadOnly(dos_name, host, "create");
+  std::string host = ResolveForWriting(dos_name, "create");
+  RefuseToReplace(dos_name, host, "create");
   ReplaceVia(dos_name, host, host + ".kav-tmp-", produce, new_file);
 }
 
 void FileLayer::RewriteUnderLock(std::string_view dos_name, std::string_view temporary_stem,
                                  const std::function<void(LockedSource&, ReplaceSink&)>& produce) {
-  std::string host = ResolveOrFail(dos_name, "open");
-  RefuseReadOnly(dos_name, host, "open");
+  std::string host = ResolveForWriting(dos_name, "open");
+  RefuseToReplace(dos_name, host, "open");
   // Another rebuild may rename its new file over this one while the lock
   // is awaited; the lock of the file it replaced keeps nobody out.
   constexpr int kReopenLimit = 100;
@@ -829,12 +906,47 @@ void FileLayer::RewriteUnderLock(std::string_view dos_name, std::string_view tem
   }
 }
 
-void FileLayer::RefuseReadOnly(std::string_view dos_name, const std::string& host,
-                               const char* operation) const {
+void FileLayer::RefuseToReplace(std::string_view dos_name, const std::string& host,
+                                const char* operation) const {
   struct stat info;
-  if (IsOrdinaryFile(host, &info) && (info.st_mode & 0222) == 0) {
+  if (lstat(host.c_str(), &info) != 0) return;  // nothing there (or no folder: the create says)
+  if (!S_ISREG(info.st_mode) || HasNoWriteBit(info)) {
     FailRuntime(kErrorAccessDenied, What(operation, dos_name));
   }
+}
+
+void FileLayer::WriteOutputFile(std::string_view dos_name,
+                                const std::function<void(ReplaceSink&)>& produce,
+                                NewFile new_file) {
+  std::string host = ResolveForWriting(dos_name, "create");
+  const std::string what_create = What("create", dos_name);
+  struct stat at_name, named;
+  const bool something = lstat(host.c_str(), &at_name) == 0;
+  auto is_stream = [](const struct stat& info) {
+    return S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
+  };
+  const bool link = something && S_ISLNK(at_name.st_mode);
+  if (!something || S_ISREG(at_name.st_mode)) {
+    return ReplaceStreamed(dos_name, produce, new_file);
+  }
+  if (!is_stream(at_name) && !(link && stat(host.c_str(), &named) == 0 && is_stream(named))) {
+    FailRuntime(kErrorAccessDenied, what_create);
+  }
+  int error = 0;
+  FdGuard fd(OpenHost(host, O_WRONLY | O_NOCTTY | (link ? 0 : O_NOFOLLOW), &error));
+  if (fd.get() < 0) FailRuntime(error, What("open", dos_name));
+  // What was opened is what was looked at, not a file put there meanwhile
+  // (opened without O_TRUNC, such a file is left as it was).
+  struct stat opened;
+  if (fstat(fd.get(), &opened) != 0 || !is_stream(opened)) {
+    FailRuntime(kErrorAccessDenied, what_create);
+  }
+  const std::string what_write = What("write", dos_name);
+  if (int fault = Fault(FileOp::kWrite, host)) FailRuntime(fault, what_write);
+  StreamSink sink(fd.get(), what_write);
+  produce(sink);
+  sink.Flush();
+  CloseOrFail(fd.Release(), dos_name, host);
 }
 
 void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
@@ -861,7 +973,7 @@ void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
 
   std::string what_write = What("write", dos_name);
   struct stat old_info;
-  if (IsOrdinaryFile(host, &old_info)) {
+  if (IsRegularFileItself(host, &old_info)) {
     TakeOverOwnerAndMode(fd.get(), old_info, what_write);
   } else if (new_file == NewFile::kOwnerOnly && fchmod(fd.get(), 0600) != 0) {
     FailRuntime(errno, what_write);
@@ -899,8 +1011,8 @@ void FileLayer::ReplaceVia(std::string_view dos_name, const std::string& host,
 }
 
 void FileLayer::ReserveRoom(std::string_view dos_name, int64_t end) {
-  std::string host = ResolveOrFail(dos_name, "open");
-  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
+  std::string host = ResolveForWriting(dos_name, "open");
+  FdGuard fd(OpenInPlaceOrFail(dos_name, host, O_WRONLY));
   std::string what = What("write", dos_name);
   if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
   struct stat info;
@@ -912,8 +1024,8 @@ void FileLayer::ReserveRoom(std::string_view dos_name, int64_t end) {
 }
 
 bool FileLayer::CutBack(std::string_view dos_name, int64_t size, int64_t expected_size) {
-  std::string host = ResolveOrFail(dos_name, "open");
-  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY));
+  std::string host = ResolveForWriting(dos_name, "open");
+  FdGuard fd(OpenInPlaceOrFail(dos_name, host, O_WRONLY));
   std::string what = What("write", dos_name);
   if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
   bool cut = false;
@@ -925,8 +1037,8 @@ bool FileLayer::CutBack(std::string_view dos_name, int64_t size, int64_t expecte
 }
 
 void FileLayer::Append(std::string_view dos_name, std::string_view bytes) {
-  std::string host = ResolveOrFail(dos_name, "open");
-  FdGuard fd(OpenOrFail(dos_name, host, O_WRONLY | O_APPEND));
+  std::string host = ResolveForWriting(dos_name, "open");
+  FdGuard fd(OpenInPlaceOrFail(dos_name, host, O_WRONLY | O_APPEND | O_NOFOLLOW));
   std::string what = What("write", dos_name);
   if (int error = Fault(FileOp::kWrite, host)) FailRuntime(error, what);
   WriteOnce(fd.get(), bytes, -1, what);
@@ -986,7 +1098,11 @@ std::vector<std::string> FileLayer::FindFiles(std::string_view dos_pattern) cons
 
 std::unique_ptr<RecordFile> FileLayer::OpenRecordFile(std::string_view dos_name,
                                                       size_t record_size) {
-  std::string host = ResolveOrFail(dos_name, "open");
+  std::optional<CaseTwins> twins;
+  const std::optional<std::string> resolved =
+      ResolveDosName(dos_name, working_directory_, environment_, ListHostDirectory, &twins);
+  if (!resolved) FailRuntime(ENOENT, What("open", dos_name));
+  std::string host = *resolved;
   int write_refusal = 0;
   int fd = OpenHost(host, O_RDWR, &write_refusal);
   // Read-only access is enough to look at the records; the refusal is
@@ -997,6 +1113,18 @@ std::unique_ptr<RecordFile> FileLayer::OpenRecordFile(std::string_view dos_name,
     FailRuntime(write_refusal, What("open", dos_name));
   } else {
     write_refusal = 0;
+  }
+  // A file without a write bit is read only, whoever runs the program, and
+  // so is a name that stands for two files.
+  struct stat info;
+  if (fstat(fd, &info) == 0 && HasNoWriteBit(info)) {
+    if (write_refusal == 0) {
+      close(fd);
+      fd = OpenOrFail(dos_name, host, O_RDONLY);
+    }
+    write_refusal = kErrorAccessDenied;
+  } else if (write_refusal == 0 && twins) {
+    write_refusal = kErrorAccessDenied;
   }
   return std::make_unique<HostRecordFile>(*this, fd, std::move(host), std::string(dos_name),
                                           record_size, write_refusal, false);

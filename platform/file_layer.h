@@ -27,8 +27,25 @@
 // gets the umask's. A file without any write permission bit is not
 // replaced, whoever runs the program (DOS cannot erase a read-only file):
 // run-time error 5 (kErrorAccessDenied) at the replace's first step, the
-// file unchanged. Record writes go in place (the board may have the file
-// open).
+// file unchanged. Only a regular file is replaced: a symbolic link at the
+// name is not followed (whatever it points at, the link is no file of the
+// board's), and a FIFO, a device, a folder or a socket there is neither
+// written nor replaced: error 5 at the first step, nothing changed. (A
+// program's output named by its user is another matter: WriteOutputFile.)
+// Record writes go in place (the board may have the file open); a file
+// without any write permission bit is refused them too (error 5, whoever
+// runs the program; the file is still read). Append, the activity log's
+// way in, follows no link either.
+//
+// Two entries of a folder whose names differ only in case ("USERS.BBS"
+// beside "Users.Bbs") are one file to DOS and two to the host: a write
+// through a name with a part that names such twins would go into one of
+// them unseen, so every operation that writes (WriteAt, WriteAtIfUnchanged,
+// TryLockRange, the replaces, WriteOutputFile, Append, a RecordFile's
+// Write and TryLock) refuses it with error 5 before any step; reading is
+// left alone, and so are the markers (CreateIfMissing, Erase), which never
+// write a byte. CaseTwinsOf names the two files (the run-time error note
+// does, and kavuser's check).
 //
 // Sharing with a running board: every record write (RecordFile::Write,
 // WriteAt) holds a POSIX record lock (fcntl, F_WRLCK) on exactly the bytes
@@ -54,8 +71,9 @@
 // ReplaceStreamed kCreate, kWrite (once, however many blocks), kFlush,
 // kClose, kRename, then kFlush once more with the folder's host path;
 // RewriteUnderLock kOpen, kLock (once per try), kRead, then the steps of
-// ReplaceStreamed; CreateIfMissing kCreate, kClose (kCreate alone when a
-// file is there); Erase kErase; OpenRecordFile kOpen (once more when it
+// ReplaceStreamed; WriteOutputFile into a FIFO or a device kOpen, kWrite
+// (once), kClose, else the steps of ReplaceStreamed; CreateIfMissing
+// kCreate, kClose (kCreate alone when a file is there); Erase kErase; OpenRecordFile kOpen (once more when it
 // falls back to reading only); OpenForReading kOpen; RecordFile
 // Read/ReadBytes/ReadBytesInto/ReadBytesTo kRead, Write kLock, kWrite, Append
 // and TakeBackAppend kWrite; TryLockRange kOpen, kLock; TryLock kLock;
@@ -82,6 +100,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dos_path.h"
 
 namespace kav {
 
@@ -195,6 +215,9 @@ class FileLayer {
 
   // The host path a DOS name stands for, or nullopt when its drive is not mapped.
   std::optional<std::string> Resolve(std::string_view dos_name) const;
+  // The first pair of host entries the name stands for alike (see the file
+  // comment), or nullopt when each part names one entry at most.
+  std::optional<CaseTwins> CaseTwinsOf(std::string_view dos_name) const;
 
   // True for an ordinary file (not a directory). An empty name, or one with
   // "*" or "?", never exists.
@@ -293,7 +316,19 @@ class FileLayer {
   // long now (the taking back of a write that extended it to there, with
   // nothing after it); true when cut. Steps: kOpen, kWrite, kClose.
   bool CutBack(std::string_view dos_name, int64_t size, int64_t expected_size);
-  // Appends to an existing file; a missing file is run-time error 2.
+  // Writes a program's output into the file its user named (kavuser's
+  // export --output): a FIFO or a character device at the name, or the one
+  // a symbolic link there names (/dev/stdout, /dev/null), is opened as it is
+  // (never created, truncated or replaced) and the bytes are written into
+  // it as `produce` hands them over; a regular file or nothing at the name
+  // is replaced as ReplaceStreamed replaces. A link that names a regular
+  // file is refused (error 5 at create, nothing written: the link's owner
+  // may not be the file's), as is anything else (a folder, a socket, a
+  // block device).
+  void WriteOutputFile(std::string_view dos_name, const std::function<void(ReplaceSink&)>& produce,
+                       NewFile new_file = NewFile::kUmask);
+  // Appends to an existing file; a missing file is run-time error 2, a link
+  // at the name (not followed) or a file without any write bit error 5.
   void Append(std::string_view dos_name, std::string_view bytes);
   // Creates an empty file when nothing is at the name (a marker file);
   // whatever is there already, a file or a link, is left as it is.
@@ -331,9 +366,17 @@ class FileLayer {
   int OpenHost(const std::string& host_path, int flags, int* error) const;
   int OpenOrFail(std::string_view dos_name, const std::string& host_path, int flags) const;
   void CloseOrFail(int fd, std::string_view dos_name, const std::string& host_path) const;
-  // Refuses to replace a file without any write permission bit.
-  void RefuseReadOnly(std::string_view dos_name, const std::string& host,
-                      const char* operation) const;
+  // Refuses to replace anything but a regular file with a write
+  // permission bit (a link, a FIFO, a device, a read-only file).
+  void RefuseToReplace(std::string_view dos_name, const std::string& host,
+                       const char* operation) const;
+  // ResolveOrFail for an operation that writes: names with case twins are
+  // refused.
+  std::string ResolveForWriting(std::string_view dos_name, const char* operation) const;
+  // Opens an existing file to write it in place: a file without any write
+  // permission bit is refused (error 5 at open) whoever runs the program,
+  // and with O_NOFOLLOW in `flags` a link too.
+  int OpenInPlaceOrFail(std::string_view dos_name, const std::string& host_path, int flags) const;
   // Writes the produced bytes to a new file named `temp_prefix` + the
   // process id (+ a count), flushes it and renames it over `host`.
   void ReplaceVia(std::string_view dos_name, const std::string& host,

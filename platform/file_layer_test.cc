@@ -160,6 +160,8 @@ TEST_F(FileLayerTest, ReplaceKeepsTheSpellingOwnerGroupAndPermissionsAndLeavesNo
   };
   for (const Case& c : cases) {
     for (mode_t mode : {0640, 0604, 02660, 0200}) {
+      // A file its owner may only write is read again by root alone.
+      if (mode == 0200 && !root) continue;
       SCOPED_TRACE(::testing::Message() << c.what << ", mode " << std::oct << mode);
       const std::string path = root_ + "/work/Kav-Edit.cfg";
       Put("work/Kav-Edit.cfg", "old contents that are longer");
@@ -359,8 +361,13 @@ TEST_F(FileLayerTest, ARewriteReadsTheOldFileUnderALockOnAllOfIt) {
 }
 
 TEST_F(FileLayerTest, AReplaceTheHostRefusesIsReportedAndCleanedUp) {
-  // A directory where the file should be: the rename cannot put a file there.
-  std::filesystem::create_directories(root_ + "/work/USERS.BBS/inside");
+  // A directory put where the file should be after the replace looked (one
+  // there before is refused at once): the rename cannot put a file there.
+  files_->set_fault_hook([&](FileOp op, const std::string&) {
+    if (op == FileOp::kRename)
+      std::filesystem::create_directories(root_ + "/work/USERS.BBS/inside");
+    return 0;
+  });
   int code = 0;
   std::string report = EndingOf([&] { files_->ReplaceWhole("USERS.BBS", "x"); }, &code);
   EXPECT_EQ(report, "Runtime error " + std::to_string(code) + " at rename USERS.BBS");
@@ -681,13 +688,16 @@ TEST_F(FileLayerTest, AFileSizeLimitRefusesTheRoomAndTheAppendBeforeAByteIsWritt
 }
 
 TEST_F(FileLayerTest, RecordFileOnAReadOnlyHostFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes to any file";
+  // Refused as DOS refuses a read-only file, whoever runs the program (root
+  // may write to any file).
   Put("work/USERS.BBS", "AAAA");
   chmod((root_ + "/work/USERS.BBS").c_str(), 0444);
   std::unique_ptr<RecordFile> users = files_->OpenRecordFile("USERS.BBS", 4);
   EXPECT_EQ(users->Read(0), "AAAA");
+  EXPECT_EQ(testing::OpenModesOf(root_ + "/work/USERS.BBS"), std::vector<int>{O_RDONLY});
   EXPECT_EQ(EndingOf([&] { users->Write(0, "xxxx"); }),
-            "Runtime error " + std::to_string(EACCES) + " at write USERS.BBS");
+            "Runtime error " + std::to_string(kErrorAccessDenied) + " at write USERS.BBS");
+  EXPECT_EQ(Get("work/USERS.BBS"), "AAAA");
 }
 
 TEST_F(FileLayerTest, AFileOpenedForReadingIsNeverOpenForWriting) {

@@ -30,6 +30,15 @@ bool IsReadOnlyFile(const std::string& host_path) {
   return stat(host_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
 }
 
+const char* KindName(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
 }  // namespace
 
 std::string WhyMissing(const FileLayer& files, const Environment& environment,
@@ -123,11 +132,33 @@ std::string ExplainFileFailure(const FileLayer& files, const Environment& enviro
     const std::string why = WhyMissing(files, environment, dos_name);
     return why.empty() ? where + ": " + std::strerror(error) + ".\n" : why + "\n";
   }
+  if (error == kErrorAccessDenied && operation != "read" && operation != "close") {
+    if (const std::optional<CaseTwins> twins = files.CaseTwinsOf(dos_name)) {
+      const bool folders = twins->chosen != *host;
+      return std::string(dos_name) +
+             (folders ? " is in a folder that stands for two folders on this machine, "
+                      : " stands for two files on this machine, ") +
+             Shown(twins->chosen) + " and " + Shown(twins->other) +
+             ", whose names differ only in case: nothing is written to either. Rename or "
+             "remove the one the board does not use.\n";
+    }
+    struct stat info;
+    if (lstat(host->c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      return where +
+             ": a symbolic link, which is not followed to write a file (whoever may write "
+             "its folder could point it anywhere). Name the file itself.\n";
+    }
+    if (lstat(host->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      return where + ": " + KindName(info.st_mode) +
+             ", not a regular file, which is never replaced.\n";
+    }
+  }
   if (error == kErrorAccessDenied && IsReadOnlyFile(*host)) {
-    return where +
-           ": it is read-only (it has no write permission bit), and a read-only file "
-           "is not replaced. Give it a write permission bit to let the program replace "
-           "it.\n";
+    const bool replace = operation == "create";
+    return where + ": it is read-only (it has no write permission bit), and a read-only file " +
+           "is not " + (replace ? "replaced" : "written") +
+           ". Give it a write permission bit to let the program " +
+           (replace ? "replace" : "write") + " it.\n";
   }
   std::string text = where + ": " + std::strerror(error) + ".";
   if (error == EACCES || error == EPERM || error == EROFS) {

@@ -1,6 +1,8 @@
 #include "platform/file_trouble.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -69,6 +71,11 @@ TEST_F(FileTroubleTest, SaysWhichDriveFolderOrFileIsMissing) {
 
 TEST_F(FileTroubleTest, ExplainsARunTimeErrorOfTheFileLayer) {
   std::ofstream(root_ + "/cdrive/RA/Main.mnu") << "menu";
+  std::ofstream(root_ + "/work/USERS.BBS") << "one";
+  std::ofstream(root_ + "/work/Users.bbs") << "another";
+  ASSERT_EQ(symlink("/tmp/elsewhere", (root_ + "/work/KAVED.LOG").c_str()), 0);
+  ASSERT_EQ(mkfifo((root_ + "/work/OUT.PIPE").c_str(), 0600), 0);
+  std::filesystem::create_directories(root_ + "/cdrive/RA/text");
   std::filesystem::permissions(
       root_ + "/cdrive/RA/Main.mnu",
       std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
@@ -93,6 +100,32 @@ TEST_F(FileTroubleTest, ExplainsARunTimeErrorOfTheFileLayer) {
            "/cdrive/RA/Main.mnu on this machine: it is read-only (it has no write "
            "permission bit), and a read-only file is not replaced. Give it a write permission bit "
            "to let the program replace it.\n"},
+      {"Runtime error 5 at open C:\\RA\\MAIN.MNU",
+       "C:\\RA\\MAIN.MNU is " + root_ +
+           "/cdrive/RA/Main.mnu on this machine: it is read-only (it has no write "
+           "permission bit), and a read-only file is not written. Give it a write permission bit "
+           "to let the program write it.\n"},
+      {"Runtime error 5 at write users.bbs",
+       "users.bbs stands for two files on this machine, " + root_ + "/work/USERS.BBS and " + root_ +
+           "/work/Users.bbs, whose names differ only in case: nothing is written to "
+           "either. Rename or remove the one the board does not use.\n"},
+      {"Runtime error 5 at create C:\\RA\\TEXT\\NEW.ASC",
+       "C:\\RA\\TEXT\\NEW.ASC is in a folder that stands for two folders on this machine, " +
+           root_ + "/cdrive/RA/Text and " + root_ +
+           "/cdrive/RA/text, whose names differ only in case: nothing is written to either. "
+           "Rename or remove the one the board does not use.\n"},
+      {"Runtime error 5 at open KAVED.LOG",
+       "KAVED.LOG is " + root_ +
+           "/work/KAVED.LOG on this machine: a symbolic link, which is not followed to write a "
+           "file (whoever may write its folder could point it anywhere). Name the file itself.\n"},
+      {"Runtime error 5 at create OUT.PIPE",
+       "OUT.PIPE is " + root_ +
+           "/work/OUT.PIPE on this machine: a FIFO, not a regular file, which is never "
+           "replaced.\n"},
+      {"Runtime error 5 at create C:\\RA",
+       "C:\\RA is " + root_ +
+           "/cdrive/RA on this machine: a folder, not a regular file, which is never "
+           "replaced.\n"},
       {"Runtime error 5 at read C:\\RA\\USERS.BBS",
        "C:\\RA\\USERS.BBS is " + root_ +
            "/cdrive/RA/Users.bbs on this machine: " + std::strerror(EIO) + ".\n"},

@@ -807,9 +807,10 @@ class Kavuser {
       return 0;
     }
     // The records' raw bytes carry any password the board keeps as text:
-    // a new export file is for its owner's eyes only.
+    // a new export file is for its owner's eyes only. A pipe or a device
+    // named (/dev/stdout) is written into, never replaced.
     const std::string file = DosNameOfHostPath(io_, *options_.output, "--output");
-    platform_.files.ReplaceStreamed(
+    platform_.files.WriteOutputFile(
         file,
         [&](ReplaceSink& sink) {
           Output to_file(sink);
@@ -944,6 +945,23 @@ class Kavuser {
       index_problem = true;
       out_.Line(line);
     };
+    // A file of the board's beside another whose name differs only in case
+    // (or in a folder so beside another): no program of the toolkit writes it.
+    std::vector<std::string> twins_told;
+    for (const std::string& name :
+         {board_.users_path + kUsersFileName, board_.users_path + kUsersIndexFileName,
+          board_.users_path + kLastReadFileName, board_.users_path + kUsersXiFileName,
+          board_.main_path + kUsersOnlineFileName, std::string(kActivityLogName)}) {
+      const std::optional<CaseTwins> twins = platform_.files.CaseTwinsOf(name);
+      if (!twins ||
+          std::find(twins_told.begin(), twins_told.end(), twins->other) != twins_told.end()) {
+        continue;
+      }
+      twins_told.push_back(twins->other);
+      problem(ShownArgument(twins->chosen) + " and " + ShownArgument(twins->other) +
+              ": names that differ only in case, one name to the board: nothing is written "
+              "to either (rename or remove the one the board does not use)");
+    }
     const int64_t size = users_.SizeInBytes();
     const int64_t count = size / kRecordSize;
     if (size % kRecordSize != 0) {

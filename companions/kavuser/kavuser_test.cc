@@ -791,9 +791,95 @@ TEST_F(KavuserTest, TheBuiltProgramGivesItsExitCodesAndItsOutput) {
   chmod(board_.Path(kUsersFile).c_str(), 0444);
   run = RunBuilt(system, drive_c, {"set", "1", "Security=1"});
   chmod(board_.Path(kUsersFile).c_str(), 0644);
-  if (geteuid() != 0) {
-    EXPECT_EQ(run.code, EACCES);
-    EXPECT_EQ(run.err.rfind("Runtime error 13 at write C:\\RA\\USERS.BBS", 0), 0u) << run.err;
+  // Refused alike whoever runs it, root too, and the record is as it was.
+  EXPECT_EQ(run.code, 5);
+  EXPECT_EQ(run.err, "Runtime error 5 at write C:\\RA\\USERS.BBS\nC:\\RA\\USERS.BBS is " +
+                         board_.Path(kUsersFile) +
+                         " on this machine: it is read-only (it has no write permission bit), "
+                         "and a read-only file is not written. Give it a write permission bit to "
+                         "let the program write it.\n");
+  EXPECT_EQ(board_.Read(kUsersFile), EncodeUsers(users_));
+}
+
+// A copy of USERS.BBS whose name differs only in case, as a restore from
+// another machine leaves it: no command writes either file, the report
+// names both, and the check tells of them.
+TEST_F(KavuserTest, NothingIsWrittenBesideAFileOfTheSameNameInAnotherCase) {
+  const std::string system = board_.Path("system");
+  const std::string drive_c = board_.Path("drive_c");
+  std::vector<UserRecord> copy = users_;
+  copy[1].Security = 77;
+  board_.Write("drive_c/RA/Users.Bbs", EncodeUsers(copy));
+  board_.Write("drive_c/RA/LASTREAD.BBS", std::string(400 * 4, 'L'));
+  const std::vector<std::string> files = {kUsersFile, "drive_c/RA/Users.Bbs", kIndexFile,
+                                          "drive_c/RA/LASTREAD.BBS", kLogFile};
+  std::vector<std::string> before;
+  for (const std::string& file : files) before.push_back(board_.Read(file));
+  const std::string note = "C:\\RA\\USERS.BBS stands for two files on this machine, " +
+                           board_.Path(kUsersFile) + " and " + board_.Path("drive_c/RA/Users.Bbs") +
+                           ", whose names differ only in case: nothing is written to either. "
+                           "Rename or remove the one the board does not use.\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"set", "1", "Security=12"}, "Runtime error 5 at write C:\\RA\\USERS.BBS\n" + note},
+      {{"add", "New Guy"}, "Runtime error 5 at open C:\\RA\\USERS.BBS\n" + note},
+      {{"passwd", "1"}, "Runtime error 5 at write C:\\RA\\USERS.BBS\n" + note},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const ProgramRun run = RunBuilt(system, drive_c, c.arguments, "hunter2\n");
+    EXPECT_EQ(run.code, 5);
+    EXPECT_EQ(run.err, c.err);
+    for (size_t i = 0; i < files.size(); ++i)
+      EXPECT_EQ(board_.Read(files[i]), before[i]) << files[i];
+  }
+  const ProgramRun check = RunBuilt(system, drive_c, {"check"});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_EQ(check.out, board_.Path(kUsersFile) + " and " + board_.Path("drive_c/RA/Users.Bbs") +
+                           ": names that differ only in case, one name to the board: nothing is "
+                           "written to either (rename or remove the one the board does not use)\n");
+  // Reading goes on: the exact spelling is read.
+  const ProgramRun show = RunBuilt(system, drive_c, {"show", "1"});
+  EXPECT_EQ(show.code, 0);
+  EXPECT_NE(show.out.find("Security: 10\n"), std::string::npos) << show.out;
+}
+
+// A user file without a write bit: whoever runs kavuser (root too), no
+// command writes any file of the board, however far it got.
+TEST_F(KavuserTest, AReadOnlyUserFileStopsEveryChangeBeforeItsFirstByte) {
+  board_.Write("drive_c/RA/LASTREAD.BBS", std::string(400 * 4, 'L'));
+  board_.Write("drive_c/RA/USERSXI.BBS", std::string(kUsersXiRecordSize * 4, 'X'));
+  const std::vector<std::string> files = {kUsersFile, kIndexFile, "drive_c/RA/LASTREAD.BBS",
+                                          "drive_c/RA/USERSXI.BBS", kLogFile};
+  struct Case {
+    std::string read_only;
+    std::vector<std::string> arguments;
+    std::string report;
+  };
+  const Case cases[] = {
+      {kUsersFile, {"set", "1", "Security=12"}, "Runtime error 5 at write C:\\RA\\USERS.BBS"},
+      {kUsersFile, {"add", "New Guy"}, "Runtime error 5 at open C:\\RA\\USERS.BBS"},
+      {kIndexFile, {"set", "1", "Name=Ann Other"}, "Runtime error 5 at open C:\\RA\\USERSIDX.BBS"},
+      {kIndexFile, {"add", "New Guy"}, "Runtime error 5 at open C:\\RA\\USERSIDX.BBS"},
+      {"drive_c/RA/LASTREAD.BBS",
+       {"add", "New Guy"},
+       "Runtime error 5 at open C:\\RA\\LASTREAD.BBS"},
+      {"drive_c/RA/USERSXI.BBS", {"add", "New Guy"}, "Runtime error 5 at open C:\\RA\\USERSXI.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read_only + " " + c.arguments[0]);
+    std::vector<std::string> before;
+    for (const std::string& file : files) before.push_back(board_.Read(file));
+    ASSERT_EQ(chmod(board_.Path(c.read_only).c_str(), 0444), 0);
+    const Result result = Run(c.arguments);
+    ASSERT_EQ(chmod(board_.Path(c.read_only).c_str(), 0644), 0);
+    EXPECT_EQ(result.code, 5);
+    EXPECT_EQ(result.report, c.report);
+    for (size_t i = 0; i < files.size(); ++i)
+      EXPECT_EQ(board_.Read(files[i]), before[i]) << files[i];
   }
 }
 
