@@ -7,10 +7,10 @@
 
 #include "core/board_context.h"
 #include "core/kav_edit.h"
+#include "core/testing/program_run.h"
 #include "records/board_records.h"
 #include "records/menu_record.h"
 #include "terminal/terminal.h"
-#include "core/testing/program_run.h"
 #include "testing/record_images.h"
 #include "testing/session.h"
 
@@ -217,8 +217,9 @@ TEST_F(DoorSessionTest, TheLocalIdleSettingRulesARunAtTheConsoleAndNeverADoor) {
     int idle_seconds;  // at the main menu, then Q
     bool ended;        // by inactivity, before the Q
   } cases[] = {
-      {nullptr, false, 50, false}, {nullptr, false, 121, true}, {"0", false, 36'000, false},
-      {"5", false, 299, false},    {"5", false, 361, true},     {"x", false, 121, true},
+      {nullptr, false, 50, false}, {nullptr, false, 36'000, false}, {"0", false, 36'000, false},
+      {"1", false, 50, false},     {"1", false, 121, true},         {"5", false, 299, false},
+      {"5", false, 361, true},     {"x", false, 36'000, false},     {nullptr, true, 121, true},
       {"0", true, 121, true},      {"60", true, 121, true},
   };
   for (const Case& c : cases) {
@@ -269,6 +270,31 @@ TEST_F(DoorSessionTest, HangUpOnAModemThatKeepsTheCarrierGivesUpAfterThreeAttemp
   const std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
   ASSERT_EQ(log.size(), 5u) << "one log line for the hang-up";
   EXPECT_EQ(log[4].substr(5), " : Ended: hang-up");
+}
+
+TEST_F(DoorSessionTest, HangUpOnALineWithoutAModemClosesItAtOnce) {
+  board_.WriteDoorFile(DoorFile("COM1", "19200"));
+  Session session(board_);
+  session.link().set_modem(false);
+  size_t sent_before = 0;
+  size_t sleeps_before = 0;
+  session.script()
+      .Caller("\r")
+      .Then([&] {
+        sent_before = session.link().sent().size();
+        sleeps_before = session.clock().sleeps().size();
+        EXPECT_FALSE(session.link().closed());
+      })
+      .AltH();
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  EXPECT_TRUE(session.link().closed());
+  EXPECT_EQ(session.link().sent().size(), sent_before) << "no modem command to the caller";
+  EXPECT_TRUE(session.link().dtr_changes().empty());
+  EXPECT_EQ(session.clock().sleeps().size(), sleeps_before) << "no wait";
+  EXPECT_EQ(RowAt(session.local(), 1), "");
+  const std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().substr(5), " : Ended: hang-up");
 }
 
 TEST_F(DoorSessionTest, CallerWithoutAnsiIsAskedAndEitherSideAnswers) {

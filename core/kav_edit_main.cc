@@ -21,8 +21,8 @@ std::string HelpText() {
       "                              (unset: /dev/ttyS<n-1>)\n"
       "  KAVEDIT_CALLER_CHARSET      utf-8: the caller's terminal speaks UTF-8\n"
       "                              (unset: CP437, as the board's terminals)\n"
-      "  KAVEDIT_LOCAL_IDLE_MINUTES  minutes without a key before a /L run ends; 0: never\n"
-      "                              (unset: the board's rule, one to two minutes)\n";
+      "  KAVEDIT_LOCAL_IDLE_MINUTES  minutes without a key before a /L or /C run ends\n"
+      "                              (unset or 0: never; a door keeps the board's rule)\n";
   text += "\nSee the manual page: man kav-edit\n";
   return text;
 }

@@ -66,6 +66,7 @@ class HostSerialPort : public SerialPort {
   int CarrierLookMs() const override { return modem_lines_ ? kCarrierLookMs : -1; }
 
   bool has_modem_lines() const { return modem_lines_; }
+  bool HasModem() const override { return modem_lines_; }
 
   static constexpr int kCarrierLookMs = 250;
   // Makes PollFd() turn readable every kCarrierLookMs as well. Open() does

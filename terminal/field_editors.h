@@ -27,7 +27,8 @@
 //
 // Never taken into a text, by any editor: Escape, the code 0, and the
 // console's extended keys (Alt and cursor keys). An Alt key inside an
-// editor is not a hot key: no chat, shell or hang-up from a field.
+// editor is not a hot key (no chat or shell from a field), but for the
+// sysop's Alt-H in the door form: it hangs up there as at every prompt.
 //
 // Carrier loss and inactivity end the run (ProgramEnding, exit code 0) from
 // inside the wait; the text being edited is lost.

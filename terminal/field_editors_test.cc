@@ -343,10 +343,10 @@ TEST(InputTextTest, KeysFromBothSides) {
                     10,
                     "",
                     "",
-                    {X(kScanCursorUp), L("x"), X(kScanAltC), X(kScanAltJ), X(kScanAltH), C("y\r")},
+                    {X(kScanCursorUp), L("x"), X(kScanAltC), X(kScanAltJ), C("y\r")},
                     "xy",
                     "Value: xy",
-                    4},
+                    3},
                    {"blanks and punctuation are characters",
                     20,
                     "",
@@ -357,6 +357,63 @@ TEST(InputTextTest, KeysFromBothSides) {
                     0},
                },
                ' ');
+}
+
+// The sysop's Alt-H while the caller types: every editor's door form hangs
+// up at once (what the caller types after it is never taken); at the
+// console it is a key of no editor.
+TEST(FieldEditorsTest, TheSysopsAltHHangsUpInEveryDoorEditorWhileTheCallerTypes) {
+  enum class Editor { kDate, kTime, kText, kField, kLong, kLine };
+  const struct Case {
+    const char* name;
+    Editor editor;
+    std::string local_result;
+  } cases[] = {
+      {"date", Editor::kDate, "12-34"},        {"time", Editor::kTime, "12:34"},
+      {"short answer", Editor::kText, "1234"}, {"field", Editor::kField, "1234"},
+      {"menu text", Editor::kLong, "1234"},    {"line", Editor::kLine, "1234"},
+  };
+  for (const Case& c : cases) {
+    for (Form form : {Form::kDoor, Form::kLocal}) {
+      const std::string where = std::string(c.name) + " (" + Name(form) + ")";
+      Rig rig(form);
+      rig.terminal.GotoBoth(1, 10);
+      rig.Feed({C("12"), X(kScanAltH), C("34\r")});
+      std::string result;
+      const int ending = EndingOf([&] {
+        const uint16_t port = rig.terminal.state().port;
+        switch (c.editor) {
+          case Editor::kDate:
+            result = rig.editors.InputDate(port, true, "");
+            break;
+          case Editor::kTime:
+            result = rig.editors.InputTime(port, true, "", ErasedCells::kFill);
+            break;
+          case Editor::kText:
+            result = rig.editors.InputText(10);
+            break;
+          case Editor::kField:
+            result = rig.editors.InputField(10, "", "");
+            break;
+          case Editor::kLong:
+            result = rig.editors.InputLong(100, "");
+            break;
+          case Editor::kLine:
+            result = rig.editors.InputLine(10, "", "");
+            break;
+        }
+      });
+      if (form == Form::kDoor) {
+        EXPECT_EQ(ending, 0) << where << ": the run ends";
+        EXPECT_EQ(rig.session.link().dtr_changes(), (std::vector<bool>{false, true})) << where;
+        EXPECT_FALSE(rig.session.script().done()) << where << ": the caller's 34 is not taken";
+        EXPECT_EQ(RowAt(rig.session.local(), 10), "") << where << ": the local screen is cleared";
+      } else {
+        EXPECT_EQ(ending, -1) << where << ": the edit goes on";
+        EXPECT_EQ(result, c.local_result) << where;
+      }
+    }
+  }
 }
 
 TEST(InputTextTest, TheCallersNulIsNeverTaken) {

@@ -122,6 +122,7 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
     if (pass.local) {
       if (policy.keys_reset_idle) ResetIdle();
       if (pass.local->extended && policy.hot_keys) HandleExtendedKey(pass.local->code);
+      if (pass.local->extended && pass.local->code == kScanAltH && caller) HangUpAndExit();
     }
     if (caller && link_.CharReady(port)) {
       if (policy.keys_reset_idle) ResetIdle();

@@ -132,7 +132,14 @@ uint8_t SerialLink::ReadChar(uint16_t port) {
 }
 
 bool SerialLink::HangUp(uint16_t port) {
-  if (For(port) == nullptr) return true;
+  SerialPort* line = For(port);
+  if (line == nullptr) return true;
+  if (!line->HasModem()) {
+    // Its other side sees the hang-up once no one holds this side open.
+    port_.reset();
+    ready_.reset();
+    return true;
+  }
   SetDtr(port, false);
   clock_.Sleep(600);
   SetDtr(port, true);

@@ -73,8 +73,11 @@ class SerialLink {
   // The next key from the caller (CP437; CR for Enter); waits for the line
   // when none is ready.
   uint8_t ReadChar(uint16_t port);
-  // Drops DTR, then tries the modem's escape and hang-up command up to three
-  // times while the carrier stays; true when the carrier is gone.
+  // On a line with a modem: drops DTR, then tries the modem's escape and
+  // hang-up command up to three times while the carrier stays. A line
+  // without one (a pseudo-terminal: a telnet or ssh bridge, a Linux board)
+  // is closed at once, and the link has no line from then on. True when the
+  // carrier is gone.
   bool HangUp(uint16_t port);
 
   // The FOSSIL line-control byte for the given settings.

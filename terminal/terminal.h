@@ -66,7 +66,9 @@ struct InputPolicy {
   // Characters from the caller are taken (door mode only).
   bool take_caller = false;
   // The sysop's Alt-C, Alt-H and Alt-J are carried out; the pass then
-  // reports the extended key as taken.
+  // reports the extended key as taken. Whatever this says, Alt-H hangs up in
+  // every wait that takes the caller's keys (a field, a pause, a chat): a
+  // caller typing at a prompt never keeps the sysop from hanging up.
   bool hot_keys = false;
 };
 
@@ -132,8 +134,9 @@ class Terminal : private RoomWait {
   // Ends the run on the second change of the clock's minute since the last
   // key (the local rule's count once UseLocalIdleRule was called).
   void CheckIdle();
-  // The run is at the sysop's console (/L): KAVEDIT_LOCAL_IDLE_MINUTES, when
-  // set, replaces the board's idle rule.
+  // The run is at the sysop's console (/L, /C): the board's idle rule gives
+  // way to the console's own (terminal/local_idle.h: never, unless
+  // KAVEDIT_LOCAL_IDLE_MINUTES names the minutes).
   void UseLocalIdleRule() { idle_limit_ = IdleMinuteChanges(local_idle_minutes_); }
   // The inactivity ending: "Inactivity Timeout - Returning To BBS", exit 0.
   [[noreturn]] void EndForInactivity();
