@@ -27,6 +27,7 @@ namespace {
 // The main of every program; `use` says whether it takes the terminal over.
 int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
                const std::vector<std::string>& erased_on_signal, HostPlatform::TerminalUse use) {
+  // A door's terminal may be the caller's line (TerminalNeed::kDoor).
   const char* name = about.name.c_str();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (std::optional<AboutAnswer> answer = AnswerAboutRequest(about, arguments)) {
@@ -35,10 +36,19 @@ int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgr
     if (std::fflush(out) != 0 && answer->exit_code == 0) return 1;
     return answer->exit_code;
   }
+  const TerminalNeed need =
+      about.terminal_need ? about.terminal_need(arguments) : TerminalNeed::kConsole;
+  if (use == HostPlatform::TerminalUse::kTakeOver && need == TerminalNeed::kDoor) {
+    use = HostPlatform::TerminalUse::kDoor;
+  }
   int exit_code = 0;
   std::string report;
   try {
     HostPlatform host(use);
+    if (use == HostPlatform::TerminalUse::kTakeOver && !host.has_console()) {
+      std::fprintf(stderr, "%s\n", NoTerminalReport(name).c_str());
+      return kNoTerminalExit;
+    }
     for (const std::string& dos_name : erased_on_signal) host.EraseOnSignalEnding(dos_name);
     exit_code = run(host.platform(), arguments, &report);
     if (report.find('\n') == std::string::npos) {

@@ -62,4 +62,11 @@ int RunProgram(Platform& platform, const std::function<void()>& body, std::strin
   return 0;
 }
 
+std::string NoTerminalReport(const std::string& name) {
+  return name +
+         ": needs a terminal to show its screen on and take the sysop's keys, and standard input "
+         "and output are not one that it can drive (a pipe, a file or /dev/null); run it at a "
+         "terminal";
+}
+
 }  // namespace kav
