@@ -36,7 +36,10 @@ std::string WatchDrawing(const std::optional<Screen>& before, const Screen& scre
     if (!changed) continue;
     out += "\x1B[" + std::to_string(row) + ";1H";
     int last_attr = -1;
-    for (int column = 1; column <= Screen::kColumns; ++column) {
+    // The last cell of the last row is left out: a terminal that wraps at
+    // once (as the DOS screen did) would scroll the whole picture up.
+    const int columns = row == Screen::kRows ? Screen::kColumns - 1 : Screen::kColumns;
+    for (int column = 1; column <= columns; ++column) {
       const Cell& cell = screen.At(row, column);
       if (cell.attr != last_attr) {
         AppendColours(out, cell.attr);

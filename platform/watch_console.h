@@ -11,7 +11,8 @@
 // A drawing is ANSI text in UTF-8: the first clears the terminal and writes
 // every row; each later one writes only the rows that changed, whole (each
 // cell's CP437 glyph, its DOS colours as SGR sequences), then puts the cursor
-// where the screen has it. A cell's control code is drawn as its CP437 glyph,
+// where the screen has it (the last cell of row 25 is left out, so that no
+// terminal scrolls). A cell's control code is drawn as its CP437 glyph,
 // so no byte of the screen can drive the watching terminal. Writing never
 // waits: a drawing the terminal does not take whole is dropped, and the next
 // one writes every row again.
