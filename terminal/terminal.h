@@ -115,13 +115,15 @@ class Terminal : private RoomWait {
 
   void LocalWrite(std::string_view text);
   void LocalWriteLine(std::string_view text);
-  void WriteBoth(uint16_t port, bool ansi, std::string_view text);
-  void WriteLineBoth(uint16_t port, bool ansi, std::string_view text);
-  void WriteLinePaced(uint16_t port, bool ansi, std::string_view text);
-  // The same with the terminal state's port number and ANSI flag.
-  void WriteBoth(std::string_view text) { WriteBoth(state_.port, state_.ansi, text); }
-  void WriteLineBoth(std::string_view text) { WriteLineBoth(state_.port, state_.ansi, text); }
-  void WriteLinePaced(std::string_view text) { WriteLinePaced(state_.port, state_.ansi, text); }
+  // To the caller (when the terminal state has a port) and the local
+  // screen; without `ansi` the escape sequences are taken out first.
+  void WriteBoth(bool ansi, std::string_view text);
+  void WriteLineBoth(bool ansi, std::string_view text);
+  void WriteLinePaced(bool ansi, std::string_view text);
+  // The same with the terminal state's ANSI flag.
+  void WriteBoth(std::string_view text) { WriteBoth(state_.ansi, text); }
+  void WriteLineBoth(std::string_view text) { WriteLineBoth(state_.ansi, text); }
+  void WriteLinePaced(std::string_view text) { WriteLinePaced(state_.ansi, text); }
   void ClearBoth();
   void GotoBoth(int column, int row, bool ansi);
   void GotoBoth(int column, int row) { GotoBoth(column, row, state_.ansi); }
@@ -172,7 +174,9 @@ class Terminal : private RoomWait {
   // What every key wait does first: the caller's type-ahead is dropped. The
   // screen still on its way to the caller is not: dropping it would cut the
   // end of every screen (its prompt included) on a slow line.
-  void DiscardTypeAhead(uint16_t port) { link_.PurgeInput(port); }
+  void DiscardTypeAhead() {
+    if (state_.port != 0) link_.PurgeInput();
+  }
   // True (and the marker erased) when a chat or shell asked the screen to redraw.
   bool TakeRedrawMarker();
   void CreateRedrawMarker();
