@@ -10,7 +10,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           # the fuzzers
           clang libclang-rt-dev
           # manual pages; the Debian package's dependencies; the README's pictures
-          scdoc dpkg-dev file libpng-dev zlib1g-dev console-setup-linux)
+          scdoc dpkg-dev file libpng-dev zlib1g-dev console-setup-linux
+          # the peer board EleBBS, built by its test (../shared/peers/elebbs/build.sh)
+          fpc fpc-source-3.2.2 libc6-dev-i386 gcc-multilib binutils make patch python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
