@@ -5,6 +5,7 @@
 // and cell for cell, and nothing of the sysop's screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -192,6 +193,31 @@ TEST(OwnTerminalDoorPtyTest, NoHotKeysWithoutAConsoleAndTheCarrierStillWatched) 
     const std::vector<std::string> log = board.Lines("system/KAVED.LOG");
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().substr(5), " : Ended: carrier lost");
+  }
+}
+
+// What standard error tells the sysop (which folder, which line of
+// KAV-EDIT.CFG, the host's paths) is not written on the caller's own
+// terminal; the caller gets the screen's words, the log the reason.
+TEST(OwnTerminalDoorPtyTest, TheSysopsNotesStayOffTheCallersScreen) {
+  for (Console console : {Console::kOwn, Console::kCallersLine}) {
+    TestBoard board;
+    board.WriteMinimalBoard();
+    std::filesystem::remove(board.Path("drive_c/RA/USERS.BBS"));
+    PtyRunner run(DoorOptions(board, console));
+    EXPECT_EQ(run.WaitForExit(), 0) << Name(console);
+    EXPECT_TRUE(
+        testing::ScreenHas(run.caller(), "Error: Users.BBS does not exist in specified path!"))
+        << Name(console) << "\n"
+        << run.caller_bytes();
+    const bool noted_to_caller = run.caller_bytes().find("kav-edit: ") != std::string::npos;
+    EXPECT_FALSE(noted_to_caller) << Name(console) << "\n" << run.caller_bytes();
+    if (console == Console::kOwn) {
+      EXPECT_TRUE(run.console().EverHad("kav-edit: USERS.BBS is not in")) << run.console().Dump();
+    }
+    const std::vector<std::string> log = board.Lines("system/KAVED.LOG");
+    ASSERT_FALSE(log.empty()) << Name(console);
+    EXPECT_EQ(log.back().substr(5), " : Ended: USERS.BBS missing") << Name(console);
   }
 }
 

@@ -55,6 +55,8 @@ std::unique_ptr<WatchConsole> OpenWatchConsole(const Environment& environment) {
 HostPlatform::HostPlatform(TerminalUse use)
     : endings_installed_(InstallEndings()),
       console_watches_only_(use == TerminalUse::kDoor && DoorLeavesTheTerminal(environment_)),
+      standard_error_is_callers_line_(
+          console_watches_only_ && HostSerialOpener(environment_).NamesTerminalOf(STDERR_FILENO)),
       terminal_(use != TerminalUse::kLeaveAlone && !console_watches_only_ ? HostTerminal::Open()
                                                                           : nullptr),
       watch_(console_watches_only_ ? OpenWatchConsole(environment_) : nullptr),

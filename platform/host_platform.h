@@ -37,6 +37,9 @@ class HostPlatform {
   Platform& platform() { return platform_; }
   // The sysop's terminal was taken over (not a watch console).
   bool has_console() const { return terminal_ != nullptr; }
+  // A door on the caller's own terminal whose standard error is that
+  // terminal too: what is meant for the sysop is not written there.
+  bool standard_error_is_callers_line() const { return standard_error_is_callers_line_; }
   // Gives the terminal back (also done on destruction) and leaves the last
   // screen's text in it; then a report can go to standard error.
   void ReleaseTerminal();
@@ -50,6 +53,7 @@ class HostPlatform {
   HostClock clock_;
   // What the door's console is, decided before anything is opened.
   bool console_watches_only_;
+  bool standard_error_is_callers_line_;
   std::unique_ptr<HostTerminal> terminal_;
   std::unique_ptr<WatchConsole> watch_;
   LocalConsole console_;
