@@ -246,6 +246,29 @@ TEST_F(DoorSessionTest, TheLocalIdleSettingRulesARunAtTheConsoleAndNeverADoor) {
   }
 }
 
+// The configuration menu (/C) is the sysop's own run at the console too.
+TEST_F(DoorSessionTest, TheConfigurationMenuAloneEndsIdleOnlyWhenTheSettingAsks) {
+  const struct Case {
+    const char* setting;
+    int idle_seconds;
+    bool ended;
+  } cases[] = {{nullptr, 36'000, false}, {"1", 50, false}, {"1", 121, true}};
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.setting ? c.setting : "(unset)") + " idle " +
+                             std::to_string(c.idle_seconds) + " s";
+    TestBoard board;
+    board.WriteMinimalBoard();
+    Session session(board);
+    if (c.setting) session.environment().Set("KAVEDIT_LOCAL_IDLE_MINUTES", c.setting);
+    session.script().Idle(c.idle_seconds * 1000).Local("X");
+    EXPECT_EQ(RunKavEdit(session, {"/C"}), 0) << name;
+    EXPECT_EQ(!session.script().done(), c.ended) << name;
+    const std::vector<std::string> log = board.Lines("system/KAVED.LOG");
+    const bool logged = !log.empty() && log.back().find("Ended: inactivity") != std::string::npos;
+    EXPECT_EQ(logged, c.ended) << name;
+  }
+}
+
 TEST_F(DoorSessionTest, HangUpOnAModemThatKeepsTheCarrierGivesUpAfterThreeAttempts) {
   board_.WriteDoorFile(DoorFile("COM1", "19200"));
   Session session(board_);
