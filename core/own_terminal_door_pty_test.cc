@@ -26,10 +26,11 @@ using testing::RowAt;
 using testing::TestBoard;
 
 enum class Console {
-  kOwn,          // a console pseudo-terminal beside COM1: the door as today
-  kCallersLine,  // the one terminal is the caller's line
-  kWatch,        // the caller's line, and a window of the sysop's to watch on
-  kNone,         // a console beside COM1, but KAVEDIT_CONSOLE=none
+  kOwn,           // a console pseudo-terminal beside COM1: the door as today
+  kCallersLine,   // the one terminal is the caller's line
+  kWatch,         // the caller's line, and a window of the sysop's to watch on
+  kNone,          // a console beside COM1, but KAVEDIT_CONSOLE=none
+  kWatchTheLine,  // the caller's line, and KAVEDIT_CONSOLE names it by mistake
 };
 
 const char* Name(Console console) {
@@ -42,6 +43,8 @@ const char* Name(Console console) {
       return "the caller's own terminal, watched";
     case Console::kNone:
       return "no console by the setting";
+    case Console::kWatchTheLine:
+      return "the caller's own terminal, named to watch on";
   }
   return "";
 }
@@ -52,9 +55,13 @@ PtyRunOptions DoorOptions(const TestBoard& board, Console console) {
   options.working_directory = board.Path("system");
   options.environment = {{"KAVEDIT_DRIVE_C", board.Path("drive_c")}};
   options.with_com1 = console == Console::kOwn || console == Console::kNone;
-  options.com1_is_own_terminal = console == Console::kCallersLine || console == Console::kWatch;
+  options.com1_is_own_terminal = console == Console::kCallersLine || console == Console::kWatch ||
+                                 console == Console::kWatchTheLine;
   options.with_watch_console = console == Console::kWatch;
   if (console == Console::kNone) options.environment.push_back({"KAVEDIT_CONSOLE", "none"});
+  if (console == Console::kWatchTheLine) {
+    options.environment.push_back({"KAVEDIT_CONSOLE", "/dev/stdin"});
+  }
   return options;
 }
 
@@ -127,7 +134,8 @@ TEST(OwnTerminalDoorPtyTest, TheCallerSeesWhatADoorWithAConsoleShowsHim) {
   ASSERT_EQ(reference.stops.size(), 5u);
   ASSERT_EQ(reference.users.substr(0, 10), "\x09Zoe Alden");
   EXPECT_NE(reference.console_bytes, "") << "the sysop's console is drawn";
-  for (Console console : {Console::kCallersLine, Console::kWatch, Console::kNone}) {
+  for (Console console :
+       {Console::kCallersLine, Console::kWatch, Console::kNone, Console::kWatchTheLine}) {
     const Walk walk = WalkTheDoor(console);
     EXPECT_EQ(walk.exit_code, 0) << Name(console);
     ASSERT_EQ(walk.stops.size(), reference.stops.size()) << Name(console);

@@ -43,10 +43,10 @@ int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgr
   int exit_code = 0;
   std::string report;
   // The sysop's explanations are not for the caller's screen.
-  bool report_to_caller = false;
+  bool report_would_reach_caller = false;
   try {
     HostPlatform host(use);
-    report_to_caller = host.standard_error_is_callers_line();
+    report_would_reach_caller = host.standard_error_is_callers_line();
     if (use == HostPlatform::TerminalUse::kTakeOver && !host.has_console()) {
       std::fprintf(stderr, "%s\n", NoTerminalReport(name).c_str());
       return kNoTerminalExit;
@@ -68,7 +68,7 @@ int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgr
     exit_code = 1;
   }
   // A report's note may run over several lines; each is made visible alone.
-  for (size_t start = 0; !report_to_caller && start < report.size();) {
+  for (size_t start = 0; !report_would_reach_caller && start < report.size();) {
     size_t end = report.find('\n', start);
     if (end == std::string::npos) end = report.size();
     std::fprintf(stderr, "%s\n", VisibleText(report.substr(start, end - start)).c_str());

@@ -44,10 +44,16 @@ bool DoorLeavesTheTerminal(const Environment& environment) {
   return environment.Get(kConsoleVariable).has_value();
 }
 
+// The window KAVEDIT_CONSOLE names, but never a caller's line: the sysop's
+// picture drawn there would be drawn over the caller's screen.
 std::unique_ptr<WatchConsole> OpenWatchConsole(const Environment& environment) {
   const std::optional<std::string> device = environment.Get(kConsoleVariable);
   if (!device || *device == kNoConsole) return nullptr;
-  return WatchConsole::Open(*device);
+  std::unique_ptr<WatchConsole> watch = WatchConsole::Open(*device);
+  if (watch != nullptr && HostSerialOpener(environment).NamesTerminalOf(watch->fd())) {
+    return nullptr;
+  }
+  return watch;
 }
 
 }  // namespace

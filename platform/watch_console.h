@@ -41,6 +41,8 @@ class WatchConsole : public ScreenRenderer {
 
   void Draw(const Screen& screen) override;
   void Beep() override {}
+  // The device, opened for writing.
+  int fd() const { return fd_; }
 
  private:
   explicit WatchConsole(int fd) : fd_(fd) {}
