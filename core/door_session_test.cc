@@ -320,6 +320,36 @@ TEST_F(DoorSessionTest, HangUpOnALineWithoutAModemClosesItAtOnce) {
   EXPECT_EQ(log.back().substr(5), " : Ended: hang-up");
 }
 
+// Alt-H hangs up in every wait that takes the caller's keys: the banner's
+// "Press Enter" and the sysop's own chat too.
+TEST_F(DoorSessionTest, AltHHangsUpAtThePauseAndInTheChat) {
+  for (const bool chat : {false, true}) {
+    const char* where = chat ? "in the chat" : "at the banner's pause";
+    TestBoard board;
+    board.WriteMinimalBoard();
+    board.WriteDoorFile(DoorFile("COM1", "19200"));
+    Session session(board);
+    session.link().set_modem(false);
+    if (chat) {
+      session.script()
+          .Caller("\r")
+          .AltC()
+          .Caller("hi")
+          .Then([&] { EXPECT_TRUE(ScreenHas(session.caller(), "Sysop Has Broken Into Chat!")); })
+          .AltH()
+          .Caller("more");
+    } else {
+      session.script().AltH().Caller("\r");
+    }
+    EXPECT_EQ(RunKavEdit(session, {}), 0) << where;
+    EXPECT_TRUE(session.link().closed()) << where;
+    EXPECT_FALSE(session.script().done()) << where << ": nothing after it is taken";
+    const std::vector<std::string> log = board.Lines("system/KAVED.LOG");
+    ASSERT_FALSE(log.empty()) << where;
+    EXPECT_EQ(log.back().substr(5), " : Ended: hang-up") << where;
+  }
+}
+
 TEST_F(DoorSessionTest, CallerWithoutAnsiIsAskedAndEitherSideAnswers) {
   struct Case {
     const char* graphics;
