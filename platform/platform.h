@@ -22,9 +22,10 @@ struct Platform {
   FileLayer& files;
   CommandShell& shell;
   const Environment& environment;
-  // A door on the caller's own terminal: the caller's screen is the only
-  // screen, and the console (none, or a window the sysop watches on) shows
-  // it without the local status line; no key comes from it.
+  // A door whose terminal is the caller's line, or that KAVEDIT_CONSOLE
+  // keeps off it: the caller's screen is the only screen, and the console
+  // (none, or a window the sysop watches on) shows it without the local
+  // status line; no key comes from it.
   bool console_watches_only = false;
 };
 

@@ -44,16 +44,6 @@ using HostProgram =
 int HostMain(const char* name, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});
 
-// What a program tells of itself when asked from a shell, and the options
-// it refuses. The parameters are looked at in order, before anything else
-// happens (no file is read or written, the terminal is not taken over), and
-// the first of these counts:
-//   "--help" or "-h"   the usage text on standard output, exit code 0;
-//   "--version"        the version line on standard output, exit code 0;
-//   any other parameter beginning with "-", except "-?" (the board's own
-//   usage request), is refused: "<name>: unknown option <it> (see <name>
-//   --help)" on standard error, exit code 2.
-// Parameters beginning with "/" are the board's and are left to the program.
 // What a program run by HostMain needs of the terminal it was started from.
 enum class TerminalNeed {
   // The sysop's console: without a terminal to show it on (standard input
@@ -66,6 +56,16 @@ enum class TerminalNeed {
   kDoor,
 };
 
+// What a program tells of itself when asked from a shell, and the options
+// it refuses. The parameters are looked at in order, before anything else
+// happens (no file is read or written, the terminal is not taken over), and
+// the first of these counts:
+//   "--help" or "-h"   the usage text on standard output, exit code 0;
+//   "--version"        the version line on standard output, exit code 0;
+//   any other parameter beginning with "-", except "-?" (the board's own
+//   usage request), is refused: "<name>: unknown option <it> (see <name>
+//   --help)" on standard error, exit code 2.
+// Parameters beginning with "/" are the board's and are left to the program.
 struct ProgramAbout {
   std::string name;   // the command, "kav-edit"
   std::string usage;  // UTF-8 lines for --help, each ended by "\n"
@@ -81,6 +81,7 @@ struct ProgramAbout {
 // The exit code and the report of a program refused for want of a terminal.
 inline constexpr int kNoTerminalExit = 2;
 std::string NoTerminalReport(const std::string& name);
+
 int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});
 
