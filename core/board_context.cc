@@ -35,7 +35,7 @@ void ReadDoorFile(Terminal& terminal, ActivityLog& log, RunState& run,
   });
   DoorInfo info = ParseDoorFile(files.ReadTextLines(config_path + kDoorInfoFile.opened_as, 12));
   if (!terminal.link().Open(info.port)) MissingDriver(terminal, info.port);
-  terminal.link().SetParams(info.port, 0, 8, 'N', 1);
+  terminal.link().SetParams(0, 8, 'N', 1);
   run.user_name = info.user_name;
   run.line_rate = info.line_rate;
   terminal.set_line_rate(info.line_rate);

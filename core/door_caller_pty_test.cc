@@ -92,8 +92,8 @@ TEST_F(DoorCallerPtyTest, WhatTheCallerTypesAtThePausePlaysNoSequenceOnTheSysops
 // The text viewer's non-stop display to a caller whose terminal stops
 // reading: the line's buffers fill and stay full, and the program waits
 // for room without spinning, the sysop's keyboard still watched; Alt-H
-// ends the run (after the hang-up's own tries, the carrier of a
-// pseudo-terminal staying up), whatever is still unsent.
+// ends the run (a pseudo-terminal is closed at once), whatever is still
+// unsent.
 TEST_F(DoorCallerPtyTest, ACallerWhoStopsReadingLeavesTheSysopsAltHWorking) {
   std::string text;
   for (int i = 1; i <= 20'000; ++i)
@@ -118,6 +118,29 @@ TEST_F(DoorCallerPtyTest, ACallerWhoStopsReadingLeavesTheSysopsAltHWorking) {
   run.TypeLocal("\x1Bh");  // Alt-H
   EXPECT_EQ(run.WaitForExit(30'000), 0) << run.console().Dump();
   EXPECT_EQ(run.caller_bytes().size(), received) << "nothing was read meanwhile";
+}
+
+// The sysop's Alt-H while the caller types at a line-input prompt (the
+// text viewer's file name): the line, a pseudo-terminal without a modem, is
+// closed at once; the caller never gets the modem's escape and hang-up.
+TEST_F(DoorCallerPtyTest, AltHAtALinePromptWhileTheCallerTypesClosesThePseudoTerminal) {
+  PtyRunner run(DoorOptions());
+  ASSERT_TRUE(run.WaitForCaller("Press Enter To Continue ...")) << run.caller_bytes();
+  run.TypeCaller("\r");
+  ASSERT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+  ASSERT_TRUE(TypeCallerUntil(run, "f", "Enter Filename"));
+  ASSERT_TRUE(TypeCallerUntil(run, "abc", "abc"));
+  const size_t received = run.caller_bytes().size();
+  run.TypeCaller("def");
+  run.TypeLocal("\x1Bh");  // Alt-H
+  run.TypeCaller("ghi");
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+  const std::string after = run.caller_bytes().substr(received);
+  EXPECT_EQ(after.find("+++"), std::string::npos) << after;
+  EXPECT_EQ(after.find("ATH0"), std::string::npos) << after;
+  const std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().substr(5), " : Ended: hang-up");
 }
 
 }  // namespace

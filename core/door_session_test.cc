@@ -220,8 +220,9 @@ TEST_F(DoorSessionTest, TheLocalIdleSettingRulesARunAtTheConsoleAndNeverADoor) {
     int idle_seconds;  // at the main menu, then Q
     bool ended;        // by inactivity, before the Q
   } cases[] = {
-      {nullptr, false, 50, false}, {nullptr, false, 121, true}, {"0", false, 36'000, false},
-      {"5", false, 299, false},    {"5", false, 361, true},     {"x", false, 121, true},
+      {nullptr, false, 50, false}, {nullptr, false, 36'000, false}, {"0", false, 36'000, false},
+      {"1", false, 50, false},     {"1", false, 121, true},         {"5", false, 299, false},
+      {"5", false, 361, true},     {"x", false, 36'000, false},     {nullptr, true, 121, true},
       {"0", true, 121, true},      {"60", true, 121, true},
   };
   for (const Case& c : cases) {
@@ -245,6 +246,29 @@ TEST_F(DoorSessionTest, TheLocalIdleSettingRulesARunAtTheConsoleAndNeverADoor) {
     EXPECT_EQ(!session.script().done(), c.ended) << name;
     const Screen& screen = c.door ? session.caller() : session.local();
     EXPECT_EQ(ScreenHas(screen, "Thanks for using"), !c.ended) << name;
+  }
+}
+
+// The configuration menu (/C) is the sysop's own run at the console too.
+TEST_F(DoorSessionTest, TheConfigurationMenuAloneEndsIdleOnlyWhenTheSettingAsks) {
+  const struct Case {
+    const char* setting;
+    int idle_seconds;
+    bool ended;
+  } cases[] = {{nullptr, 36'000, false}, {"1", 50, false}, {"1", 121, true}};
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.setting ? c.setting : "(unset)") + " idle " +
+                             std::to_string(c.idle_seconds) + " s";
+    TestBoard board;
+    board.WriteMinimalBoard();
+    Session session(board);
+    if (c.setting) session.environment().Set("KAVEDIT_LOCAL_IDLE_MINUTES", c.setting);
+    session.script().Idle(c.idle_seconds * 1000).Local("X");
+    EXPECT_EQ(RunKavEdit(session, {"/C"}), 0) << name;
+    EXPECT_EQ(!session.script().done(), c.ended) << name;
+    const std::vector<std::string> log = board.Lines("system/KAVED.LOG");
+    const bool logged = !log.empty() && log.back().find("Ended: inactivity") != std::string::npos;
+    EXPECT_EQ(logged, c.ended) << name;
   }
 }
 
@@ -272,6 +296,61 @@ TEST_F(DoorSessionTest, HangUpOnAModemThatKeepsTheCarrierGivesUpAfterThreeAttemp
   const std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
   ASSERT_EQ(log.size(), 5u) << "one log line for the hang-up";
   EXPECT_EQ(log[4].substr(5), " : Ended: hang-up");
+}
+
+TEST_F(DoorSessionTest, HangUpOnALineWithoutAModemClosesItAtOnce) {
+  board_.WriteDoorFile(DoorFile("COM1", "19200"));
+  Session session(board_);
+  session.link().set_modem(false);
+  size_t sent_before = 0;
+  size_t sleeps_before = 0;
+  session.script()
+      .Caller("\r")
+      .Then([&] {
+        sent_before = session.link().sent().size();
+        sleeps_before = session.clock().sleeps().size();
+        EXPECT_FALSE(session.link().closed());
+      })
+      .AltH();
+  EXPECT_EQ(RunKavEdit(session, {}), 0);
+  EXPECT_TRUE(session.link().closed());
+  EXPECT_EQ(session.link().sent().size(), sent_before) << "no modem command to the caller";
+  EXPECT_TRUE(session.link().dtr_changes().empty());
+  EXPECT_EQ(session.clock().sleeps().size(), sleeps_before) << "no wait";
+  EXPECT_EQ(RowAt(session.local(), 1), "");
+  const std::vector<std::string> log = board_.Lines("system/KAVED.LOG");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().substr(5), " : Ended: hang-up");
+}
+
+// Alt-H hangs up in every wait that takes the caller's keys: the banner's
+// "Press Enter" and the sysop's own chat too.
+TEST_F(DoorSessionTest, AltHHangsUpAtThePauseAndInTheChat) {
+  for (const bool chat : {false, true}) {
+    const char* where = chat ? "in the chat" : "at the banner's pause";
+    TestBoard board;
+    board.WriteMinimalBoard();
+    board.WriteDoorFile(DoorFile("COM1", "19200"));
+    Session session(board);
+    session.link().set_modem(false);
+    if (chat) {
+      session.script()
+          .Caller("\r")
+          .AltC()
+          .Caller("hi")
+          .Then([&] { EXPECT_TRUE(ScreenHas(session.caller(), "Sysop Has Broken Into Chat!")); })
+          .AltH()
+          .Caller("more");
+    } else {
+      session.script().AltH().Caller("\r");
+    }
+    EXPECT_EQ(RunKavEdit(session, {}), 0) << where;
+    EXPECT_TRUE(session.link().closed()) << where;
+    EXPECT_FALSE(session.script().done()) << where << ": nothing after it is taken";
+    const std::vector<std::string> log = board.Lines("system/KAVED.LOG");
+    ASSERT_FALSE(log.empty()) << where;
+    EXPECT_EQ(log.back().substr(5), " : Ended: hang-up") << where;
+  }
 }
 
 TEST_F(DoorSessionTest, CallerWithoutAnsiIsAskedAndEitherSideAnswers) {

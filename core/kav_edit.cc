@@ -76,6 +76,7 @@ void KavEdit::StartUp() {
 
   if (first == "/C") {
     terminal_.SetTerminal(0, terminal_.state().ansi, false);
+    terminal_.UseLocalIdleRule();
     ConfigurationMenu(*this);
     EndProgram(0);
   }

@@ -2,6 +2,7 @@
 #include "core/kav_edit.h"
 #include "platform/cp437.h"
 #include "platform/program_runner.h"
+#include "platform/text.h"
 #include "records/marker_files.h"
 
 namespace {
@@ -21,8 +22,11 @@ std::string HelpText() {
       "                              (unset: /dev/ttyS<n-1>)\n"
       "  KAVEDIT_CALLER_CHARSET      utf-8: the caller's terminal speaks UTF-8\n"
       "                              (unset: CP437, as the board's terminals)\n"
-      "  KAVEDIT_LOCAL_IDLE_MINUTES  minutes without a key before a /L run ends; 0: never\n"
-      "                              (unset: the board's rule, one to two minutes)\n";
+      "  KAVEDIT_CONSOLE             a door's console: none, or the terminal device the\n"
+      "                              sysop watches on (unset: the terminal it was started\n"
+      "                              from, unless that is the caller's line)\n"
+      "  KAVEDIT_LOCAL_IDLE_MINUTES  minutes without a key before a /L or /C run ends\n"
+      "                              (unset or 0: never; a door keeps the board's rule)\n";
   text += "\nSee the manual page: man kav-edit\n";
   return text;
 }
@@ -31,7 +35,15 @@ std::string HelpText() {
 
 int main(int argc, char** argv) {
   return kav::HostMain(
-      kav::ProgramAbout{"kav-edit", HelpText()}, argc, argv,
+      kav::ProgramAbout{"kav-edit", HelpText(), false,
+                        [](const std::vector<std::string>& arguments) {
+                          // /L and /C are the sysop's own runs at the console.
+                          const std::string first =
+                              arguments.empty() ? "" : kav::UpperString(arguments[0]);
+                          return first == "/L" || first == "/C" ? kav::TerminalNeed::kConsole
+                                                                : kav::TerminalNeed::kDoor;
+                        }},
+      argc, argv,
       [](kav::Platform& platform, const std::vector<std::string>& arguments, std::string* report) {
         kav::KavEdit program(platform);
         const int exit_code = program.Run(arguments);

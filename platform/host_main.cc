@@ -53,10 +53,22 @@ int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgr
     if (std::fflush(out) != 0 && answer->exit_code == 0) return 1;
     return answer->exit_code;
   }
+  const TerminalNeed need =
+      about.terminal_need ? about.terminal_need(arguments) : TerminalNeed::kConsole;
+  if (use == HostPlatform::TerminalUse::kTakeOver && need == TerminalNeed::kDoor) {
+    use = HostPlatform::TerminalUse::kDoor;
+  }
   int exit_code = 0;
   std::string report;
+  // The sysop's explanations are not for the caller's screen.
+  bool report_would_reach_caller = false;
   try {
     HostPlatform host(use);
+    report_would_reach_caller = host.standard_error_is_callers_line();
+    if (use == HostPlatform::TerminalUse::kTakeOver && !host.has_console()) {
+      std::fprintf(stderr, "%s\n", NoTerminalReport(name).c_str());
+      return kNoTerminalExit;
+    }
     for (const std::string& dos_name : erased_on_signal) host.EraseOnSignalEnding(dos_name);
     exit_code = run(host.platform(), arguments, &report);
     if (report.find('\n') == std::string::npos) {
@@ -74,7 +86,7 @@ int MainOnHost(const ProgramAbout& about, int argc, char** argv, const HostProgr
     exit_code = 1;
   }
   // A report's note may run over several lines; each is made visible alone.
-  for (size_t start = 0; start < report.size();) {
+  for (size_t start = 0; !report_would_reach_caller && start < report.size();) {
     size_t end = report.find('\n', start);
     if (end == std::string::npos) end = report.size();
     std::fprintf(stderr, "%s\n", VisibleText(report.substr(start, end - start)).c_str());

@@ -1,5 +1,6 @@
 #include "platform/host_platform.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -28,18 +29,52 @@ bool InstallEndings() {
   return true;
 }
 
+// A door's console leaves the terminal alone: KAVEDIT_CONSOLE says so, or
+// the terminal is the caller's line. In the second case its hang-up is the
+// caller's: the carrier watch ends the run as the board expects, so the
+// signal the terminal's hang-up sends the program is not an ending.
+bool DoorLeavesTheTerminal(const Environment& environment) {
+  if (HostSerialOpener(environment).NamesTerminalOf(STDIN_FILENO)) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGHUP, &ignore, nullptr);
+    return true;
+  }
+  return environment.Get(kConsoleVariable).has_value();
+}
+
+// The window KAVEDIT_CONSOLE names, but never a caller's line: the sysop's
+// picture drawn there would be drawn over the caller's screen.
+std::unique_ptr<WatchConsole> OpenWatchConsole(const Environment& environment) {
+  const std::optional<std::string> device = environment.Get(kConsoleVariable);
+  if (!device || *device == kNoConsole) return nullptr;
+  std::unique_ptr<WatchConsole> watch = WatchConsole::Open(*device);
+  if (watch != nullptr && HostSerialOpener(environment).NamesTerminalOf(watch->fd())) {
+    return nullptr;
+  }
+  return watch;
+}
+
 }  // namespace
 
 HostPlatform::HostPlatform(TerminalUse use)
     : endings_installed_(InstallEndings()),
-      terminal_(use == TerminalUse::kTakeOver ? HostTerminal::Open() : nullptr),
-      console_(terminal_.get(), [this] { return clock_.MonotonicMs(); }),
+      console_watches_only_(use == TerminalUse::kDoor && DoorLeavesTheTerminal(environment_)),
+      standard_error_is_callers_line_(
+          console_watches_only_ && HostSerialOpener(environment_).NamesTerminalOf(STDERR_FILENO)),
+      terminal_(use != TerminalUse::kLeaveAlone && !console_watches_only_ ? HostTerminal::Open()
+                                                                          : nullptr),
+      watch_(console_watches_only_ ? OpenWatchConsole(environment_) : nullptr),
+      console_(terminal_ ? static_cast<ScreenRenderer*>(terminal_.get()) : watch_.get(),
+               [this] { return clock_.MonotonicMs(); }),
       keyboard_(MakeKeyboard(terminal_.get(), clock_)),
       waiter_(console_, *keyboard_, terminal_.get()),
       serial_(environment_),
       files_(CurrentDirectory(), environment_),
       shell_(environment_, terminal_.get()),
       platform_{clock_, console_, *keyboard_, waiter_, serial_, files_, shell_, environment_, notes_} {
+  platform_.console_watches_only = console_watches_only_;
   // A pause shows what was written before it.
   clock_.set_before_sleep([this] { console_.Present(); });
   files_.set_clock(&clock_);
@@ -52,6 +87,11 @@ void HostPlatform::EraseOnSignalEnding(std::string_view dos_name) {
 }
 
 void HostPlatform::ReleaseTerminal() {
+  if (watch_ != nullptr) {
+    console_.Present();
+    console_.set_renderer(nullptr);
+    watch_.reset();
+  }
   if (terminal_ == nullptr) return;
   console_.Present();
   console_.set_renderer(nullptr);

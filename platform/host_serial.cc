@@ -222,6 +222,21 @@ std::string HostSerialOpener::Describe(int number) const {
          " to the device of the caller's line (a serial port or a pty).";
 }
 
+bool HostSerialOpener::NamesTerminalOf(int fd) const {
+  struct stat own;
+  if (!isatty(fd) || fstat(fd, &own) != 0 || !IsCharacterDevice(own)) return false;
+  for (int number = 1; number <= 9; ++number) {
+    const std::string path = DevicePath(number);
+    if (path == "/dev/tty") return true;
+    struct stat device;
+    if (stat(path.c_str(), &device) == 0 && IsCharacterDevice(device) &&
+        device.st_rdev == own.st_rdev) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::unique_ptr<SerialPort> HostSerialOpener::Open(int number) {
   if (number < 1) return nullptr;
   return HostSerialPort::Open(DevicePath(number));

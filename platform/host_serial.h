@@ -38,6 +38,11 @@ namespace kav {
 
 class Environment;
 
+// KAVEDIT_CONSOLE: for a door, "none" (no console of the sysop's) or the
+// terminal device a sysop watches the door on.
+inline constexpr char kConsoleVariable[] = "KAVEDIT_CONSOLE";
+inline constexpr char kNoConsole[] = "none";
+
 class HostSerialPort : public SerialPort {
  public:
   // Opens the device at `path`; nullptr when it cannot be opened, is not a
@@ -66,6 +71,7 @@ class HostSerialPort : public SerialPort {
   int CarrierLookMs() const override { return modem_lines_ ? kCarrierLookMs : -1; }
 
   bool has_modem_lines() const { return modem_lines_; }
+  bool HasModem() const override { return modem_lines_; }
 
   static constexpr int kCarrierLookMs = 250;
   // Makes PollFd() turn readable every kCarrierLookMs as well. Open() does
@@ -98,6 +104,9 @@ class HostSerialOpener : public SerialPortOpener {
   std::string Describe(int number) const override;
   // The device COM `number` stands for.
   std::string DevicePath(int number) const;
+  // One of COM1 to COM9 stands for the terminal `fd` is (the same device, or
+  // /dev/tty, the process's own): a door's terminal that is the caller's line.
+  bool NamesTerminalOf(int fd) const;
 
  private:
   const Environment& environment_;

@@ -25,6 +25,11 @@ struct Platform {
   const Environment& environment;
   // What standard error gets at the end of the run (platform/run_notes.h).
   RunNotes& notes;
+  // A door whose terminal is the caller's line, or that KAVEDIT_CONSOLE
+  // keeps off it: the caller's screen is the only screen, and the console
+  // (none, or a window the sysop watches on) shows it without the local
+  // status line; no key comes from it.
+  bool console_watches_only = false;
 };
 
 }  // namespace kav

@@ -91,4 +91,11 @@ int RunProgram(Platform& platform, const std::function<void()>& body, const Endi
   return ending->exit_code();
 }
 
+std::string NoTerminalReport(const std::string& name) {
+  return name +
+         ": needs a terminal to show its screen on and take the sysop's keys, and standard input "
+         "and output are not one that it can drive (a pipe, a file or /dev/null); run it at a "
+         "terminal";
+}
+
 }  // namespace kav

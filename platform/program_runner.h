@@ -63,6 +63,18 @@ using HostProgram =
 int HostMain(const char* name, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});
 
+// What a program run by HostMain needs of the terminal it was started from.
+enum class TerminalNeed {
+  // The sysop's console: without a terminal to show it on (standard input
+  // or output a pipe, a file, /dev/null) the program is refused, "<name>:
+  // needs a terminal ..." on standard error and exit code 2, before a file
+  // is read or written (it would wait for keys nobody can type).
+  kConsole,
+  // A door: the sysop's console when there is a terminal and it is not the
+  // caller's line (platform/host_platform.h); else the door runs without.
+  kDoor,
+};
+
 // What a program tells of itself when asked from a shell, and the options
 // it refuses. The parameters are looked at in order, before anything else
 // happens (no file is read or written, the terminal is not taken over), and
@@ -80,7 +92,15 @@ struct ProgramAbout {
   // them itself and refuses the unknown ones in the same words; the others
   // take none, so any option but -? is refused before they run.
   bool reads_its_own_options = false;
+  // The need for the parameters given; unset: kConsole. Not looked at by
+  // CommandLineHostMain, which leaves the terminal to the shell.
+  std::function<TerminalNeed(const std::vector<std::string>& parameters)> terminal_need = {};
 };
+
+// The exit code and the report of a program refused for want of a terminal.
+inline constexpr int kNoTerminalExit = 2;
+std::string NoTerminalReport(const std::string& name);
+
 int HostMain(const ProgramAbout& about, int argc, char** argv, const HostProgram& run,
              const std::vector<std::string>& erased_on_signal = {});
 

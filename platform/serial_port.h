@@ -29,6 +29,9 @@ class SerialPort {
   virtual void SetDtr(bool raised) = 0;
   // Sets the line from a FOSSIL line-control byte (rate, parity, stop and data bits).
   virtual void SetLineControl(uint8_t control) = 0;
+  // The line has a modem behind it (DTR, carrier detect): a hang-up is the
+  // modem's. A line without (a pseudo-terminal) is hung up by closing it.
+  virtual bool HasModem() const { return true; }
   // The descriptor a wait can watch for received characters, or -1.
   virtual int PollFd() const { return -1; }
   // The descriptor a wait can watch for room to send (POLLOUT; a hang-up

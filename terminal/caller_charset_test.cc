@@ -180,9 +180,9 @@ std::vector<Wait> EveryWait() {
          return std::string();
        },
        ""},
-      {"InputDate", "1231", [](Door& d) { return d.editors->InputDate(1, true, ""); }, "12-31"},
+      {"InputDate", "1231", [](Door& d) { return d.editors->InputDate(true, ""); }, "12-31"},
       {"InputTime", "143",
-       [](Door& d) { return d.editors->InputTime(1, true, "", ErasedCells::kFill); }, "14:3"},
+       [](Door& d) { return d.editors->InputTime(true, "", ErasedCells::kFill); }, "14:3"},
       {"InputText", "ab", [](Door& d) { return d.editors->InputText(10); }, "ab"},
       {"InputField", "ab", [](Door& d) { return d.editors->InputField(10, "", ""); }, "ab"},
       {"InputLine", "12", [](Door& d) { return d.editors->InputLine(10, "", "0123456789"); }, "12"},

@@ -65,13 +65,14 @@ const std::string& TextLineCharacters() {
   return characters;
 }
 
-void FieldEditors::Begin(uint16_t port) {
-  terminal_.DiscardTypeAhead(port);
+void FieldEditors::Begin() {
+  terminal_.DiscardTypeAhead();
   last_key_ = ' ';
 }
 
 template <typename Take>
-void FieldEditors::EditLoop(uint16_t port, Take take) {
+void FieldEditors::EditLoop(Take take) {
+  const uint16_t port = terminal_.state().port;
   // Escape and the code 0 never reach an editor's rules.
   auto handle = [&](uint8_t key) {
     last_key_ = static_cast<char>(key);
@@ -95,19 +96,19 @@ int FieldEditors::ColumnLeft(int cells) const {
   return std::max(1, terminal_.console().WhereX() - cells);
 }
 
-void FieldEditors::Goto(uint16_t port, bool ansi, int column, int row) {
+void FieldEditors::Goto(bool ansi, int column, int row) {
   row = std::clamp(row, 1, Screen::kRows);
-  terminal_.WriteBoth(port, ansi, ansi::At(column, row));
+  terminal_.WriteBoth(ansi, ansi::At(column, row));
 }
 
-void FieldEditors::EraseCells(uint16_t port, bool ansi, int cells, const std::string& fill) {
+void FieldEditors::EraseCells(bool ansi, int cells, const std::string& fill) {
   const int row = terminal_.console().WhereY();
   const int column = ColumnLeft(cells);
-  Goto(port, ansi, column, row);
+  Goto(ansi, column, row);
   std::string fills;
   for (int i = 0; i < cells; ++i) fills += fill;
-  terminal_.WriteBoth(port, ansi, fills);
-  Goto(port, ansi, column, row);
+  terminal_.WriteBoth(ansi, fills);
+  Goto(ansi, column, row);
 }
 
 std::string FieldEditors::EchoOf(char key, Echo echo) {
@@ -116,28 +117,27 @@ std::string FieldEditors::EchoOf(char key, Echo echo) {
 
 // --- The date and the time ---
 
-std::string FieldEditors::InputDate(uint16_t port, bool ansi, std::string initial) {
-  return DateOrTime(port, ansi, std::move(initial), true, std::string(kShadeFill));
+std::string FieldEditors::InputDate(bool ansi, std::string initial) {
+  return DateOrTime(ansi, std::move(initial), true, std::string(kShadeFill));
 }
 
-std::string FieldEditors::InputTime(uint16_t port, bool ansi, std::string initial,
-                                    ErasedCells erased) {
-  return DateOrTime(port, ansi, std::move(initial), false,
+std::string FieldEditors::InputTime(bool ansi, std::string initial, ErasedCells erased) {
+  return DateOrTime(ansi, std::move(initial), false,
                     std::string(erased == ErasedCells::kFill ? kShadeFill : kBlankFill));
 }
 
-std::string FieldEditors::DateOrTime(uint16_t port, bool ansi, std::string initial, bool date,
+std::string FieldEditors::DateOrTime(bool ansi, std::string initial, bool date,
                                      const std::string& fill) {
   const DateTimeLayout& layout = date ? kDateLayout : kTimeLayout;
-  Begin(port);
+  Begin();
   std::string text = Cut(initial, kMaxText);
-  EditLoop(port, [&](uint8_t key) {
+  EditLoop([&](uint8_t key) {
     if (key == kKeyBackspace) {
       if (text.empty()) return;
       // The digit after a separator takes the separator along.
       const int cells = (text.size() == 4 || text.size() == 7) ? 2 : 1;
       text.erase(text.size() - cells);
-      EraseCells(port, ansi, cells, fill);
+      EraseCells(ansi, cells, fill);
       return;
     }
     if (!IsDigit(key) || text.size() >= layout.max_length) return;
@@ -146,10 +146,10 @@ std::string FieldEditors::DateOrTime(uint16_t port, bool ansi, std::string initi
         (layout.second_separator != 0 && text.size() == layout.second_separator)) {
       text += layout.separator;
       text += digit;
-      terminal_.WriteBoth(port, ansi, std::string(kBrightWhite) + layout.separator + digit);
+      terminal_.WriteBoth(ansi, std::string(kBrightWhite) + layout.separator + digit);
     } else {
       text += digit;
-      terminal_.WriteBoth(port, ansi, EchoOf(digit, Echo::kPlain));
+      terminal_.WriteBoth(ansi, EchoOf(digit, Echo::kPlain));
     }
   });
   return text;
@@ -181,37 +181,36 @@ std::string FieldEditors::InputLine(size_t max_length, std::string initial, std:
 
 std::string FieldEditors::DoorLine(size_t max_length, std::string initial,
                                    const std::string& allowed, const std::string& fill, Echo echo) {
-  const uint16_t port = terminal_.state().port;
   const bool ansi = terminal_.state().ansi;
   const size_t max = std::min(max_length, kMaxText);
-  Begin(port);
+  Begin();
   std::string text = Cut(initial, kMaxText);
-  EditLoop(port, [&](uint8_t key) {
+  EditLoop([&](uint8_t key) {
     if (key == kKeyBackspace) {
       if (text.empty()) return;
       text.pop_back();
       if (fill.empty()) {
-        terminal_.WriteBoth(port, ansi, kBackspaceErase);
+        terminal_.WriteBoth(ansi, kBackspaceErase);
       } else {
         const int row = terminal_.console().WhereY();
         const int column = ColumnLeft(1);
-        Goto(port, ansi, column, row);
-        terminal_.WriteBoth(port, ansi, fill);
-        Goto(port, ansi, column, row);
+        Goto(ansi, column, row);
+        terminal_.WriteBoth(ansi, fill);
+        Goto(ansi, column, row);
       }
       return;
     }
     if (!InSet(allowed, key)) {
       // A line end the field may not hold is not lost without a word.
       if (IsLineEnd(key)) {
-        terminal_.link().SendChar(port, '\a');
+        terminal_.link().SendChar('\a');
         terminal_.console().Beep();
       }
       return;
     }
     if (text.size() >= max) return;
     text += static_cast<char>(key);
-    terminal_.WriteBoth(port, ansi, EchoOf(static_cast<char>(key), echo));
+    terminal_.WriteBoth(ansi, EchoOf(static_cast<char>(key), echo));
   });
   return text;
 }
@@ -219,7 +218,7 @@ std::string FieldEditors::DoorLine(size_t max_length, std::string initial,
 std::string FieldEditors::LocalLine(std::string initial, size_t max_length,
                                     const std::string& allowed, char fill, uint8_t fill_colour,
                                     Echo echo) {
-  Begin(0);
+  Begin();
   std::string text =
       LocalFieldInput(std::move(initial), max_length, allowed, fill, fill_colour, echo);
   terminal_.console().DirectWrite("\r\n");
@@ -229,32 +228,31 @@ std::string FieldEditors::LocalLine(std::string initial, size_t max_length,
 // --- The long text over two rows ---
 
 std::string FieldEditors::InputLong(size_t max_length, std::string initial) {
-  const uint16_t port = terminal_.state().port;
   const bool ansi = terminal_.state().ansi;
   const size_t max = std::min(max_length, kMaxText);
-  Begin(port);
+  Begin();
   std::string text = Cut(initial, kMaxText);
   // Where the cursor stands: a stored text of more than one row was drawn
   // over both, a text of 70 or fewer leaves the cursor on the first row.
   bool on_second_row = text.size() > kLongRowLength;
-  EditLoop(port, [&](uint8_t key) {
+  EditLoop([&](uint8_t key) {
     if (key == kKeyBackspace) {
       if (text.empty()) return;
       if (text.size() == kLongRowLength && on_second_row) {
-        Goto(port, ansi, kLongColumnAfterRow, terminal_.console().WhereY() - 1);
+        Goto(ansi, kLongColumnAfterRow, terminal_.console().WhereY() - 1);
         on_second_row = false;
       }
-      terminal_.WriteBoth(port, ansi, kBackspaceErase);
+      terminal_.WriteBoth(ansi, kBackspaceErase);
       text.pop_back();
       return;
     }
     if (text.size() >= max) return;
     if (text.size() == kLongRowLength && !on_second_row) {
-      Goto(port, ansi, kLongFirstColumn, terminal_.console().WhereY() + 1);
+      Goto(ansi, kLongFirstColumn, terminal_.console().WhereY() + 1);
       on_second_row = true;
     }
     text += static_cast<char>(key);
-    terminal_.WriteBoth(port, ansi, EchoOf(static_cast<char>(key), Echo::kPlain));
+    terminal_.WriteBoth(ansi, EchoOf(static_cast<char>(key), Echo::kPlain));
   });
   return text;
 }

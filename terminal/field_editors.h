@@ -27,7 +27,8 @@
 //
 // Never taken into a text, by any editor: Escape, the code 0, and the
 // console's extended keys (Alt and cursor keys). An Alt key inside an
-// editor is not a hot key: no chat, shell or hang-up from a field.
+// editor is not a hot key (no chat or shell from a field), but for the
+// sysop's Alt-H in the door form: it hangs up there as at every prompt.
 //
 // Carrier loss and inactivity end the run (ProgramEnding, exit code 0) from
 // inside the wait; the text being edited is lost.
@@ -72,11 +73,11 @@ class FieldEditors {
   // second and fourth digit; at most 8 characters. Backspace over a digit
   // that follows a "-" takes the "-" too and refills both cells with the
   // magenta fill.
-  std::string InputDate(uint16_t port, bool ansi, std::string initial);
+  std::string InputDate(bool ansi, std::string initial);
 
   // A time HH:MM: digits only, the ":" put in after the second digit; at
   // most 5 characters. Erased cells show `erased`.
-  std::string InputTime(uint16_t port, bool ansi, std::string initial, ErasedCells erased);
+  std::string InputTime(bool ansi, std::string initial, ErasedCells erased);
 
   // A short answer, starting empty: any character. Erases with blanks.
   std::string InputText(size_t max_length, Echo echo = Echo::kPlain);
@@ -120,23 +121,22 @@ class FieldEditors {
 
  private:
   // Purges the caller's line and resets the last key.
-  void Begin(uint16_t port);
+  void Begin();
   // The polling loop of every editor but LocalFieldInput: until Enter,
   // hands each other key (from the local keyboard, and from the caller
-  // when `port` is not 0) to `take`.
+  // when the terminal state has a port) to `take`.
   template <typename Take>
-  void EditLoop(uint16_t port, Take take);
+  void EditLoop(Take take);
   // `cells` to the left of the local cursor (never past column 1).
   int ColumnLeft(int cells) const;
-  void Goto(uint16_t port, bool ansi, int column, int row);
+  void Goto(bool ansi, int column, int row);
   // The date and time editors' erase: `cells` back, the fill in each, and
   // the cursor back to the first of them.
-  void EraseCells(uint16_t port, bool ansi, int cells, const std::string& fill);
+  void EraseCells(bool ansi, int cells, const std::string& fill);
   // The echo of one accepted character.
   static std::string EchoOf(char key, Echo echo);
   // The date (`date`) or the time editor, erasing with `fill`.
-  std::string DateOrTime(uint16_t port, bool ansi, std::string initial, bool date,
-                         const std::string& fill);
+  std::string DateOrTime(bool ansi, std::string initial, bool date, const std::string& fill);
   // The door form shared by InputText, InputField and InputLine; `fill`
   // empty erases with Backspace, blank, Backspace.
   std::string DoorLine(size_t max_length, std::string initial, const std::string& allowed,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -164,8 +165,7 @@ TEST(InputDateTest, KeysFromBothSidesGiveTheDateAndTheScreen) {
       Rig rig(form);
       rig.DrawField(kRow, kColumn, c.initial, 8);
       rig.Feed(c.steps);
-      EXPECT_EQ(rig.editors.InputDate(rig.terminal.state().port, true, c.initial), c.result)
-          << where;
+      EXPECT_EQ(rig.editors.InputDate(true, c.initial), c.result) << where;
       for (const Screen* screen : rig.Screens()) {
         ExpectCells(*screen, kRow, kColumn, c.field, where);
         EXPECT_EQ(screen->cursor_row(), kRow) << where;
@@ -224,9 +224,7 @@ TEST(InputTimeTest, KeysFromBothSidesGiveTheTimeAndTheScreen) {
       Rig rig(form);
       rig.DrawField(kRow, kColumn, c.initial, 5);
       rig.Feed(c.steps);
-      EXPECT_EQ(rig.editors.InputTime(rig.terminal.state().port, true, c.initial, c.erased),
-                c.result)
-          << where;
+      EXPECT_EQ(rig.editors.InputTime(true, c.initial, c.erased), c.result) << where;
       for (const Screen* screen : rig.Screens()) {
         ExpectCells(*screen, kRow, kColumn, c.field, where);
         EXPECT_EQ(screen->cursor_column(), kColumn + static_cast<int>(c.result.size())) << where;
@@ -238,7 +236,7 @@ TEST(InputTimeTest, KeysFromBothSidesGiveTheTimeAndTheScreen) {
 TEST(InputDateTest, WithoutAnsiTheCallerGetsTheBareCharacters) {
   Rig rig(Form::kDoor, false);
   rig.Feed({C("123193\r")});
-  EXPECT_EQ(rig.editors.InputDate(1, false, ""), "12-31-93");
+  EXPECT_EQ(rig.editors.InputDate(false, ""), "12-31-93");
   EXPECT_EQ(rig.session.link().sent(), "12-31-93");
   EXPECT_EQ(RowAt(rig.session.local(), 1), "12-31-93");
 }
@@ -343,10 +341,10 @@ TEST(InputTextTest, KeysFromBothSides) {
                     10,
                     "",
                     "",
-                    {X(kScanCursorUp), L("x"), X(kScanAltC), X(kScanAltJ), X(kScanAltH), C("y\r")},
+                    {X(kScanCursorUp), L("x"), X(kScanAltC), X(kScanAltJ), C("y\r")},
                     "xy",
                     "Value: xy",
-                    4},
+                    3},
                    {"blanks and punctuation are characters",
                     20,
                     "",
@@ -621,16 +619,43 @@ struct AnyEditor {
   std::function<std::string(Rig&)> run;
 };
 std::vector<AnyEditor> AllEditors() {
-  auto port = [](Rig& rig) { return rig.terminal.state().port; };
   return {
-      {"InputDate", [=](Rig& r) { return r.editors.InputDate(port(r), true, ""); }},
-      {"InputTime",
-       [=](Rig& r) { return r.editors.InputTime(port(r), true, "", ErasedCells::kFill); }},
+      {"InputDate", [](Rig& r) { return r.editors.InputDate(true, ""); }},
+      {"InputTime", [](Rig& r) { return r.editors.InputTime(true, "", ErasedCells::kFill); }},
       {"InputText", [](Rig& r) { return r.editors.InputText(10); }},
       {"InputField", [](Rig& r) { return r.editors.InputField(10, "7", "0123456789"); }},
       {"InputLong", [](Rig& r) { return r.editors.InputLong(135, "text"); }},
       {"InputLine", [](Rig& r) { return r.editors.InputLine(10, "x", ""); }},
   };
+}
+
+// The sysop's Alt-H while the caller types: every editor's door form hangs
+// up at once (what the caller types after it is never taken); at the
+// console it is a key of no editor.
+TEST(FieldEditorsTest, TheSysopsAltHHangsUpInEveryDoorEditorWhileTheCallerTypes) {
+  const std::map<std::string, std::string> local_results = {
+      {"InputDate", "12-34"},  {"InputTime", "12:34"},    {"InputText", "1234"},
+      {"InputField", "71234"}, {"InputLong", "text1234"}, {"InputLine", "x1234"},
+  };
+  for (const AnyEditor& editor : AllEditors()) {
+    for (Form form : {Form::kDoor, Form::kLocal}) {
+      const std::string where = std::string(editor.name) + " (" + Name(form) + ")";
+      Rig rig(form);
+      rig.terminal.GotoBoth(1, 10);
+      rig.Feed({C("12"), X(kScanAltH), C("34\r")});
+      std::string result;
+      const int ending = EndingOf([&] { result = editor.run(rig); });
+      if (form == Form::kDoor) {
+        EXPECT_EQ(ending, 0) << where << ": the run ends";
+        EXPECT_EQ(rig.session.link().dtr_changes(), (std::vector<bool>{false, true})) << where;
+        EXPECT_FALSE(rig.session.script().done()) << where << ": the caller's 34 is not taken";
+        EXPECT_EQ(RowAt(rig.session.local(), 10), "") << where << ": the local screen is cleared";
+      } else {
+        EXPECT_EQ(ending, -1) << where << ": the edit goes on";
+        EXPECT_EQ(result, local_results.at(editor.name)) << where;
+      }
+    }
+  }
 }
 
 TEST(FieldEditorsTest, CarrierLossEndsTheRunFromEveryDoorEditor) {

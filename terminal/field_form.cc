@@ -74,11 +74,11 @@ std::string FieldForm::Input(const FormField& field, const std::string& start) {
     case FieldInput::kLine:
       return editors_.InputLine(field.limit, start, field.allowed);
     case FieldInput::kDate:
-      return editors_.InputDate(state.port, state.ansi, start);
+      return editors_.InputDate(state.ansi, start);
     case FieldInput::kTime:
-      return editors_.InputTime(state.port, state.ansi, start, ErasedCells::kFill);
+      return editors_.InputTime(state.ansi, start, ErasedCells::kFill);
     case FieldInput::kTimeBlanks:
-      return editors_.InputTime(state.port, state.ansi, start, ErasedCells::kBlank);
+      return editors_.InputTime(state.ansi, start, ErasedCells::kBlank);
   }
   return start;
 }

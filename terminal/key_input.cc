@@ -114,7 +114,7 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
   const bool caller = policy.take_caller && port != 0;
   for (;;) {
     if (policy.idle_watch) CheckIdle();
-    if (policy.carrier != CarrierLoss::kNotWatched && port != 0 && !link_.Carrier(port)) {
+    if (policy.carrier != CarrierLoss::kNotWatched && port != 0 && !link_.Carrier()) {
       EndOnCarrierLoss(policy.carrier);
     }
     InputPass pass;
@@ -122,10 +122,11 @@ InputPass Terminal::NextInput(const InputPolicy& policy) {
     if (pass.local) {
       if (policy.keys_reset_idle) ResetIdle();
       if (pass.local->extended && policy.hot_keys) HandleExtendedKey(pass.local->code);
+      if (pass.local->extended && pass.local->code == kScanAltH && caller) HangUpAndExit();
     }
-    if (caller && link_.CharReady(port)) {
+    if (caller && link_.CharReady()) {
       if (policy.keys_reset_idle) ResetIdle();
-      pass.caller = link_.ReadChar(port);
+      pass.caller = link_.ReadChar();
     }
     if (pass.local || pass.caller) return pass;
     Wait(policy.idle_watch, caller);
@@ -180,7 +181,7 @@ void Terminal::HandleExtendedKey(uint8_t scan_code) {
 }
 
 char Terminal::WaitKey() {
-  DiscardTypeAhead(state_.port);
+  DiscardTypeAhead();
   uint8_t key = kNoKeyYet;
   while (key == kNoKeyYet) {
     const InputPass pass = NextInput(MenuKeyPolicy());
@@ -231,7 +232,7 @@ void Terminal::PressEnter() {
   while (!entered) {
     const InputPass pass = NextInput(policy);
     if (pass.local && !pass.local->extended) {
-      link_.SendChar(port, static_cast<char>(pass.local->code));
+      link_.SendChar(static_cast<char>(pass.local->code));
       entered = pass.local->code == kKeyEnter;
     }
     if (pass.caller) {

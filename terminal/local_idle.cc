@@ -18,8 +18,7 @@ std::optional<int> LocalIdleMinutesFrom(const Environment& environment) {
 }
 
 int IdleMinuteChanges(std::optional<int> local_minutes) {
-  if (!local_minutes) return kBoardIdleMinuteChanges;
-  if (*local_minutes == 0) return 0;
+  if (!local_minutes || *local_minutes == 0) return 0;
   return *local_minutes + 1;
 }
 

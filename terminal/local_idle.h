@@ -3,13 +3,14 @@
 //
 // The board's rule (Terminal's idle watch) ends a run at the second change of
 // the clock's minute without a key: after one to two minutes, made for a
-// caller who left the line open. At his own console the sysop may set
-// KAVEDIT_LOCAL_IDLE_MINUTES to N: a local run then ends at the (N+1)th
-// minute change without a key, after N to N+1 minutes (1 is the board's rule
-// again); 0 means a local run never ends for inactivity. Unset, or not a whole
-// number from 0 to 99999, the board's rule holds. A door run keeps the
-// board's rule whatever the setting. Looked at once, in the platform's
-// environment, when the terminal is made.
+// caller who left the line open. At his own console nobody else waits for
+// the line, and an ending there loses the sysop's unsaved edit: a local run
+// never ends for inactivity unless the sysop sets KAVEDIT_LOCAL_IDLE_MINUTES
+// to N from 1 to 99999: it then ends at the (N+1)th minute change without a
+// key, after N to N+1 minutes (1 is the board's rule). 0, unset, or not a
+// whole number from 0 to 99999: never. A door run keeps the board's rule
+// whatever the setting. Looked at once, in the platform's environment, when
+// the terminal is made.
 #pragma once
 
 #include <optional>
@@ -20,10 +21,10 @@ class Environment;
 
 inline constexpr char kLocalIdleVariable[] = "KAVEDIT_LOCAL_IDLE_MINUTES";
 
-// The minutes the setting names, or nullopt for the board's rule.
+// The minutes the setting names, or nullopt when it names none.
 std::optional<int> LocalIdleMinutesFrom(const Environment& environment);
 
-// The number of minute changes without a key that end a run; 0: never.
+// The number of minute changes without a key that end a local run; 0: never.
 inline constexpr int kBoardIdleMinuteChanges = 2;
 int IdleMinuteChanges(std::optional<int> local_minutes);
 

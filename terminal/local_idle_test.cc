@@ -7,24 +7,24 @@
 namespace kav {
 namespace {
 
-TEST(LocalIdleTest, TheSettingIsAWholeNumberOfMinutesElseTheBoardsRuleHolds) {
+TEST(LocalIdleTest, TheSettingIsAWholeNumberOfMinutesElseALocalRunNeverEndsIdle) {
   struct Case {
     std::optional<std::string> value;
     std::optional<int> minutes;
     int minute_changes;
   } cases[] = {
-      {std::nullopt, std::nullopt, 2},
-      {"", std::nullopt, 2},
+      {std::nullopt, std::nullopt, 0},
+      {"", std::nullopt, 0},
       {"1", 1, 2},
       {"0", 0, 0},
       {"00", 0, 0},
       {"5", 5, 6},
       {"99999", 99999, 100000},
-      {"100000", std::nullopt, 2},
-      {"-1", std::nullopt, 2},
-      {"5m", std::nullopt, 2},
-      {" 5", std::nullopt, 2},
-      {"abc", std::nullopt, 2},
+      {"100000", std::nullopt, 0},
+      {"-1", std::nullopt, 0},
+      {"5m", std::nullopt, 0},
+      {" 5", std::nullopt, 0},
+      {"abc", std::nullopt, 0},
   };
   for (const Case& c : cases) {
     testing::FakeEnvironment environment;

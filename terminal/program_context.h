@@ -32,6 +32,8 @@ struct ProgramContext {
 // The local status line (row 25 of the console only): black on light grey,
 // "Name: <user name> - Com Port: <port>"; the console's colours are given
 // back as they were when the program started, the cursor to row 1, column 1.
+// A console that only watches (Platform::console_watches_only) gets no
+// status line, the colours and the cursor all the same.
 void ShowStatusLine(Terminal& terminal, const RunState& run);
 
 }  // namespace kav

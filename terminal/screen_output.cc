@@ -60,21 +60,21 @@ void Terminal::LocalWrite(std::string_view text) { platform_.console.Write(text)
 
 void Terminal::LocalWriteLine(std::string_view text) { platform_.console.WriteLine(text); }
 
-void Terminal::WriteBoth(uint16_t port, bool ansi, std::string_view text) {
+void Terminal::WriteBoth(bool ansi, std::string_view text) {
   std::string shown = ansi ? std::string(text) : StripAnsi(text);
-  if (port != 0) link_.SendString(port, shown);
+  if (state_.port != 0) link_.SendString(shown);
   LocalWrite(shown);
 }
 
-void Terminal::WriteLineBoth(uint16_t port, bool ansi, std::string_view text) {
+void Terminal::WriteLineBoth(bool ansi, std::string_view text) {
   std::string shown = ansi ? std::string(text) : StripAnsi(text);
-  if (port != 0) link_.SendLine(port, shown);
+  if (state_.port != 0) link_.SendLine(shown);
   LocalWriteLine(shown);
 }
 
-void Terminal::WriteLinePaced(uint16_t port, bool ansi, std::string_view text) {
-  WriteLineBoth(port, ansi, text);
-  if (port != 0) {
+void Terminal::WriteLinePaced(bool ansi, std::string_view text) {
+  WriteLineBoth(ansi, text);
+  if (state_.port != 0) {
     int delay = PacingDelayMs(line_rate_);
     if (delay > 0) Pause(delay);
   }
@@ -82,14 +82,12 @@ void Terminal::WriteLinePaced(uint16_t port, bool ansi, std::string_view text) {
 
 void Terminal::ClearBoth() {
   if (state_.ansi && state_.port != 0) {
-    link_.SendString(state_.port, std::string(ansi::kReset) + ansi::kClearScreen);
+    link_.SendString(std::string(ansi::kReset) + ansi::kClearScreen);
   }
   platform_.console.ClearScreen();
 }
 
-void Terminal::GotoBoth(int column, int row, bool ansi) {
-  WriteBoth(state_.port, ansi, ansi::At(column, row));
-}
+void Terminal::GotoBoth(int column, int row, bool ansi) { WriteBoth(ansi, ansi::At(column, row)); }
 
 void Terminal::LocalPutChar(char c) { platform_.console.Write(std::string_view(&c, 1)); }
 

@@ -59,46 +59,45 @@ uint8_t SerialLink::LineControlByte(uint16_t rate, int data_bits, char parity, i
                               data_code);
 }
 
-void SerialLink::SetParams(uint16_t port, uint16_t rate, int data_bits, char parity,
-                           int stop_bits) {
+void SerialLink::SetParams(uint16_t rate, int data_bits, char parity, int stop_bits) {
   if (rate == 0) return;
-  if (SerialPort* line = For(port))
+  if (SerialPort* line = port_.get())
     line->SetLineControl(LineControlByte(rate, data_bits, parity, stop_bits));
 }
 
-void SerialLink::SetDtr(uint16_t port, bool raised) {
-  if (SerialPort* line = For(port)) line->SetDtr(raised);
+void SerialLink::SetDtr(bool raised) {
+  if (SerialPort* line = port_.get()) line->SetDtr(raised);
 }
 
-bool SerialLink::Carrier(uint16_t port) {
-  SerialPort* line = For(port);
+bool SerialLink::Carrier() {
+  SerialPort* line = port_.get();
   return line != nullptr && line->Carrier();
 }
 
-bool SerialLink::CharReady(uint16_t port) {
-  SerialPort* line = For(port);
+bool SerialLink::CharReady() {
+  SerialPort* line = port_.get();
   if (line == nullptr) return false;
   while (!ready_ && line->CharReady()) ready_ = input_.Take(line->ReadChar());
   return ready_.has_value();
 }
 
-void SerialLink::PurgeInput(uint16_t port) {
-  SerialPort* line = For(port);
+void SerialLink::PurgeInput() {
+  SerialPort* line = port_.get();
   if (line == nullptr) return;
   line->PurgeInput();
   ready_.reset();
   input_.DropPartial();
 }
 
-void SerialLink::PurgeOutput(uint16_t port) {
-  if (SerialPort* line = For(port)) line->PurgeOutput();
+void SerialLink::PurgeOutput() {
+  if (SerialPort* line = port_.get()) line->PurgeOutput();
 }
 
-void SerialLink::SendChar(uint16_t port, char c) { SendString(port, std::string_view(&c, 1)); }
+void SerialLink::SendChar(char c) { SendString(std::string_view(&c, 1)); }
 
-void SerialLink::SendString(uint16_t port, std::string_view text) {
+void SerialLink::SendString(std::string_view text) {
   if (text.empty()) return;
-  SerialPort* line = For(port);
+  SerialPort* line = port_.get();
   if (line == nullptr) return;
   if (charset_ == CallerCharset::kCp437) {
     SendThrough(*line, text);
@@ -118,12 +117,10 @@ void SerialLink::SendThrough(SerialPort& line, std::string_view bytes) {
   }
 }
 
-void SerialLink::SendLine(uint16_t port, std::string_view text) {
-  SendString(port, std::string(text) + "\r\n");
-}
+void SerialLink::SendLine(std::string_view text) { SendString(std::string(text) + "\r\n"); }
 
-uint8_t SerialLink::ReadChar(uint16_t port) {
-  SerialPort* line = For(port);
+uint8_t SerialLink::ReadChar() {
+  SerialPort* line = port_.get();
   if (line == nullptr) return 0;
   while (!ready_) ready_ = input_.Take(line->ReadChar());
   const uint8_t key = *ready_;
@@ -131,18 +128,25 @@ uint8_t SerialLink::ReadChar(uint16_t port) {
   return key;
 }
 
-bool SerialLink::HangUp(uint16_t port) {
-  if (For(port) == nullptr) return true;
-  SetDtr(port, false);
+bool SerialLink::HangUp() {
+  SerialPort* line = port_.get();
+  if (line == nullptr) return true;
+  if (!line->HasModem()) {
+    // Its other side sees the hang-up once no one holds this side open.
+    port_.reset();
+    ready_.reset();
+    return true;
+  }
+  SetDtr(false);
   clock_.Sleep(600);
-  SetDtr(port, true);
-  for (int attempt = 0; attempt < 3 && Carrier(port); ++attempt) {
-    SendString(port, "+++");
+  SetDtr(true);
+  for (int attempt = 0; attempt < 3 && Carrier(); ++attempt) {
+    SendString("+++");
     clock_.Sleep(3000);
-    SendLine(port, "ATH0");
+    SendLine("ATH0");
     clock_.Sleep(3000);
   }
-  return !Carrier(port);
+  return !Carrier();
 }
 
 }  // namespace kav

@@ -1,7 +1,8 @@
-// The caller's line, addressed by the port number of the door file (1 for
-// COM1). Port number 0 means no serial port: every operation then does
-// nothing, the carrier and "character ready" are false, and a hang-up
-// reports the carrier gone.
+// The caller's line: the COM port of the door file (1 for COM1), opened
+// once; every operation works on the line the link holds. Port number 0
+// means no serial port, and so does a line that was hung up by closing it:
+// without a line every operation does nothing, the carrier and "character
+// ready" are false, and a hang-up reports the carrier gone.
 //
 // The one place bytes reach and leave the caller, so the caller's character
 // set (terminal/caller_charset.h) is carried out here: texts are sent in it,
@@ -50,32 +51,37 @@ class SerialLink {
   // Opens COM `port`; false when there is no driver for it. Port 0 succeeds
   // without opening anything.
   bool Open(uint16_t port);
+  // A line is open.
+  bool has_line() const { return port_ != nullptr; }
   // CP437 until set.
   void set_charset(CallerCharset charset);
   CallerCharset charset() const { return charset_; }
   // Without one, what the line does not take at once is dropped.
   void set_room_wait(RoomWait* wait) { room_wait_ = wait; }
   // Rate 0 leaves the line as the board set it.
-  void SetParams(uint16_t port, uint16_t rate, int data_bits, char parity, int stop_bits);
-  void SetDtr(uint16_t port, bool raised);
-  bool Carrier(uint16_t port);
+  void SetParams(uint16_t rate, int data_bits, char parity, int stop_bits);
+  void SetDtr(bool raised);
+  bool Carrier();
   // A key from the caller is there: the line's bytes are taken until one
   // completes a key or none are left.
-  bool CharReady(uint16_t port);
+  bool CharReady();
   // Drops the keys not yet read, a UTF-8 character begun among them too.
-  void PurgeInput(uint16_t port);
-  void PurgeOutput(uint16_t port);
-  void SendChar(uint16_t port, char c);
+  void PurgeInput();
+  void PurgeOutput();
+  void SendChar(char c);
   // One write of the whole text, in the caller's character set.
-  void SendString(uint16_t port, std::string_view text);
+  void SendString(std::string_view text);
   // The text and CR LF, in one write.
-  void SendLine(uint16_t port, std::string_view text);
+  void SendLine(std::string_view text);
   // The next key from the caller (CP437; CR for Enter); waits for the line
   // when none is ready.
-  uint8_t ReadChar(uint16_t port);
-  // Drops DTR, then tries the modem's escape and hang-up command up to three
-  // times while the carrier stays; true when the carrier is gone.
-  bool HangUp(uint16_t port);
+  uint8_t ReadChar();
+  // On a line with a modem: drops DTR, then tries the modem's escape and
+  // hang-up command up to three times while the carrier stays. A line
+  // without one (a pseudo-terminal: a telnet or ssh bridge, a Linux board)
+  // is closed at once, and the link has no line from then on. True when the
+  // carrier is gone.
+  bool HangUp();
 
   // The FOSSIL line-control byte for the given settings.
   static uint8_t LineControlByte(uint16_t rate, int data_bits, char parity, int stop_bits);
@@ -84,7 +90,6 @@ class SerialLink {
   SerialPort* open_port() const { return port_.get(); }
 
  private:
-  SerialPort* For(uint16_t port) const { return port == 0 ? nullptr : port_.get(); }
   // `bytes` handed to the line as it takes them, through the room wait.
   void SendThrough(SerialPort& line, std::string_view bytes);
 

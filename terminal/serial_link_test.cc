@@ -53,12 +53,13 @@ TEST(LineControlByteTest, RateParityStopAndDataBits) {
 
 TEST_F(SerialLinkTest, PortZeroTouchesNoDriver) {
   EXPECT_TRUE(link_.Open(0));
-  link_.SendString(0, "text");
-  link_.SetParams(0, 2400, 8, 'N', 1);
-  link_.SetDtr(0, false);
-  EXPECT_FALSE(link_.Carrier(0));
-  EXPECT_FALSE(link_.CharReady(0));
-  EXPECT_TRUE(link_.HangUp(0));
+  EXPECT_FALSE(link_.has_line());
+  link_.SendString("text");
+  link_.SetParams(2400, 8, 'N', 1);
+  link_.SetDtr(false);
+  EXPECT_FALSE(link_.Carrier());
+  EXPECT_FALSE(link_.CharReady());
+  EXPECT_TRUE(link_.HangUp());
   EXPECT_TRUE(opener_.opened().empty());
   EXPECT_TRUE(clock_.sleeps().empty()) << "a hang-up without a line returns at once";
 }
@@ -71,23 +72,23 @@ TEST_F(SerialLinkTest, ComPortIsTheDriversPortAndAMissingOneFails) {
 
 TEST_F(SerialLinkTest, LineParametersAreLeftAloneAtRateZero) {
   ASSERT_TRUE(link_.Open(2));
-  link_.SetParams(2, 0, 8, 'N', 1);
+  link_.SetParams(0, 8, 'N', 1);
   EXPECT_TRUE(modem_.line_controls().empty());
-  link_.SetParams(2, 2400, 8, 'N', 1);
+  link_.SetParams(2400, 8, 'N', 1);
   EXPECT_EQ(modem_.line_controls(), (std::vector<uint8_t>{0xA3}));
 }
 
 TEST_F(SerialLinkTest, LinesAndStringsGoOutInOneWriteEach) {
   ASSERT_TRUE(link_.Open(2));
-  link_.SendLine(2, "ATH0");
-  link_.SendString(2, "");
-  link_.SendChar(2, 'x');
+  link_.SendLine("ATH0");
+  link_.SendString("");
+  link_.SendChar('x');
   EXPECT_EQ(modem_.writes(), (std::vector<std::string>{"ATH0\r\n", "x"}));
 }
 
 TEST_F(SerialLinkTest, HangUpOnAModemThatKeepsTheCarrierTriesThreeTimesAndFails) {
   ASSERT_TRUE(link_.Open(2));
-  EXPECT_FALSE(link_.HangUp(2));
+  EXPECT_FALSE(link_.HangUp());
   EXPECT_EQ(modem_.dtr_changes(), (std::vector<bool>{false, true}));
   EXPECT_EQ(modem_.writes(),
             (std::vector<std::string>{"+++", "ATH0\r\n", "+++", "ATH0\r\n", "+++", "ATH0\r\n"}));
@@ -98,13 +99,13 @@ TEST_F(SerialLinkTest, HangUpOnAModemThatKeepsTheCarrierTriesThreeTimesAndFails)
 TEST_F(SerialLinkTest, AUtf8LineGetsEachTextInOneWriteAndTheModemItsCommandsAsTheyAre) {
   ASSERT_TRUE(link_.Open(2));
   link_.set_charset(CallerCharset::kUtf8);
-  link_.SendString(2, "\x1B[2;16H\xB3 Hi \xB3");
-  link_.SendLine(2, "\xC4\xC4");
-  link_.SendChar(2, '\xDB');
+  link_.SendString("\x1B[2;16H\xB3 Hi \xB3");
+  link_.SendLine("\xC4\xC4");
+  link_.SendChar('\xDB');
   EXPECT_EQ(modem_.writes(),
             (std::vector<std::string>{"\x1B[2;16H\xE2\x94\x82 Hi \xE2\x94\x82",
                                       "\xE2\x94\x80\xE2\x94\x80\r\n", "\xE2\x96\x88"}));
-  EXPECT_FALSE(link_.HangUp(2));
+  EXPECT_FALSE(link_.HangUp());
   EXPECT_EQ(std::vector<std::string>(modem_.writes().begin() + 3, modem_.writes().begin() + 5),
             (std::vector<std::string>{"+++", "ATH0\r\n"}));
 }
@@ -113,25 +114,25 @@ TEST_F(SerialLinkTest, AKeyIsReadyOnlyWhenItsLastByteHasCome) {
   ASSERT_TRUE(link_.Open(2));
   link_.set_charset(CallerCharset::kUtf8);
   modem_.Type("\xE2\x96");
-  EXPECT_FALSE(link_.CharReady(2));
+  EXPECT_FALSE(link_.CharReady());
   EXPECT_FALSE(modem_.CharReady()) << "the begun character is taken off the line";
   modem_.Type("\x91\r\n");
-  EXPECT_TRUE(link_.CharReady(2));
-  EXPECT_TRUE(link_.CharReady(2)) << "asking again takes nothing more";
-  EXPECT_EQ(link_.ReadChar(2), 0xB0);
-  EXPECT_EQ(link_.ReadChar(2), '\r');
-  EXPECT_FALSE(link_.CharReady(2)) << "the LF of the Enter";
+  EXPECT_TRUE(link_.CharReady());
+  EXPECT_TRUE(link_.CharReady()) << "asking again takes nothing more";
+  EXPECT_EQ(link_.ReadChar(), 0xB0);
+  EXPECT_EQ(link_.ReadChar(), '\r');
+  EXPECT_FALSE(link_.CharReady()) << "the LF of the Enter";
 
   modem_.Type("\xC3");
-  EXPECT_FALSE(link_.CharReady(2));
-  link_.PurgeInput(2);
+  EXPECT_FALSE(link_.CharReady());
+  link_.PurgeInput();
   modem_.Type("\xA9x");
-  EXPECT_EQ(link_.ReadChar(2), 'x') << "the purged character's rest is no key";
+  EXPECT_EQ(link_.ReadChar(), 'x') << "the purged character's rest is no key";
 
   // Read without asking first, as the driver's receive with wait: the line's
   // bytes are taken until a key is whole.
   modem_.Type("\xC3\xA9");
-  EXPECT_EQ(link_.ReadChar(2), 0x82);
+  EXPECT_EQ(link_.ReadChar(), 0x82);
 }
 
 // A clock whose sleeps move the modem: the line goes once `drop_after_ms`
@@ -154,10 +155,26 @@ TEST_F(SerialLinkTest, HangUpStopsAfterTheAttemptThatDropsTheCarrier) {
   DroppingClock clock(modem_, 600 + 2 * 6000);  // the second ATH0 does it
   SerialLink link(opener_, clock);
   ASSERT_TRUE(link.Open(2));
-  EXPECT_TRUE(link.HangUp(2));
+  EXPECT_TRUE(link.HangUp());
   EXPECT_EQ(CountSent("+++"), 2);
   EXPECT_EQ(CountSent("ATH0\r\n"), 2);
   EXPECT_EQ(clock.slept_ms(), 12'600);
+}
+
+// A line without a modem (a pseudo-terminal) is hung up by closing it: no
+// DTR, no modem command, no wait; the link has no line from then on.
+TEST_F(SerialLinkTest, HangUpClosesALineWithoutAModemAtOnce) {
+  modem_.set_modem(false);
+  ASSERT_TRUE(link_.Open(2));
+  EXPECT_TRUE(link_.has_line());
+  EXPECT_TRUE(link_.HangUp());
+  EXPECT_TRUE(modem_.closed());
+  EXPECT_FALSE(link_.has_line());
+  EXPECT_TRUE(modem_.dtr_changes().empty());
+  EXPECT_TRUE(clock_.sleeps().empty());
+  link_.SendString("after");
+  EXPECT_FALSE(link_.Carrier());
+  EXPECT_EQ(modem_.sent(), "") << "nothing reaches a closed line";
 }
 
 }  // namespace

@@ -9,13 +9,12 @@
 namespace kav {
 
 void Terminal::SysopChat() {
-  const uint16_t port = state_.port;
   ClearBoth();
   CreateRedrawMarker();
   WriteLineBoth("");
   WriteLineBoth(std::string(ansi::kReset) + ansi::kBrightWhite + "Sysop Has Broken Into Chat!");
   LocalWriteLine(std::string(ansi::kBrightWhite) + "SYSOP! Press Escape To Terminate Chat Mode!!");
-  if (!link_.Carrier(port)) {
+  if (state_.port == 0 || !link_.Carrier()) {
     platform_.console.DirectWrite("\r\n");
     LocalWriteLine(std::string(ansi::kBrightWhite) + "No User On-Line!!");
     Pause(1000);
@@ -71,8 +70,10 @@ void Terminal::HangUpAndExit() {
   // At once: what the caller has not taken yet is dropped, and nothing
   // sent from here on waits for room.
   ending_ = true;
-  link_.PurgeOutput(state_.port);
-  link_.HangUp(state_.port);
+  if (state_.port != 0) {
+    link_.PurgeOutput();
+    link_.HangUp();
+  }
   platform_.console.ClearScreen();
   EndRun("hang-up");
 }

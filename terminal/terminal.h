@@ -66,7 +66,9 @@ struct InputPolicy {
   // Characters from the caller are taken (door mode only).
   bool take_caller = false;
   // The sysop's Alt-C, Alt-H and Alt-J are carried out; the pass then
-  // reports the extended key as taken.
+  // reports the extended key as taken. Whatever this says, Alt-H hangs up in
+  // every wait that takes the caller's keys (a field, a pause, a chat): a
+  // caller typing at a prompt never keeps the sysop from hanging up.
   bool hot_keys = false;
 };
 
@@ -113,13 +115,15 @@ class Terminal : private RoomWait {
 
   void LocalWrite(std::string_view text);
   void LocalWriteLine(std::string_view text);
-  void WriteBoth(uint16_t port, bool ansi, std::string_view text);
-  void WriteLineBoth(uint16_t port, bool ansi, std::string_view text);
-  void WriteLinePaced(uint16_t port, bool ansi, std::string_view text);
-  // The same with the terminal state's port number and ANSI flag.
-  void WriteBoth(std::string_view text) { WriteBoth(state_.port, state_.ansi, text); }
-  void WriteLineBoth(std::string_view text) { WriteLineBoth(state_.port, state_.ansi, text); }
-  void WriteLinePaced(std::string_view text) { WriteLinePaced(state_.port, state_.ansi, text); }
+  // To the caller (when the terminal state has a port) and the local
+  // screen; without `ansi` the escape sequences are taken out first.
+  void WriteBoth(bool ansi, std::string_view text);
+  void WriteLineBoth(bool ansi, std::string_view text);
+  void WriteLinePaced(bool ansi, std::string_view text);
+  // The same with the terminal state's ANSI flag.
+  void WriteBoth(std::string_view text) { WriteBoth(state_.ansi, text); }
+  void WriteLineBoth(std::string_view text) { WriteLineBoth(state_.ansi, text); }
+  void WriteLinePaced(std::string_view text) { WriteLinePaced(state_.ansi, text); }
   void ClearBoth();
   void GotoBoth(int column, int row, bool ansi);
   void GotoBoth(int column, int row) { GotoBoth(column, row, state_.ansi); }
@@ -132,8 +136,9 @@ class Terminal : private RoomWait {
   // Ends the run on the second change of the clock's minute since the last
   // key (the local rule's count once UseLocalIdleRule was called).
   void CheckIdle();
-  // The run is at the sysop's console (/L): KAVEDIT_LOCAL_IDLE_MINUTES, when
-  // set, replaces the board's idle rule.
+  // The run is at the sysop's console (/L, /C): the board's idle rule gives
+  // way to the console's own (terminal/local_idle.h: never, unless
+  // KAVEDIT_LOCAL_IDLE_MINUTES names the minutes).
   void UseLocalIdleRule() { idle_limit_ = IdleMinuteChanges(local_idle_minutes_); }
   // The inactivity ending: "Inactivity Timeout - Returning To BBS", exit 0.
   [[noreturn]] void EndForInactivity();
@@ -169,7 +174,9 @@ class Terminal : private RoomWait {
   // What every key wait does first: the caller's type-ahead is dropped. The
   // screen still on its way to the caller is not: dropping it would cut the
   // end of every screen (its prompt included) on a slow line.
-  void DiscardTypeAhead(uint16_t port) { link_.PurgeInput(port); }
+  void DiscardTypeAhead() {
+    if (state_.port != 0) link_.PurgeInput();
+  }
   // True (and the marker erased) when a chat or shell asked the screen to redraw.
   bool TakeRedrawMarker();
   void CreateRedrawMarker();

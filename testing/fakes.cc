@@ -84,6 +84,7 @@ std::unique_ptr<SerialPort> FakeSerialOpener::Open(int number) {
   struct Forward : SerialPort {
     FakeLink* link;
     explicit Forward(FakeLink* l) : link(l) {}
+    ~Forward() override { link->Close(); }
     bool Carrier() override { return link->Carrier(); }
     bool CharReady() override { return link->CharReady(); }
     uint8_t ReadChar() override { return link->ReadChar(); }
@@ -92,6 +93,7 @@ std::unique_ptr<SerialPort> FakeSerialOpener::Open(int number) {
     void PurgeOutput() override { link->PurgeOutput(); }
     void SetDtr(bool raised) override { link->SetDtr(raised); }
     void SetLineControl(uint8_t control) override { link->SetLineControl(control); }
+    bool HasModem() const override { return link->HasModem(); }
   };
   return std::make_unique<Forward>(found->second);
 }

@@ -65,10 +65,16 @@ class FakeLink : public SerialPort {
   void PurgeOutput() override { ++output_purges_; }
   void SetDtr(bool raised) override;
   void SetLineControl(uint8_t control) override { line_controls_.push_back(control); }
+  bool HasModem() const override { return modem_; }
 
   // What the caller types arrives on the line.
   void Type(std::string_view bytes);
   void set_carrier(bool on) { carrier_ = on; }
+  // A line without a modem (a pseudo-terminal); the start has one.
+  void set_modem(bool on) { modem_ = on; }
+  // The program closed its end of the line.
+  bool closed() const { return closed_; }
+  void Close() { closed_ = true; }
   // The caller's terminal takes `bytes` more and then stops reading; kReadsAll
   // (the start) takes whatever comes. A line without carrier takes all.
   static constexpr size_t kReadsAll = SIZE_MAX;
@@ -95,6 +101,8 @@ class FakeLink : public SerialPort {
 
  private:
   bool carrier_ = true;
+  bool modem_ = true;
+  bool closed_ = false;
   size_t room_ = kReadsAll;
   int refused_sends_ = 0;
   std::deque<uint8_t> received_;

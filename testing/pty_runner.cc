@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,18 @@ std::string LineDrawing(char c) {
       {'f', "\u00B0"}, {'g', "\u00B1"}, {'y', "\u2264"}, {'z', "\u2265"}};
   auto found = kGlyphs.find(c);
   return found == kGlyphs.end() ? std::string(1, c) : found->second;
+}
+
+// Writes all of `bytes` to a blocking descriptor.
+void WriteAllOnce(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+    } else if (!(written < 0 && errno == EINTR)) {
+      return;
+    }
+  }
 }
 
 void SetFlags(int fd, int descriptor_flags, int status_flags) {
@@ -386,6 +399,31 @@ PtyRunner::PtyRunner(const PtyRunOptions& options) : caller_speaks_utf8_(options
     com1_name_ = name;
   }
 
+  if (options.with_watch_console) {
+    char name[256] = {};
+    if (openpty(&watch_master_, &watch_slave_, name, nullptr, &size) != 0) {
+      throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+    }
+    SetFlags(watch_master_, FD_CLOEXEC, O_NONBLOCK);
+    SetFlags(watch_slave_, FD_CLOEXEC, 0);
+    watch_name_ = name;
+  }
+  int own_slave = -1;
+  if (options.com1_is_own_terminal) {
+    char name[256] = {};
+    if (openpty(&com1_master_, &own_slave, name, nullptr, &size) != 0) {
+      throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+    }
+    SetFlags(com1_master_, FD_CLOEXEC, O_NONBLOCK);
+    com1_name_ = name;
+  }
+  int pipe_ends[2] = {-1, -1};
+  if (options.piped_input) {
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) {
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    }
+  }
+
   // Everything the child needs is built before the fork.
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -397,7 +435,9 @@ PtyRunner::PtyRunner(const PtyRunOptions& options) : caller_speaks_utf8_(options
   variables.erase("COLUMNS");
   variables.erase("KAVEDIT_COM1");
   variables["TERM"] = "xterm";
-  if (options.with_com1) variables["KAVEDIT_COM1"] = com1_name_;
+  variables.erase("KAVEDIT_CONSOLE");
+  if (options.with_com1 || options.com1_is_own_terminal) variables["KAVEDIT_COM1"] = com1_name_;
+  if (options.with_watch_console) variables["KAVEDIT_CONSOLE"] = watch_name_;
   for (const auto& [name, value] : options.environment) variables[name] = value;
   std::vector<std::string> environment_strings;
   for (const auto& [name, value] : variables) environment_strings.push_back(name + "=" + value);
@@ -413,6 +453,18 @@ PtyRunner::PtyRunner(const PtyRunOptions& options) : caller_speaks_utf8_(options
   const std::string directory = options.working_directory.empty() ? "." : options.working_directory;
 
   int master = -1;
+  if (options.com1_is_own_terminal) {
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid_ == 0) {
+      if (login_tty(own_slave) != 0) _exit(124);
+      if (chdir(directory.c_str()) != 0) _exit(126);
+      execve(options.binary.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    close(own_slave);
+    return;
+  }
   pid_ = forkpty(&master, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
@@ -421,11 +473,17 @@ PtyRunner::PtyRunner(const PtyRunOptions& options) : caller_speaks_utf8_(options
       int null = open("/dev/null", O_RDWR);
       if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0) _exit(125);
     }
+    if (options.piped_input && dup2(pipe_ends[0], 0) < 0) _exit(125);
     execve(options.binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   console_master_ = master;
   SetFlags(console_master_, FD_CLOEXEC, O_NONBLOCK);
+  if (options.piped_input) {
+    close(pipe_ends[0]);
+    WriteAllOnce(pipe_ends[1], *options.piped_input);
+    close(pipe_ends[1]);
+  }
 }
 
 PtyRunner::~PtyRunner() {
@@ -433,7 +491,7 @@ PtyRunner::~PtyRunner() {
     kill(pid_, SIGKILL);
     Reap(0);
   }
-  for (int fd : {console_master_, com1_master_, com1_slave_}) {
+  for (int fd : {console_master_, com1_master_, com1_slave_, watch_master_, watch_slave_}) {
     if (fd >= 0) close(fd);
   }
 }
@@ -471,10 +529,11 @@ void PtyRunner::CloseConsole() {
 }
 
 void PtyRunner::ReadOnce(int timeout_ms) {
-  pollfd watches[2];
+  pollfd watches[3];
   int count = 0;
   if (console_master_ >= 0) watches[count++] = pollfd{console_master_, POLLIN, 0};
   if (com1_master_ >= 0 && caller_reads_) watches[count++] = pollfd{com1_master_, POLLIN, 0};
+  if (watch_master_ >= 0) watches[count++] = pollfd{watch_master_, POLLIN, 0};
   if (count == 0) {
     usleep(static_cast<useconds_t>(timeout_ms) * 1000);
     return;
@@ -484,11 +543,14 @@ void PtyRunner::ReadOnce(int timeout_ms) {
   for (int i = 0; i < count; ++i) {
     if (watches[i].revents == 0) continue;
     const bool console = watches[i].fd == console_master_;
+    const bool watching = watches[i].fd == watch_master_;
     for (;;) {
       ssize_t got = read(watches[i].fd, buffer, sizeof buffer);
       if (got > 0) {
         std::string_view bytes(buffer, static_cast<size_t>(got));
-        if (console) {
+        if (watching) {
+          watch_screen_.Write(watch_utf8_.Decode(bytes));
+        } else if (console) {
           console_bytes_.append(bytes);
           console_screen_.Feed(bytes);
         } else {

@@ -91,6 +91,18 @@ struct PtyRunOptions {
   // input and output are /dev/null; standard error stays on the console's
   // pseudo-terminal, so whatever the program writes there is still seen.
   bool headless = false;
+  // Standard input is a pipe that gives these bytes, then its end; standard
+  // output and error stay on the console's pseudo-terminal.
+  std::optional<std::string> piped_input = std::nullopt;
+  // The door on the caller's own terminal, as a Linux board runs it: the
+  // one pseudo-terminal is standard input, output and error and COM1
+  // (KAVEDIT_COM1 names it), and what it shows is the caller's screen
+  // (caller(), TypeCaller); there is no console.
+  bool com1_is_own_terminal = false;
+  // A terminal of the sysop's own to watch on: KAVEDIT_CONSOLE names a
+  // further pseudo-terminal, whose screen (UTF-8 decoded into the CP437
+  // model) is watch().
+  bool with_watch_console = false;
 };
 
 class PtyRunner {
@@ -137,6 +149,7 @@ class PtyRunner {
   const std::string& caller_bytes() const { return caller_bytes_; }
   const TerminalScreen& console() const { return console_screen_; }
   const Screen& caller() const { return caller_screen_.screen(); }
+  const Screen& watch() const { return watch_screen_.screen(); }
   // What a UTF-8 caller's terminal could not show as a character.
   int caller_unshown() const { return caller_utf8_.unshown(); }
   // The slave's name of COM1 ("" without one).
@@ -153,7 +166,10 @@ class PtyRunner {
   int console_master_ = -1;
   int com1_master_ = -1;
   int com1_slave_ = -1;
+  int watch_master_ = -1;
+  int watch_slave_ = -1;
   std::string com1_name_;
+  std::string watch_name_;
   std::string console_bytes_;
   std::string caller_bytes_;
   TerminalScreen console_screen_;
@@ -161,6 +177,8 @@ class PtyRunner {
   bool caller_speaks_utf8_ = false;
   bool caller_reads_ = true;
   Utf8Terminal caller_utf8_;
+  LocalConsole watch_screen_;
+  Utf8Terminal watch_utf8_;
   std::optional<int> exit_code_;
   rusage usage_{};
 };

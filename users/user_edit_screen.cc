@@ -260,7 +260,7 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
   screen_spec.draw_on_entry = false;
   screen_spec.before_key = [&terminal] {
     terminal.SetNoEcho(false);
-    terminal.DiscardTypeAhead(terminal.state().port);
+    terminal.DiscardTypeAhead();
     terminal.WriteBoth(ansi::kReset);
   };
   // A record without a name takes no key: the name editor starts at once.

@@ -64,7 +64,7 @@ class NameFlasher {
       terminal_.WriteBoth(text_);
       return;
     }
-    if (port_ != 0) terminal_.link().SendString(port_, text_);
+    if (port_ != 0) terminal_.link().SendString(text_);
     const int64_t now = clock_.MonotonicMs();
     if (!drawn_ || now - drawn_at_ >= kLocalRefreshMs) {
       terminal_.LocalWrite(text_);
