@@ -1,0 +1,27 @@
+// The board kavuser works on: the users folder (line 4 of KAV-EDIT.CFG in
+// the current folder, through the drive mapping, or the host folder of
+// --users) and the folder of USERON.BBS (the configuration's main folder,
+// line 5, or the --users folder).
+#pragma once
+
+#include <string>
+
+namespace kav {
+struct Platform;
+class ShellIo;
+}  // namespace kav
+
+namespace kav::kavuser {
+
+struct Options;
+
+struct Board {
+  std::string users_path;  // DOS directory, ending in a separator
+  std::string main_path;   // where USERON.BBS is
+};
+
+// The board of the options; refused when there is no configuration, it
+// names no users folder, or the folder holds no USERS.BBS.
+Board FindBoard(Platform& platform, ShellIo& io, const Options& options);
+
+}  // namespace kav::kavuser

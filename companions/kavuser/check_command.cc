@@ -1,0 +1,144 @@
+// kavuser check [--repair-index]: the problems of the user files (a partial
+// record, an index not in step with the records, companion files of another
+// length, records sharing a Name), one line each; --repair-index rebuilds
+// USERSIDX.BBS from the records.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "companions/kavuser/command_run.h"
+#include "companions/kavuser/commands.h"
+#include "companions/kavuser/record_scan.h"
+#include "companions/kavuser/shell_messages.h"
+#include "platform/file_layer.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "records/user_addition.h"
+#include "records/user_field_names.h"
+
+namespace kav::kavuser {
+namespace {
+
+// Records of one hash group that truly share a Name, one line a Name.
+void ReportSameNames(CommandRun& run, const std::vector<std::pair<size_t, int64_t>>& names,
+                     size_t from, size_t to,
+                     const std::function<void(const std::string&)>& problem) {
+  std::vector<std::pair<std::string, int64_t>> group;
+  for (size_t i = from; i < to; ++i) {
+    group.emplace_back(UpperString(run.users.Load(names[i].second).Name.view()), names[i].second);
+  }
+  std::sort(group.begin(), group.end());
+  for (size_t i = 0; i < group.size();) {
+    size_t end = i + 1;
+    while (end < group.size() && group[end].first == group[i].first) ++end;
+    if (end - i > 1) {
+      std::string records;
+      for (size_t k = i; k < end; ++k) {
+        if (k > i) records += k + 1 == end ? " and " : ", ";
+        records += std::to_string(group[k].second);
+      }
+      problem("records " + records +
+              " have the same Name: " + Shown(run.users.Load(group[i].second).Name.view()));
+    }
+    i = end;
+  }
+}
+
+}  // namespace
+
+int CheckCommand(CommandRun& run) {
+  FileLayer& files = run.platform.files;
+  Output& out = run.out;
+  int other_problems = 0;  // those a rebuilt index does not mend
+  bool index_problem = false;
+  auto problem = [&](const std::string& line) {
+    ++other_problems;
+    out.Line(line);
+  };
+  auto index_trouble = [&](const std::string& line) {
+    index_problem = true;
+    out.Line(line);
+  };
+  const int64_t size = run.users.SizeInBytes();
+  const int64_t count = size / kRecordSize;
+  if (size % kRecordSize != 0) {
+    problem(std::string(kUsersFileName) + ": " + std::to_string(size) + " bytes, " +
+            std::to_string(count) + " whole records and " + std::to_string(size % kRecordSize) +
+            " bytes more");
+  }
+  const std::string index_name = run.board.users_path + kUsersIndexFileName;
+  std::string index;
+  if (!files.Exists(index_name)) {
+    index_trouble(std::string(kUsersIndexFileName) + " is missing");
+  } else {
+    index = files.ReadAll(index_name);
+    if (index.size() != static_cast<size_t>(count) * kIndexRecordSize) {
+      index_trouble(std::string(kUsersIndexFileName) + ": " + std::to_string(index.size()) +
+                    " bytes, not one 8-byte entry for each of the " + std::to_string(count) +
+                    " users");
+    }
+  }
+  // The companions that keep one record per user, when the board has them.
+  const std::pair<const char*, size_t> companions[] = {{kLastReadFileName, kLastReadRecordSize},
+                                                       {kUsersXiFileName, kUsersXiRecordSize}};
+  for (const auto& [name, record_size] : companions) {
+    const std::optional<int64_t> bytes = files.SizeOf(run.board.users_path + name);
+    if (bytes && *bytes != count * static_cast<int64_t>(record_size)) {
+      problem(std::string(name) + ": " + std::to_string(*bytes) + " bytes, not one " +
+              std::to_string(record_size) + "-byte record for each of the " +
+              std::to_string(count) + " users: not in step with " + kUsersFileName);
+    }
+  }
+  // Names by a hash of their upper-cased form, so that a board of any size
+  // takes 16 bytes a user; equal hashes are compared again by name.
+  std::vector<std::pair<size_t, int64_t>> names;
+  names.reserve(static_cast<size_t>(count));
+  const bool have_index = files.Exists(index_name);
+  const NamedUserField& name_field = *FindNamedUserField("Name");
+  const NamedUserField& handle_field = *FindNamedUserField("Handle");
+  ForEachRecord(*run.scan, [&](int64_t number, std::string_view image) {
+    const std::string_view name = NamedFieldViewIn(image, name_field);
+    const size_t at = static_cast<size_t>(number) * kIndexRecordSize;
+    if (have_index && at + kIndexRecordSize <= index.size()) {
+      const IndexRecord expected{UpperNameChecksum(name),
+                                 UpperNameChecksum(NamedFieldViewIn(image, handle_field))};
+      if (!(DecodeIndexRecord(std::string_view(index).substr(at)) == expected)) {
+        index_trouble(std::string(kUsersIndexFileName) + " entry " + std::to_string(number) +
+                      ": not the checksums of the Name and Handle of record " +
+                      std::to_string(number));
+      }
+    }
+    if (!name.empty()) names.emplace_back(UpperHash(name), number);
+    return true;
+  });
+  std::sort(names.begin(), names.end());
+  for (size_t i = 0; i < names.size();) {
+    size_t end = i + 1;
+    while (end < names.size() && names[end].first == names[i].first) ++end;
+    if (end - i > 1) ReportSameNames(run, names, i, end, problem);
+    i = end;
+  }
+  if (run.options.repair_index && index_problem) {
+    std::string rebuilt;
+    rebuilt.reserve(static_cast<size_t>(count) * kIndexRecordSize);
+    ForEachRecord(*run.scan, [&](int64_t, std::string_view image) {
+      rebuilt += EncodeIndexRecord(IndexRecordFor(DecodeUserRecord(image)));
+      return true;
+    });
+    files.ReplaceWhole(index_name, rebuilt);
+    const std::string done =
+        std::string(kUsersIndexFileName) + " rebuilt: " + std::to_string(count) + " entries";
+    run.writer.log().LogLine(std::string(kProgram) + ": check: " + done);
+    out.Line(done);
+    return other_problems > 0 ? kRefused : 0;
+  }
+  if (other_problems == 0 && !index_problem) {
+    out.Line("no problems: " + std::to_string(count) + " users");
+    return 0;
+  }
+  return kRefused;
+}
+
+}  // namespace kav::kavuser

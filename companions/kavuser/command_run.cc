@@ -1,0 +1,97 @@
+#include "companions/kavuser/command_run.h"
+
+#include "companions/kavuser/record_scan.h"
+#include "companions/kavuser/shell_messages.h"
+#include "platform/file_layer.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "platform/visible_text.h"
+#include "records/user_field_names.h"
+
+namespace kav::kavuser {
+namespace {
+
+std::optional<UserDate> DateOf(const NamedUserField& field) {
+  const std::string_view name = field.name;
+  if (name == "LastDate") return UserDate::kLastDate;
+  if (name == "FirstDate") return UserDate::kFirstDate;
+  if (name == "Birthdate") return UserDate::kBirthdate;
+  if (name == "SubDate") return UserDate::kSubDate;
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandRun::CommandRun(Platform& platform_in, ShellIo& io_in, Options options_in)
+    : platform(platform_in),
+      io(io_in),
+      options(std::move(options_in)),
+      board(FindBoard(platform, io, options)),
+      users(platform.files, board.users_path),
+      scan(platform.files.OpenRecordFile(board.users_path + kUsersFileName, kUserRecordSize)),
+      writer(platform, io, board),
+      out(io) {}
+
+int64_t CommandRun::Resolve(const std::string& argument) {
+  const int64_t count = users.RecordCount();
+  if (std::optional<int64_t> number = RecordNumberOf(argument)) {
+    if (*number >= count) {
+      Refuse(io, "no record " + argument + ": " + kUsersFileName + " holds " +
+                     std::to_string(count) + " users");
+    }
+    return *number;
+  }
+  // Names are stored without trailing blanks.
+  const std::optional<std::string> name = TextFromVisible(TrimRight(argument));
+  const std::vector<int64_t> found = name ? RecordsNamed(*scan, *name) : std::vector<int64_t>{};
+  if (found.empty()) Refuse(io, "no user named " + ShownArgument(argument));
+  if (found.size() > 1) {
+    std::string message = std::to_string(found.size()) + " users are named " +
+                          ShownArgument(argument) + "; give a record number:";
+    for (int64_t number : found) {
+      const UserRecord record = users.Load(number);
+      message += "\n  " + std::to_string(number) + "  " + Shown(record.Name.view());
+      if (!record.Location.empty()) message += "  " + Shown(record.Location.view());
+    }
+    Refuse(io, message);
+  }
+  return found.front();
+}
+
+Assignments CommandRun::ReadAssignments(size_t from) {
+  Assignments assignments;
+  for (size_t i = from; i < options.operands.size(); ++i) {
+    const std::string& operand = options.operands[i];
+    const size_t equals = operand.find('=');
+    if (equals == std::string::npos) UsageError(io, ShownArgument(operand) + " is not FIELD=VALUE");
+    const std::string name = operand.substr(0, equals);
+    const NamedUserField* field = FindNamedUserField(name);
+    if (field == nullptr) UsageError(io, "unknown field " + ShownArgument(name));
+    const std::optional<std::string> value = TextFromVisible(operand.substr(equals + 1));
+    if (!value) {
+      Stop(io, kUsageError,
+           std::string(field->name) +
+               ": characters that are not the board's (control codes, "
+               "or outside code page 437)");
+    }
+    if (std::optional<std::string> why = CheckNamedFieldEntry(*field, *value)) {
+      Stop(io, kUsageError, Shown(*why));
+    }
+    assignments.emplace_back(field, *value);
+  }
+  return assignments;
+}
+
+void CommandRun::Apply(UserRecord& record, const Assignments& assignments) {
+  for (const auto& [field, value] : assignments) SetEdited(record, *field, value);
+}
+
+void CommandRun::SetEdited(UserRecord& record, const NamedUserField& field,
+                           std::string_view value) {
+  SetNamedField(record, field, value);
+  if (const std::optional<UserDate> date = DateOf(field)) {
+    FollowDateCentury(record, *date, platform.clock.Now().year % 100);
+  }
+}
+
+}  // namespace kav::kavuser

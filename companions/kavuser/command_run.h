@@ -1,0 +1,65 @@
+// What a command of kavuser runs with: the shell, the options, the board,
+// its USERS.BBS (one handle for records, one for the passes over all of
+// them), the writer and standard output; and the steps several commands
+// share (naming a record, reading FIELD=VALUE operands, applying them).
+//
+// Data model. One CommandRun lives for one run; making it finds the board
+// (refusing when there is none) before the command's row runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "companions/kavuser/board.h"
+#include "companions/kavuser/options.h"
+#include "companions/kavuser/output.h"
+#include "companions/kavuser/writer.h"
+#include "platform/file_layer.h"
+#include "records/user_change_rules.h"
+#include "records/user_files.h"
+#include "records/user_record.h"
+
+namespace kav {
+struct Platform;
+class ShellIo;
+struct NamedUserField;
+}  // namespace kav
+
+namespace kav::kavuser {
+
+// FIELD=VALUE operands, each checked against the field's entry rule.
+using Assignments = std::vector<std::pair<const NamedUserField*, std::string>>;
+
+class CommandRun {
+ public:
+  CommandRun(Platform& platform, ShellIo& io, Options options);
+
+  Platform& platform;
+  ShellIo& io;
+  const Options options;
+  const Board board;
+  UsersFile users;
+  // The same file for the passes over every record.
+  std::unique_ptr<RecordFile> scan;
+  Writer writer;
+  Output out;
+
+  // The record a USER argument names (see the usage text); refused when
+  // none or several do.
+  int64_t Resolve(const std::string& argument);
+
+  // The operands from `from` on as FIELD=VALUE, each checked; a usage
+  // error names the first bad one.
+  Assignments ReadAssignments(size_t from);
+
+  // The assignments in order; an edited date brings its century text along.
+  void Apply(UserRecord& record, const Assignments& assignments);
+  void SetEdited(UserRecord& record, const NamedUserField& field, std::string_view value);
+};
+
+}  // namespace kav::kavuser

@@ -1,0 +1,85 @@
+// kavuser's writes and what they leave in the activity log: a record saved
+// in place under its lock after the record on disk was compared with the
+// one read, an added user with its index entry and companion records, and
+// one log line a change, "kavuser: <what> <record> <name>: <field> <old>
+// -> <new>, ...", which never shows a password or its checksum.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/user_record.h"
+#include "terminal/activity_log.h"
+
+namespace kav {
+struct Platform;
+class ShellIo;
+class FileLayer;
+class RecordFile;
+class UsersFile;
+}  // namespace kav
+
+namespace kav::kavuser {
+
+struct Board;
+class Output;
+
+// One named field's change.
+struct Change {
+  std::string field;
+  std::string before;  // CP437
+  std::string after;
+  bool secret = false;  // the password's checksum: named, never shown
+};
+
+// The named fields whose texts differ, in file order.
+std::vector<Change> ChangesBetween(const UserRecord& before, const UserRecord& after);
+
+// "Security 10 -> 20, Location A -> B"; each value through `show`. The
+// password's checksum is named, never shown.
+std::string DescribeChanges(const std::vector<Change>& changes,
+                            const std::function<std::string(std::string_view)>& show);
+
+class Writer {
+ public:
+  Writer(Platform& platform, ShellIo& io, const Board& board);
+
+  FileLayer& files();
+
+  // The log line "kavuser: <what> <record> <name>: <text>" (CP437 values
+  // with their control codes as stand-ins) and the same on standard output
+  // without the program's name.
+  void Report(Output& out, const std::string& what, int64_t number, std::string_view name,
+              const std::vector<Change>& changes, const std::string& plain = "");
+
+  // Refused when USERSIDX.BBS is missing.
+  void RefuseWithoutIndex();
+
+  // Refused when USERON.BBS names record `number`.
+  void RefuseOnLine(int64_t number, const UserRecord& record);
+
+  // Record `number` replaced by `record`, when the record on disk is still
+  // `read`; refused (after what was written before) otherwise.
+  void SaveOver(UsersFile& users, int64_t number, const UserRecord& read, const UserRecord& record);
+
+  // `record` after the last whole record, with its index entry and a record
+  // in each companion file in step; its number. Refused, with nothing
+  // written, when the users' files cannot take it now.
+  int64_t Append(UsersFile& users, UserRecord& record);
+
+  // Refused when another record than `except` is named `name` already.
+  void RefuseTakenName(RecordFile& users, std::string_view name, int64_t except);
+
+  ActivityLog& log() { return log_; }
+
+ private:
+  Platform& platform_;
+  ShellIo& io_;
+  const Board& board_;
+  ActivityLog log_;
+};
+
+}  // namespace kav::kavuser
