@@ -35,4 +35,9 @@ void ActivityLog::LogLine(std::string_view text) {
                 JoinDosLines({TimeString(clock_.Now()) + " : " + SafeText(text)}));
 }
 
+void ActivityLog::Prepare() {
+  CreateIfMissing();
+  files_.Append(kActivityLogName, "");
+}
+
 }  // namespace kav

@@ -29,11 +29,18 @@ int AddCommand(CommandRun& run) {
   run.Apply(record, assignments);
   run.writer.RefuseWithoutIndex();
   run.writer.RefuseTakenName(*run.scan, record.Name.view(), -1);
-  const int64_t number = run.writer.Append(run.users, record);
   std::vector<Change> changes = ChangesBetween(fresh, record);
   changes.erase(std::remove_if(changes.begin(), changes.end(),
                                [](const Change& change) { return change.field == "Name"; }),
                 changes.end());
+  if (run.options.dry_run) {
+    // The number it would take, unless another program adds one first.
+    run.writer.Preview(run.out, "add", run.users.RecordCount(), record.Name.view(), changes,
+                       changes.empty() ? "new user" : "");
+    run.out.Line("dry run: nothing written");
+    return 0;
+  }
+  const int64_t number = run.writer.Append(run.users, record);
   run.writer.Report(run.out, "add", number, record.Name.view(), changes,
                     changes.empty() ? "new user" : "");
   return 0;

@@ -82,6 +82,8 @@ Assignments CommandRun::ReadAssignments(size_t from) {
   return assignments;
 }
 
+int CommandRun::ThisYear() { return platform.clock.Now().year % 100; }
+
 void CommandRun::Apply(UserRecord& record, const Assignments& assignments) {
   for (const auto& [field, value] : assignments) SetEdited(record, *field, value);
 }
@@ -90,7 +92,7 @@ void CommandRun::SetEdited(UserRecord& record, const NamedUserField& field,
                            std::string_view value) {
   SetNamedField(record, field, value);
   if (const std::optional<UserDate> date = DateOf(field)) {
-    FollowDateCentury(record, *date, platform.clock.Now().year % 100);
+    FollowDateCentury(record, *date, ThisYear());
   }
 }
 

@@ -57,6 +57,9 @@ class CommandRun {
   // error names the first bad one.
   Assignments ReadAssignments(size_t from);
 
+  // The current year's two digits (the date rules' century window).
+  int ThisYear();
+
   // The assignments in order; an edited date brings its century text along.
   void Apply(UserRecord& record, const Assignments& assignments);
   void SetEdited(UserRecord& record, const NamedUserField& field, std::string_view value);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kav::kavuser {
@@ -16,10 +17,11 @@ struct Command {
   const char* name;
   size_t min_operands;
   size_t max_operands;               // SIZE_MAX: any number
+  size_t min_operands_chosen;        // the same when --where chooses the users
   std::vector<std::string> options;  // besides --users
   const char* operand_names;         // in "<name> needs <operand_names>"
-  const char* synopsis;              // the usage text's line: what to type
-  const char* summary;               // and what it does
+  // The usage text's lines: what to type and what it does.
+  std::vector<std::pair<const char*, const char*>> usage;
   // The command over the board; returns the exit code.
   int (*run)(CommandRun& run);
 };
@@ -36,5 +38,7 @@ int PasswdCommand(CommandRun& run);
 int ExportCommand(CommandRun& run);
 int ImportCommand(CommandRun& run);
 int CheckCommand(CommandRun& run);
+int DeleteCommand(CommandRun& run);
+int UndeleteCommand(CommandRun& run);
 
 }  // namespace kav::kavuser

@@ -22,66 +22,71 @@ std::span<const Command> Commands() {
       {"list",
        0,
        0,
-       {"--json", "--where"},
+       0,
+       {"--json", "--where", "--deleted"},
        "",
-       "list [--json] [--where FIELD=TEXT]...",
-       "one line per user",
+       {{"list [--json] [--where RULE]...", "one line per user"},
+        {"list --deleted ...", "only the users marked deleted"}},
        ListCommand},
       {"show",
        1,
        1,
+       1,
        {"--json"},
        "USER",
-       "show USER [--json]",
-       "every field of one user",
+       {{"show USER [--json]", "every field of one user"}},
        ShowCommand},
       {"set",
        2,
        SIZE_MAX,
-       {},
+       1,
+       {"--where", "--dry-run"},
        "USER FIELD=VALUE...",
-       "set USER FIELD=VALUE...",
-       "change fields",
+       {{"set USER FIELD=VALUE...", "change fields"},
+        {"set --where RULE... FIELD=VALUE...", "change every user the rules choose"}},
        SetCommand},
       {"add",
        1,
        SIZE_MAX,
-       {},
+       1,
+       {"--dry-run"},
        "NAME [FIELD=VALUE...]",
-       "add NAME [FIELD=VALUE...]",
-       "add a user",
+       {{"add NAME [FIELD=VALUE...]", "add a user"}},
        AddCommand},
       {"passwd",
        1,
        1,
-       {},
+       1,
+       {"--empty"},
        "USER",
-       "passwd USER",
-       "a new password from standard input",
+       {{"passwd USER [--empty]", "a new password from standard input"}},
        PasswdCommand},
+      {"delete", 1, 1, 1, {}, "USER", {{"delete USER", "mark a user deleted"}}, DeleteCommand},
+      {"undelete", 1, 1, 1, {}, "USER", {{"undelete USER", "take the mark away"}}, UndeleteCommand},
       {"export",
+       0,
        0,
        0,
        {"--output"},
        "",
-       "export [--output FILE]",
-       "every user as one JSON document",
+       {{"export [--output FILE]", "every user as one JSON document"}},
        ExportCommand},
       {"import",
        1,
        1,
-       {"--apply"},
+       1,
+       {"--apply", "--ignore-online"},
        "FILE",
-       "import FILE [--apply]",
-       "what a document changes; --apply writes it",
+       {{"import FILE [--apply]", "what a document changes; --apply writes it"},
+        {"import FILE --apply --ignore-online", "the same while USERON.BBS names callers"}},
        ImportCommand},
       {"check",
        0,
        0,
+       0,
        {"--repair-index"},
        "",
-       "check [--repair-index]",
-       "problems of the user files",
+       {{"check [--repair-index]", "problems of the user files"}},
        CheckCommand},
   };
   return commands;
@@ -91,7 +96,12 @@ std::span<const Command> Commands() {
 
 std::string KavuserUsage() {
   // The commands' synopses in one column, their summaries in the next.
-  constexpr size_t kSynopsisWidth = 39;
+  size_t width = 0;
+  for (const kavuser::Command& command : kavuser::Commands()) {
+    for (const auto& [synopsis, summary] : command.usage) {
+      width = std::max(width, std::string_view(synopsis).size() + 2);
+    }
+  }
   std::string usage =
       "Usage: kavuser [--users FOLDER] COMMAND [ARGUMENTS]\n"
       "\n"
@@ -101,13 +111,18 @@ std::string KavuserUsage() {
       "\n"
       "Commands:\n";
   for (const kavuser::Command& command : kavuser::Commands()) {
-    std::string synopsis = command.synopsis;
-    synopsis.resize(std::max(synopsis.size() + 1, kSynopsisWidth), ' ');
-    usage += "  " + synopsis + command.summary + "\n";
+    for (const auto& [synopsis, summary] : command.usage) {
+      std::string line = synopsis;
+      line.resize(width, ' ');
+      usage += "  " + line + summary + "\n";
+    }
   }
   usage +=
       "\n"
-      "USER is a record number (from 0) or a Name (case ignored).\n"
+      "USER is a record number (from 0) or a Name (case ignored). A RULE is\n"
+      "FIELD=TEXT (holds it), FIELD==VALUE, FIELD!=VALUE, FIELD<VALUE, FIELD<=VALUE,\n"
+      "FIELD>VALUE, FIELD>=VALUE, or a flag: A1 (flag 1 of A set), !D8 (not set).\n"
+      "set and add take --dry-run: what would change is shown, nothing written.\n"
       "Exit codes: 0 done, 1 refused or a problem found, 2 a usage error or a bad value.\n"
       "\n"
       "Fields:";

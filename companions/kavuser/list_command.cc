@@ -10,6 +10,7 @@
 #include "companions/kavuser/record_scan.h"
 #include "companions/kavuser/shell_messages.h"
 #include "companions/kavuser/where_filter.h"
+#include "platform/platform.h"
 
 namespace kav::kavuser {
 namespace {
@@ -55,13 +56,21 @@ std::string ListLine(const std::vector<std::string>& cells, const std::vector<si
 }  // namespace
 
 int ListCommand(CommandRun& run) {
-  const std::vector<Filter> filters = ParseFilters(run.io, run.options.where);
+  const std::vector<Filter> rules = ParseFilters(run.io, run.options.where, run.ThisYear());
+  const bool only_deleted = run.options.deleted;
+  const size_t options1 = UserFieldOffset(&UserRecord::Options1);
+  auto chosen = [&](std::string_view image) {
+    if (only_deleted && (static_cast<unsigned char>(image[options1]) & kOptDeleted) == 0) {
+      return false;
+    }
+    return rules.empty() || Keeps(rules, image);
+  };
   Output& out = run.out;
   if (run.options.json) {
     out.Text("[");
     bool first = true;
     ForEachRecord(*run.scan, [&](int64_t number, std::string_view image) {
-      if (!filters.empty() && !Keeps(filters, DecodeUserRecord(image))) return true;
+      if (!chosen(image)) return true;
       out.Text(first ? "\n" : ",\n");
       first = false;
       out.UserJson(number, image, false);
@@ -76,8 +85,8 @@ int ListCommand(CommandRun& run) {
   }
   // The widths from a first pass, so that a board of any size is never held.
   ForEachRecord(*run.scan, [&](int64_t number, std::string_view image) {
+    if (!chosen(image)) return true;
     const UserRecord record = DecodeUserRecord(image);
-    if (!Keeps(filters, record)) return true;
     const std::vector<std::string> cells = ListCells(number, record);
     for (size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], CellsOf(cells[i]));
     return true;
@@ -86,8 +95,7 @@ int ListCommand(CommandRun& run) {
   for (const Column& column : kListColumns) headings.push_back(column.heading);
   out.Line(ListLine(headings, widths));
   ForEachRecord(*run.scan, [&](int64_t number, std::string_view image) {
-    const UserRecord record = DecodeUserRecord(image);
-    if (Keeps(filters, record)) out.Line(ListLine(ListCells(number, record), widths));
+    if (chosen(image)) out.Line(ListLine(ListCells(number, DecodeUserRecord(image)), widths));
     return true;
   });
   return 0;

@@ -10,12 +10,37 @@
 #include "companions/kavuser/shell_messages.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/program_runner.h"
 
 namespace kav::kavuser {
 namespace {
 
-bool TakesValue(std::string_view option) {
-  return option == "--users" || option == "--where" || option == "--output";
+struct OptionName {
+  const char* name;
+  bool takes_value;
+};
+// Every option of some command (commands.h says which takes which).
+constexpr OptionName kOptionNames[] = {
+    {"--users", true},
+    {"--where", true},
+    {"--output", true},
+    {"--json", false},
+    {"--apply", false},
+    {"--repair-index", false},
+    {"--dry-run", false},
+    {"--deleted", false},
+    {"--empty", false},
+    {"--ignore-online", false},
+    // Answered by the program's main before the command line is read.
+    {"--help", false},
+    {"--version", false},
+};
+
+const OptionName* FindOption(std::string_view name) {
+  for (const OptionName& option : kOptionNames) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -49,14 +74,21 @@ Options ParseOptions(ShellIo& io, const std::vector<std::string>& arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    const bool known =
-        TakesValue(name) || name == "--json" || name == "--apply" || name == "--repair-index";
-    if (!known) UsageError(io, "unknown option " + ShownArgument(name));
-    if (TakesValue(name) && !value) {
+    const OptionName* option = FindOption(name);
+    if (option == nullptr) UsageError(io, "unknown option " + ShownArgument(name));
+    if (option->takes_value && !value) {
       if (i + 1 >= arguments.size()) UsageError(io, "option " + name + " needs a value");
       value = arguments[++i];
     }
-    if (!TakesValue(name) && value) UsageError(io, "option " + name + " takes no value");
+    if (!option->takes_value && value) UsageError(io, "option " + name + " takes no value");
+    if (name == "--help") {
+      io.Out(KavuserUsage());
+      EndProgram(0);
+    }
+    if (name == "--version") {
+      io.Out(AnswerAboutRequest(ProgramAbout{kProgram, "", true}, {name})->text);
+      EndProgram(0);
+    }
     given.emplace_back(name, value.value_or(""));
   }
   if (options.command.empty()) UsageError(io, "no command given");
@@ -80,8 +112,13 @@ Options ParseOptions(ShellIo& io, const std::vector<std::string>& arguments) {
     if (name == "--repair-index") options.repair_index = true;
     if (name == "--where") options.where.push_back(value);
     if (name == "--output") options.output = value;
+    if (name == "--dry-run") options.dry_run = true;
+    if (name == "--deleted") options.deleted = true;
+    if (name == "--empty") options.empty = true;
+    if (name == "--ignore-online") options.ignore_online = true;
   }
-  if (options.operands.size() < row.min_operands) {
+  const size_t needed = options.where.empty() ? row.min_operands : row.min_operands_chosen;
+  if (options.operands.size() < needed) {
     UsageError(io, options.command + " needs " + row.operand_names);
   }
   if (options.operands.size() > row.max_operands) {

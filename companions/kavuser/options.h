@@ -25,6 +25,10 @@ struct Options {
   bool repair_index = false;
   std::vector<std::string> where;
   std::optional<std::string> output;
+  bool dry_run = false;
+  bool deleted = false;
+  bool empty = false;
+  bool ignore_online = false;
 };
 
 // The parameters (without the program's name) read; "-h" answers with the

@@ -1,17 +1,110 @@
-// kavuser set USER FIELD=VALUE...: the fields of one record changed in
-// place, refused while the user is on line, the index missing, the new Name
-// taken, or the record locked or changed by another program meanwhile.
+// kavuser set USER FIELD=VALUE... and set --where RULE... FIELD=VALUE...:
+// the fields of one record, or of every record the rules choose, changed in
+// place. A record is refused while its user is on line, its new Name taken,
+// or it is locked or changed by another program meanwhile; a missing index
+// or a log that cannot be written refuses the command before anything is
+// written. --dry-run shows the same lines and writes nothing.
 #include <string>
 #include <vector>
 
 #include "companions/kavuser/command_run.h"
 #include "companions/kavuser/commands.h"
+#include "companions/kavuser/record_scan.h"
+#include "companions/kavuser/shell_io.h"
 #include "companions/kavuser/shell_messages.h"
+#include "companions/kavuser/where_filter.h"
+#include "platform/platform.h"
 #include "platform/text.h"
+#include "records/user_field_names.h"
 
 namespace kav::kavuser {
+namespace {
+
+constexpr char kDryRunNote[] = "dry run: nothing written";
+
+bool ChangesName(const Assignments& assignments) {
+  for (const auto& [field, value] : assignments) {
+    if (std::string_view(field->name) == "Name") return true;
+  }
+  return false;
+}
+
+// The records the rules choose, each changed as one `set` changes it;
+// refusals of single records are named and the others go on.
+int SetChosen(CommandRun& run) {
+  const std::vector<Filter> filters = ParseFilters(run.io, run.options.where, run.ThisYear());
+  const Assignments assignments = run.ReadAssignments(0);
+  const bool dry_run = run.options.dry_run;
+  if (ChangesName(assignments)) {
+    int64_t chosen = 0;
+    ForEachRecord(*run.scan, [&](int64_t, std::string_view image) {
+      chosen += Keeps(filters, image) ? 1 : 0;
+      return chosen < 2;
+    });
+    if (chosen > 1) {
+      UsageError(run.io, "set --where would give several users one Name: give one USER");
+    }
+  }
+  if (!dry_run) run.writer.RefuseWithoutIndex();
+  int64_t chosen = 0;
+  int64_t changed_count = 0;
+  std::vector<int64_t> refused;
+  ForEachRecord(*run.scan, [&](int64_t number, std::string_view image) {
+    if (!Keeps(filters, image)) return true;
+    ++chosen;
+    const UserRecord read = DecodeUserRecord(image);
+    UserRecord changed = read;
+    run.Apply(changed, assignments);
+    const std::vector<Change> changes = ChangesBetween(read, changed);
+    if (changes.empty()) return true;
+    std::string reason = run.writer.OnLineReason(number, read);
+    if (reason.empty() && UpperString(changed.Name.view()) != UpperString(read.Name.view())) {
+      for (int64_t other : RecordsNamed(*run.scan, changed.Name.view())) {
+        if (other != number) {
+          reason = "record " + std::to_string(other) + " is named " + Shown(changed.Name.view()) +
+                   " already";
+        }
+      }
+    }
+    if (reason.empty() && !dry_run) {
+      reason = run.writer.TrySaveOver(run.users, number, read, changed);
+    }
+    if (!reason.empty()) {
+      run.out.Flush();
+      run.io.Err(std::string(kProgram) + ": " + reason + ": not written\n");
+      refused.push_back(number);
+      return true;
+    }
+    ++changed_count;
+    if (dry_run) {
+      run.writer.Preview(run.out, "set", number, read.Name.view(), changes);
+    } else {
+      run.writer.Report(run.out, "set", number, read.Name.view(), changes);
+    }
+    return true;
+  });
+  std::string summary =
+      "set: " + std::to_string(chosen) + " chosen, " + std::to_string(changed_count) +
+      (dry_run ? " would change" : " changed") + ", " +
+      std::to_string(chosen - changed_count - static_cast<int64_t>(refused.size())) +
+      " unchanged, " + std::to_string(refused.size()) + " refused";
+  if (!refused.empty()) {
+    summary += " (";
+    for (size_t i = 0; i < refused.size(); ++i) {
+      if (i > 0) summary += ", ";
+      summary += std::to_string(refused[i]);
+    }
+    summary += ")";
+  }
+  if (dry_run) summary += std::string(": ") + kDryRunNote;
+  run.out.Line(summary);
+  return refused.empty() ? 0 : kRefused;
+}
+
+}  // namespace
 
 int SetCommand(CommandRun& run) {
+  if (!run.options.where.empty()) return SetChosen(run);
   const Assignments assignments = run.ReadAssignments(1);
   const int64_t number = run.Resolve(run.options.operands[0]);
   const UserRecord read = run.users.Load(number);
@@ -26,6 +119,11 @@ int SetCommand(CommandRun& run) {
   run.writer.RefuseWithoutIndex();
   if (UpperString(changed.Name.view()) != UpperString(read.Name.view())) {
     run.writer.RefuseTakenName(*run.scan, changed.Name.view(), number);
+  }
+  if (run.options.dry_run) {
+    run.writer.Preview(run.out, "set", number, read.Name.view(), changes);
+    run.out.Line(kDryRunNote);
+    return 0;
   }
   run.writer.SaveOver(run.users, number, read, changed);
   run.writer.Report(run.out, "set", number, read.Name.view(), changes);

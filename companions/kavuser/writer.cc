@@ -5,6 +5,7 @@
 #include "companions/kavuser/record_scan.h"
 #include "companions/kavuser/shell_io.h"
 #include "companions/kavuser/shell_messages.h"
+#include "platform/ending.h"
 #include "platform/file_layer.h"
 #include "platform/platform.h"
 #include "platform/program_runner.h"
@@ -57,6 +58,13 @@ void Writer::Report(Output& out, const std::string& what, int64_t number, std::s
   out.Flush();
 }
 
+void Writer::Preview(Output& out, const std::string& what, int64_t number, std::string_view name,
+                     const std::vector<Change>& changes, const std::string& plain) {
+  const std::string shown = plain.empty() ? DescribeChanges(changes, Shown) : plain;
+  out.Line(what + " " + std::to_string(number) + " " + Shown(name) + ": " + shown);
+  out.Flush();
+}
+
 void Writer::RefuseWithoutIndex() {
   if (!files().Exists(board_.users_path + kUsersIndexFileName)) {
     Refuse(io_, Shown(board_.users_path) + kUsersIndexFileName + " is missing (" + kProgram +
@@ -64,33 +72,55 @@ void Writer::RefuseWithoutIndex() {
   }
 }
 
-void Writer::RefuseOnLine(int64_t number, const UserRecord& record) {
-  if (IsOnLine(files(), board_.main_path, record.Name.view(), "", number, -1)) {
-    Refuse(io_, "record " + std::to_string(number) + " " + Shown(record.Name.view()) +
-                    " is on line (USERON.BBS names them): nothing written");
+void Writer::RequireLog() {
+  if (log_ready_) return;
+  try {
+    log_.Prepare();
+  } catch (const ProgramEnding& ending) {
+    Refuse(io_, std::string(kActivityLogName) + " cannot be written (" + ending.report() +
+                    "): nothing written");
   }
+  log_ready_ = true;
 }
 
-void Writer::SaveOver(UsersFile& users, int64_t number, const UserRecord& read,
-                      const UserRecord& record) {
+std::string Writer::OnLineReason(int64_t number, const UserRecord& record) {
+  if (!IsOnLine(files(), board_.main_path, record.Name.view(), "", number, -1)) return "";
+  return "record " + std::to_string(number) + " " + Shown(record.Name.view()) +
+         " is on line (USERON.BBS names them)";
+}
+
+void Writer::RefuseOnLine(int64_t number, const UserRecord& record) {
+  const std::string reason = OnLineReason(number, record);
+  if (!reason.empty()) Refuse(io_, reason + ": nothing written");
+}
+
+std::string Writer::TrySaveOver(UsersFile& users, int64_t number, const UserRecord& read,
+                                const UserRecord& record) {
+  RequireLog();
   std::string no_exchange;
   SaveTarget target{users, board_.users_path, "", false, no_exchange};
   switch (SaveUserRecord(files(), target, number, record, &read)) {
     case SaveOutcome::kSaved:
-      return;
+      break;
     case SaveOutcome::kBusy:
-      Refuse(io_,
-             "record " + std::to_string(number) + " is locked by another program: not written");
+      return "record " + std::to_string(number) + " is locked by another program";
     case SaveOutcome::kChangedOnDisk:
-      Refuse(io_, "record " + std::to_string(number) +
-                      " was changed by another program meanwhile: not written");
+      return "record " + std::to_string(number) + " was changed by another program meanwhile";
     case SaveOutcome::kIndexMissing:
       RefuseWithoutIndex();
-      return;
+      break;
   }
+  return "";
+}
+
+void Writer::SaveOver(UsersFile& users, int64_t number, const UserRecord& read,
+                      const UserRecord& record) {
+  const std::string reason = TrySaveOver(users, number, read, record);
+  if (!reason.empty()) Refuse(io_, reason + ": not written");
 }
 
 int64_t Writer::Append(UsersFile& users, UserRecord& record) {
+  RequireLog();
   const AddedUser added = AddUserRecord(files(), users, board_.users_path, record);
   switch (added.outcome) {
     case AddOutcome::kAdded:

@@ -54,9 +54,22 @@ class Writer {
   // without the program's name.
   void Report(Output& out, const std::string& what, int64_t number, std::string_view name,
               const std::vector<Change>& changes, const std::string& plain = "");
+  // The same line on standard output alone, for a change not made (a dry
+  // run).
+  void Preview(Output& out, const std::string& what, int64_t number, std::string_view name,
+               const std::vector<Change>& changes, const std::string& plain = "");
 
   // Refused when USERSIDX.BBS is missing.
   void RefuseWithoutIndex();
+
+  // The activity log made ready for the lines of the changes to come;
+  // refused, with nothing written, when it cannot be written. Every write
+  // below asks for it first.
+  void RequireLog();
+
+  // Why record `number` may not be written because its user is on line
+  // (USERON.BBS names them), or empty.
+  std::string OnLineReason(int64_t number, const UserRecord& record);
 
   // Refused when USERON.BBS names record `number`.
   void RefuseOnLine(int64_t number, const UserRecord& record);
@@ -64,6 +77,10 @@ class Writer {
   // Record `number` replaced by `record`, when the record on disk is still
   // `read`; refused (after what was written before) otherwise.
   void SaveOver(UsersFile& users, int64_t number, const UserRecord& read, const UserRecord& record);
+  // The same, giving back why it was not written (empty when it was)
+  // instead of ending the run.
+  std::string TrySaveOver(UsersFile& users, int64_t number, const UserRecord& read,
+                          const UserRecord& record);
 
   // `record` after the last whole record, with its index entry and a record
   // in each companion file in step; its number. Refused, with nothing
@@ -80,6 +97,7 @@ class Writer {
   ShellIo& io_;
   const Board& board_;
   ActivityLog log_;
+  bool log_ready_ = false;
 };
 
 }  // namespace kav::kavuser
