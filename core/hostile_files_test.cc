@@ -19,6 +19,7 @@
 #include "companions/flagedit/flagedit.h"
 #include "companions/pwdedit/pwdedit.h"
 #include "core/kav_edit.h"
+#include "core/testing/program_run.h"
 #include "platform/file_layer.h"
 #include "records/access_file.h"
 #include "records/board_records.h"
@@ -26,8 +27,8 @@
 #include "records/flag_file.h"
 #include "records/menu_record.h"
 #include "records/password.h"
+#include "records/user_field_names.h"
 #include "records/user_record.h"
-#include "core/testing/program_run.h"
 #include "testing/session.h"
 #include "testing/transcript.h"
 #include "testing/user_board.h"
@@ -38,9 +39,18 @@ namespace {
 using testing::Session;
 using testing::TestBoard;
 
-// The offsets of the text fields of a user record (their length bytes).
-constexpr size_t kUserTextOffsets[] = {0,   36,  62,  113, 164, 215, 266, 302,
-                                       387, 403, 419, 425, 887, 896, 905, 917};
+// The offsets of the text fields of a user record (their length bytes),
+// from the record's one table of fields.
+std::vector<size_t> UserTextOffsets() {
+  std::vector<size_t> offsets;
+  for (const NamedUserField& field : UserRecordFields()) {
+    if (field.kind == NamedFieldKind::kText || field.kind == NamedFieldKind::kDate ||
+        field.kind == NamedFieldKind::kTime) {
+      offsets.push_back(field.offset);
+    }
+  }
+  return offsets;
+}
 
 enum class Damage { kEmpty, kTruncated, kOneByteOver, kLengthsOverCapacity, kAllFF, kSparse };
 
@@ -221,9 +231,9 @@ class HostileFilesTest : public ::testing::Test {
 };
 
 TEST_F(HostileFilesTest, EveryDamagedFileGivesItsOutcomeAndChangesNothing) {
+  const std::vector<size_t> user_lengths = UserTextOffsets();
   std::vector<size_t> exit_info_lengths;
-  for (size_t offset : kUserTextOffsets) exit_info_lengths.push_back(kExitInfoUserOffset + offset);
-  const std::vector<size_t> user_lengths(std::begin(kUserTextOffsets), std::end(kUserTextOffsets));
+  for (size_t offset : user_lengths) exit_info_lengths.push_back(kExitInfoUserOffset + offset);
   const std::string kExit = "exit 0";
   const std::string kEnter = "waits for Enter";
   // Every damage runs normally: the usual outcome of a text or record file.

@@ -71,6 +71,22 @@ std::string MakeConfigRa(std::string_view directory) {
   return image;
 }
 
+std::string MakeConfigRa(std::string_view directory, uint16_t version_id) {
+  std::string image = MakeConfigRa(directory);
+  PutU16(image, kConfigRaVersionOffset, version_id);
+  return image;
+}
+
+BoardRelease BoardReleaseOf(std::string_view config_ra_image) {
+  if (config_ra_image.size() < kConfigRaVersionOffset + 2) return BoardRelease::k250;
+  const uint16_t version = GetU16(config_ra_image, kConfigRaVersionOffset);
+  return version >= 0x260 && version <= 0x2FF ? BoardRelease::k26x : BoardRelease::k250;
+}
+
+uint8_t LastDateFormat(BoardRelease release) {
+  return release == BoardRelease::k26x ? kDateDdMmmYyyy : kDateDdMmmYy;
+}
+
 std::string ConfigRaDirectory(std::string_view image) {
   return GetText(image, kConfigRaDirectoryOffset, kConfigRaDirectoryCapacity);
 }

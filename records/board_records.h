@@ -6,8 +6,10 @@
 //  - LANGUAGE.RA: 466-byte records: language name (string[20]) at 0, menu
 //    directory (string[60]) at 83, text directory (string[60]) at 144; the
 //    rest is kept as read.
-//  - CONFIG.RA: only its first 6331-byte record counts, and of that only the
-//    directory text (string[60]) at offset 812; the image is carried whole.
+//  - CONFIG.RA: only its first 6331-byte record counts, and of that only its
+//    VersionID (uint16 at 0: the board's version in hex digits, 0x250 for
+//    2.50) and the directory text (string[60]) at offset 812; the image is
+//    carried whole.
 //  - EXITINFO.BBS: one 2363-byte record carrying the caller's user record at
 //    241 and the caller's record number in USERS.BBS (int16) at 1299; the
 //    image is carried whole.
@@ -60,6 +62,21 @@ std::string MakeConfigRa(std::string_view directory);
 // The directory text of a CONFIG.RA image of at least kConfigRaSize bytes,
 // as stored (no "\" added).
 std::string ConfigRaDirectory(std::string_view image);
+
+// The release of the board that keeps the files, as far as the toolkit
+// tells them apart: 2.60 and later add four date formats (5 to 8) and the
+// century texts of the user record.
+enum class BoardRelease { k250, k26x };
+
+// From CONFIG.RA's VersionID: 0x260 to 0x2FF is a 2.6x board; any other
+// value (2.50 writes 0x250, a CONFIG.RA laid by hand may hold 0) counts as
+// 2.50. `image` holds at least the first two bytes of the record.
+BoardRelease BoardReleaseOf(std::string_view config_ra_image);
+// A CONFIG.RA record of zeros holding `directory` and the VersionID.
+std::string MakeConfigRa(std::string_view directory, uint16_t version_id);
+
+// The highest date format (DateFormat) the board knows: 4 on 2.50, 8 on 2.6x.
+uint8_t LastDateFormat(BoardRelease release);
 
 // An EXITINFO.BBS record of zeros carrying `caller` and its record number.
 std::string MakeExitInfo(const UserRecord& caller, int16_t caller_record_number);

@@ -30,6 +30,7 @@ inline constexpr size_t kExitInfoSize = 2363;
 inline constexpr size_t kExitInfoUserOffset = 241;
 inline constexpr size_t kExitInfoCallerRecordOffset = 1299;
 inline constexpr size_t kConfigRaSize = 6331;
+inline constexpr size_t kConfigRaVersionOffset = 0;
 inline constexpr size_t kConfigRaDirectoryOffset = 812;
 inline constexpr size_t kConfigRaDirectoryCapacity = 60;
 
@@ -63,6 +64,11 @@ inline constexpr uint8_t kDateDdMmYy = 1;
 inline constexpr uint8_t kDateMmDdYy = 2;
 inline constexpr uint8_t kDateYyMmDd = 3;
 inline constexpr uint8_t kDateDdMmmYy = 4;
+// 2.60 and later.
+inline constexpr uint8_t kDateDdMmYyyy = 5;
+inline constexpr uint8_t kDateMmDdYyyy = 6;
+inline constexpr uint8_t kDateYyyyMmDd = 7;
+inline constexpr uint8_t kDateDdMmmYyyy = 8;
 
 // One record of USERS.BBS; members in file order, the offset in front.
 struct UserRecord {

@@ -57,11 +57,11 @@ std::string KeyPiece(std::string_view key) { return KeyInBrackets(key, ansi::kBr
 // screens, and the keys a terminal sends by itself.
 constexpr char kFreeKeys[] = {' ', '\r', 1, 6, 19, 20, 21};
 
-FieldInput InputOf(UserFieldKind kind) {
+FieldInput InputOf(NamedFieldKind kind) {
   switch (kind) {
-    case UserFieldKind::kTime:
+    case NamedFieldKind::kTime:
       return FieldInput::kTime;
-    case UserFieldKind::kDate:
+    case NamedFieldKind::kDate:
       return FieldInput::kDate;
     default:
       return FieldInput::kField;
@@ -84,20 +84,23 @@ FieldForm UserEditScreen::MakeForm() {
     form_field.shown = field->shown;
     form_field.limit = static_cast<size_t>(field->limit);
     form_field.allowed = field->allowed;
-    form_field.input = InputOf(field->kind);
+    form_field.input = InputOf(field->field->kind);
     form_field.get = [this, field] { return UserFieldValue(state_.current, *field); };
     form_field.set = [this, field](const std::string& entry) {
       SetUserField(state_.current, *field, entry);
+      // The century text beside a date follows the date typed.
+      FollowEditedDate(state_.current, *field->field,
+                       context_.terminal.platform().clock.Now().year % 100);
     };
-    switch (field->kind) {
-      case UserFieldKind::kName:
+    switch (field->field->rule) {
+      case EntryRule::kName:
         form_field.refusal_if_empty = kBlankNameRefusal;
         break;
-      case UserFieldKind::kPassword:
+      case EntryRule::kPassword:
         form_field.hidden = true;
         form_field.edit = [this] { EditPassword(); };
         break;
-      case UserFieldKind::kSex:
+      case EntryRule::kSex:
         form_field.get = [this] {
           const char* label = SexLabel(state_.current.Sex);
           return std::string(label != nullptr ? label : "");
@@ -106,32 +109,22 @@ FieldForm UserEditScreen::MakeForm() {
         form_field.no_fill = true;
         form_field.edit = [this] { StepSex(); };
         break;
-      case UserFieldKind::kFlags: {
-        // The flags show no fill once whole; while they are edited, what is
-        // missing of the eight shows as fill.
-        const FormField editing = form_field;
-        form_field.no_fill = true;
-        form_field.must_fill = true;
-        form_field.upper_case = true;
-        form_field.echo_entry = [this, editing](const std::string& entry) {
-          return ansi::kReset + form_.ValueText(editing, entry);
-        };
-        break;
-      }
-      case UserFieldKind::kDate:
-        // The century text beside the date follows the date typed.
-        form_field.set = [this, field](const std::string& entry) {
-          SetUserField(state_.current, *field, entry);
-          FollowDateCentury(state_.current, *UserDateOf(field->key),
-                            context_.terminal.platform().clock.Now().year % 100);
-        };
-        break;
-      case UserFieldKind::kNumber:
-        // A number shows whole, even past its cells.
-        form_field.cut_to_shown = false;
-        break;
       default:
         break;
+    }
+    if (field->field->kind == NamedFieldKind::kFlags) {
+      // The flags show no fill once whole; while they are edited, what is
+      // missing of the eight shows as fill.
+      const FormField editing = form_field;
+      form_field.no_fill = true;
+      form_field.must_fill = true;
+      form_field.upper_case = true;
+      form_field.echo_entry = [this, editing](const std::string& entry) {
+        return ansi::kReset + form_.ValueText(editing, entry);
+      };
+    } else if (field->field->kind == NamedFieldKind::kNumber && !form_field.edit) {
+      // A number shows whole, even past its cells.
+      form_field.cut_to_shown = false;
     }
     fields.push_back(std::move(form_field));
   }
@@ -156,20 +149,15 @@ void UserEditScreen::DrawUserScreen() {
     if (field.key == 'A') row += ansi::At(6, field.row) + ansi::kBrightCyan + "Users";
     row += ansi::At(label_column, field.row) + ansi::kBrightCyan + field.label;
     std::string placeholder;
-    switch (field.kind) {
-      case UserFieldKind::kPassword:
-        placeholder = std::string(ansi::kBrightWhite) + "<Not Displayed>";
-        break;
-      case UserFieldKind::kTime:
-        placeholder = std::string(ansi::kBrightMagenta) + Shades(2) + ":" + Shades(2);
-        break;
-      case UserFieldKind::kDate:
-        placeholder =
-            std::string(ansi::kBrightMagenta) + Shades(2) + "-" + Shades(2) + "-" + Shades(2);
-        break;
-      default:
-        placeholder = std::string(ansi::kBrightMagenta) + Shades(field.shown);
-        break;
+    if (field.field->rule == EntryRule::kPassword) {
+      placeholder = std::string(ansi::kBrightWhite) + "<Not Displayed>";
+    } else if (field.field->kind == NamedFieldKind::kTime) {
+      placeholder = std::string(ansi::kBrightMagenta) + Shades(2) + ":" + Shades(2);
+    } else if (field.field->kind == NamedFieldKind::kDate) {
+      placeholder =
+          std::string(ansi::kBrightMagenta) + Shades(2) + "-" + Shades(2) + "-" + Shades(2);
+    } else {
+      placeholder = std::string(ansi::kBrightMagenta) + Shades(field.shown);
     }
     row += ansi::At(field.column, field.row) + placeholder;
   }

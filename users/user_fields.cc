@@ -1,6 +1,6 @@
 #include "users/user_fields.h"
 
-#include <type_traits>
+#include <vector>
 
 #include "platform/decimal.h"
 #include "platform/text.h"
@@ -12,148 +12,125 @@ constexpr char kDigits[] = "0123456789";
 constexpr char kSignedDigits[] = "0123456789-";
 constexpr char kPhone[] = "1234567890-()+";
 
-// The accessors of a text field and of a number field of the record.
-template <auto Member>
-constexpr UserFieldAccess Text() {
-  return {.text = [](const UserRecord& record) { return (record.*Member).text(); },
-          .set_text = [](UserRecord& record, std::string_view text) { (record.*Member).Set(text); },
-          .number = nullptr,
-          .set_number = nullptr};
-}
-
-// A number keeps the low bits that fit the field, as the board's own
-// assignment does.
-template <auto Member>
-constexpr UserFieldAccess Number() {
-  return {.text = nullptr,
-          .set_text = nullptr,
-          .number = [](const UserRecord& record) { return static_cast<int64_t>(record.*Member); },
-          .set_number =
-              [](UserRecord& record, int32_t value) {
-                using T = std::remove_reference_t<decltype(record.*Member)>;
-                record.*Member = static_cast<T>(
-                    static_cast<std::make_unsigned_t<T>>(static_cast<uint32_t>(value)));
-              }};
-}
-
-constexpr UserField kFields[] = {
-    {'A', 2, 18, 35, 35, "", UserFieldKind::kName, "Name:", Text<&UserRecord::Name>()},
-    {'B', 3, 18, 35, 35, "", UserFieldKind::kTrimmedText, "Handle:", Text<&UserRecord::Handle>()},
-    {'C', 4, 18, 25, 25, "", UserFieldKind::kText, "Location:", Text<&UserRecord::Location>()},
-    {'D', 5, 18, 15, 15, "", UserFieldKind::kPassword, "Password:", {}},
-    {'E', 6, 18, 5, 5, kDigits, UserFieldKind::kNumber,
-     "Security:", Number<&UserRecord::Security>()},
-    {'F', 7, 18, 15, 15, kPhone, UserFieldKind::kText,
-     "Home Phone:", Text<&UserRecord::HomePhone>()},
-    {'G', 8, 18, 15, 15, kPhone, UserFieldKind::kText,
-     "Data Phone:", Text<&UserRecord::DataPhone>()},
-    {'H', 9, 18, 8, 8, "-X", UserFieldKind::kFlags, "Flags A:", Number<&UserRecord::FlagsA>()},
-    {'I', 10, 18, 8, 8, "-X", UserFieldKind::kFlags, "Flags B:", Number<&UserRecord::FlagsB>()},
-    {'J', 11, 18, 8, 8, "-X", UserFieldKind::kFlags, "Flags C:", Number<&UserRecord::FlagsC>()},
-    {'K', 12, 18, 8, 8, "-X", UserFieldKind::kFlags, "Flags D:", Number<&UserRecord::FlagsD>()},
-    {'L', 13, 18, 7, 7, kSignedDigits, UserFieldKind::kNumber,
-     "Credit:", Number<&UserRecord::Credit>()},
-    {'M', 14, 18, 7, 7, kSignedDigits, UserFieldKind::kNumber,
-     "Pending:", Number<&UserRecord::Pending>()},
-    {'N', 15, 18, 4, 4, kSignedDigits, UserFieldKind::kNumber,
-     "Group:", Number<&UserRecord::Group>()},
-    {'O', 16, 18, 7, 0, "", UserFieldKind::kSex, "Sex:", Number<&UserRecord::Sex>()},
-    {'P', 17, 11, 35, 35, "", UserFieldKind::kText, "Fwd:", Text<&UserRecord::ForwardTo>()},
-    {'Q', 18, 11, 50, 50, "", UserFieldKind::kText, "Adr:", Text<&UserRecord::Address1>()},
-    {'R', 19, 11, 50, 50, "", UserFieldKind::kText, "Adr:", Text<&UserRecord::Address2>()},
-    {'S', 20, 11, 50, 50, "", UserFieldKind::kText, "Adr:", Text<&UserRecord::Address3>()},
-    {'T', 21, 11, 69, 69, "", UserFieldKind::kText, "Cmt:", Text<&UserRecord::Comment>()},
-    {':', 22, 11, 50, 50, "", UserFieldKind::kText, "Org:", Text<&UserRecord::Org>()},
-    {'U', 5, 49, 5, 5, "", UserFieldKind::kTime, "Last Time:", Text<&UserRecord::LastTime>()},
-    {'V', 6, 49, 8, 8, "", UserFieldKind::kDate, "Last Date:", Text<&UserRecord::LastDate>(),
-     UserDate::kLastDate},
-    {'W', 7, 49, 8, 8, "", UserFieldKind::kDate, "1st Date:", Text<&UserRecord::FirstDate>(),
-     UserDate::kFirstDate},
-    {'X', 8, 49, 8, 8, "", UserFieldKind::kDate, "Sub Date:", Text<&UserRecord::SubDate>(),
-     UserDate::kSubDate},
-    {'Y', 9, 49, 8, 8, "", UserFieldKind::kDate, "Birthdate:", Text<&UserRecord::Birthdate>(),
-     UserDate::kBirthdate},
-    {'Z', 10, 55, 6, 6, kSignedDigits, UserFieldKind::kNumber,
-     "Time Used Today:", Number<&UserRecord::TimeUsedToday>()},
-    {'1', 11, 55, 3, 2, kDigits, UserFieldKind::kNumber,
-     "Screen Length:", Number<&UserRecord::ScreenLength>()},
-    {'2', 12, 55, 4, 4, kDigits, UserFieldKind::kNumber,
-     "Last Pwd Change:", Number<&UserRecord::LastPwdChange>()},
-    {'3', 13, 55, 4, 4, kDigits, UserFieldKind::kNumber,
-     "Last DOB Check:", Number<&UserRecord::LastDobCheck>()},
-    {'4', 14, 55, 3, 3, kDigits, UserFieldKind::kNumber,
-     "Language:", Number<&UserRecord::Language>()},
-    {'5', 15, 55, 3, 1, "", UserFieldKind::kProtocol, "Protocol:", Number<&UserRecord::Protocol>()},
-    {'6', 16, 55, 4, 4, kDigits, UserFieldKind::kNumber,
-     "Number Of Calls:", Number<&UserRecord::NumberOfCalls>()},
-    {'7', 2, 72, 7, 7, kDigits, UserFieldKind::kNumber, "D/Ls:", Number<&UserRecord::Downloads>()},
-    {'8', 3, 72, 7, 7, kDigits, UserFieldKind::kNumber, "U/Ls:", Number<&UserRecord::Uploads>()},
-    {'9', 4, 73, 7, 7, kDigits, UserFieldKind::kNumber, "D/L K:", Number<&UserRecord::DownloadK>()},
-    {'0', 5, 73, 7, 7, kDigits, UserFieldKind::kNumber, "U/L K:", Number<&UserRecord::UploadK>()},
-    {'!', 6, 73, 7, 7, kDigits, UserFieldKind::kNumber, "Today:", Number<&UserRecord::TodayK>()},
-    {'@', 7, 73, 5, 5, kDigits, UserFieldKind::kNumber, "Msgs:", Number<&UserRecord::Msgs>()},
-    {'#', 8, 73, 7, 7, kDigits, UserFieldKind::kNumber, "Read:", Number<&UserRecord::Read>()},
-    {'$', 9, 75, 5, 5, kDigits, UserFieldKind::kNumber,
-     "F. Area:", Number<&UserRecord::FileArea>()},
-    {'%', 10, 75, 5, 5, kDigits, UserFieldKind::kNumber,
-     "M. Area:", Number<&UserRecord::MsgArea>()},
-    {'^', 11, 76, 4, 4, kDigits, UserFieldKind::kNumber,
-     "F. Group:", Number<&UserRecord::FileGroup>()},
-    {'&', 12, 76, 4, 4, kDigits, UserFieldKind::kNumber,
-     "M. Group:", Number<&UserRecord::MsgGroup>()},
+// Key, place, cells, entry and label, and the name of the field shown.
+struct Place {
+  char key;
+  int row;
+  int column;
+  int shown;
+  int limit;
+  const char* allowed;
+  const char* label;
+  const char* shows;
 };
+
+constexpr Place kPlaces[] = {
+    {'A', 2, 18, 35, 35, "", "Name:", "Name"},
+    {'B', 3, 18, 35, 35, "", "Handle:", "Handle"},
+    {'C', 4, 18, 25, 25, "", "Location:", "Location"},
+    {'D', 5, 18, 15, 15, "", "Password:", "PasswordCrc"},
+    {'E', 6, 18, 5, 5, kDigits, "Security:", "Security"},
+    {'F', 7, 18, 15, 15, kPhone, "Home Phone:", "HomePhone"},
+    {'G', 8, 18, 15, 15, kPhone, "Data Phone:", "DataPhone"},
+    {'H', 9, 18, 8, 8, "-X", "Flags A:", "FlagsA"},
+    {'I', 10, 18, 8, 8, "-X", "Flags B:", "FlagsB"},
+    {'J', 11, 18, 8, 8, "-X", "Flags C:", "FlagsC"},
+    {'K', 12, 18, 8, 8, "-X", "Flags D:", "FlagsD"},
+    {'L', 13, 18, 7, 7, kSignedDigits, "Credit:", "Credit"},
+    {'M', 14, 18, 7, 7, kSignedDigits, "Pending:", "Pending"},
+    {'N', 15, 18, 4, 4, kSignedDigits, "Group:", "Group"},
+    {'O', 16, 18, 7, 0, "", "Sex:", "Sex"},
+    {'P', 17, 11, 35, 35, "", "Fwd:", "ForwardTo"},
+    {'Q', 18, 11, 50, 50, "", "Adr:", "Address1"},
+    {'R', 19, 11, 50, 50, "", "Adr:", "Address2"},
+    {'S', 20, 11, 50, 50, "", "Adr:", "Address3"},
+    {'T', 21, 11, 69, 69, "", "Cmt:", "Comment"},
+    {':', 22, 11, 50, 50, "", "Org:", "Org"},
+    {'U', 5, 49, 5, 5, "", "Last Time:", "LastTime"},
+    {'V', 6, 49, 8, 8, "", "Last Date:", "LastDate"},
+    {'W', 7, 49, 8, 8, "", "1st Date:", "FirstDate"},
+    {'X', 8, 49, 8, 8, "", "Sub Date:", "SubDate"},
+    {'Y', 9, 49, 8, 8, "", "Birthdate:", "Birthdate"},
+    {'Z', 10, 55, 6, 6, kSignedDigits, "Time Used Today:", "TimeUsedToday"},
+    {'1', 11, 55, 3, 2, kDigits, "Screen Length:", "ScreenLength"},
+    {'2', 12, 55, 4, 4, kDigits, "Last Pwd Change:", "LastPwdChange"},
+    {'3', 13, 55, 4, 4, kDigits, "Last DOB Check:", "LastDobCheck"},
+    {'4', 14, 55, 3, 3, kDigits, "Language:", "Language"},
+    {'5', 15, 55, 3, 1, "", "Protocol:", "Protocol"},
+    {'6', 16, 55, 4, 4, kDigits, "Number Of Calls:", "NumberOfCalls"},
+    {'7', 2, 72, 7, 7, kDigits, "D/Ls:", "Downloads"},
+    {'8', 3, 72, 7, 7, kDigits, "U/Ls:", "Uploads"},
+    {'9', 4, 73, 7, 7, kDigits, "D/L K:", "DownloadK"},
+    {'0', 5, 73, 7, 7, kDigits, "U/L K:", "UploadK"},
+    {'!', 6, 73, 7, 7, kDigits, "Today:", "TodayK"},
+    {'@', 7, 73, 5, 5, kDigits, "Msgs:", "Msgs"},
+    {'#', 8, 73, 7, 7, kDigits, "Read:", "Read"},
+    {'$', 9, 75, 5, 5, kDigits, "F. Area:", "FileArea"},
+    {'%', 10, 75, 5, 5, kDigits, "M. Area:", "MsgArea"},
+    {'^', 11, 76, 4, 4, kDigits, "F. Group:", "FileGroup"},
+    {'&', 12, 76, 4, 4, kDigits, "M. Group:", "MsgGroup"},
+};
+
+const std::vector<UserField>& Fields() {
+  static const std::vector<UserField> fields = [] {
+    std::vector<UserField> out;
+    for (const Place& place : kPlaces) {
+      out.push_back({place.key, place.row, place.column, place.shown, place.limit, place.allowed,
+                     place.label, FindNamedUserField(place.shows)});
+    }
+    return out;
+  }();
+  return fields;
+}
+
+bool ShowsNoValue(const UserField& field) {
+  return field.field->rule == EntryRule::kPassword || field.field->rule == EntryRule::kSex;
+}
 
 }  // namespace
 
-std::span<const UserField> UserFields() { return kFields; }
+std::span<const UserField> UserFields() { return Fields(); }
 
 const UserField* FindUserField(char key) {
-  for (const UserField& field : kFields) {
+  for (const UserField& field : Fields()) {
     if (field.key == key) return &field;
   }
   return nullptr;
 }
 
 std::string UserFieldValue(const UserRecord& record, const UserField& field) {
-  switch (field.kind) {
-    case UserFieldKind::kNumber:
-      return std::to_string(field.access.number(record));
-    case UserFieldKind::kFlags:
-      return FlagString(static_cast<uint8_t>(field.access.number(record)));
-    case UserFieldKind::kProtocol:
-      return record.Protocol == '\0' ? std::string() : std::string(1, record.Protocol);
-    case UserFieldKind::kPassword:
-    case UserFieldKind::kSex:
-      return std::string();
-    default:
-      return field.access.text(record);
-  }
+  if (ShowsNoValue(field)) return std::string();
+  return NamedFieldText(record, *field.field);
 }
 
 void SetUserField(UserRecord& record, const UserField& field, std::string_view entry) {
-  switch (field.kind) {
-    case UserFieldKind::kName:
-      field.access.set_text(record, Cut(TrimRight(std::string(entry)), 35));
+  const NamedUserField& named = *field.field;
+  if (ShowsNoValue(field)) return;
+  switch (named.kind) {
+    case NamedFieldKind::kText:
+      if (named.rule == EntryRule::kName) {
+        SetNamedFieldText(record, named, Cut(TrimRight(entry), named.capacity));
+      } else if (named.rule == EntryRule::kTrimmed) {
+        SetNamedFieldText(record, named, TrimRight(entry));
+      } else {
+        SetNamedFieldText(record, named, entry);
+      }
       break;
-    case UserFieldKind::kTrimmedText:
-      field.access.set_text(record, TrimRight(std::string(entry)));
+    case NamedFieldKind::kTime:
+    case NamedFieldKind::kDate:
+      SetNamedFieldText(record, named, entry);
       break;
-    case UserFieldKind::kText:
-    case UserFieldKind::kTime:
-    case UserFieldKind::kDate:
-      field.access.set_text(record, entry);
+    case NamedFieldKind::kNumber:
+      SetNamedFieldNumber(record, named, ParseNumber(entry).value_or(0));
       break;
-    case UserFieldKind::kNumber:
-      field.access.set_number(record, ParseNumber(entry).value_or(0));
+    case NamedFieldKind::kFlags:
+      SetNamedFieldNumber(record, named, ParseFlagString(entry));
       break;
-    case UserFieldKind::kFlags:
-      field.access.set_number(record, ParseFlagString(entry));
-      break;
-    case UserFieldKind::kProtocol:
-      if (!entry.empty()) record.Protocol = UpperString(std::string(entry.substr(0, 1)))[0];
-      break;
-    case UserFieldKind::kPassword:
-    case UserFieldKind::kSex:
+    case NamedFieldKind::kProtocol:
+      if (!entry.empty()) {
+        SetNamedFieldNumber(record, named,
+                            static_cast<unsigned char>(UpperString(entry.substr(0, 1))[0]));
+      }
       break;
   }
 }
@@ -168,7 +145,7 @@ void ApplyAccess(UserRecord& record, const AccessColumn& access) {
 
 std::optional<UserDate> UserDateOf(char key) {
   const UserField* field = FindUserField(key);
-  return field != nullptr ? field->date : std::nullopt;
+  return field != nullptr ? field->field->date : std::nullopt;
 }
 
 const char* SexLabel(uint8_t sex) {

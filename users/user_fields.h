@@ -1,7 +1,10 @@
 // The fields of the user edit screen: for each key, where its label and
 // value stand, how many cells the value takes, what the editor accepts, and
-// how the value is read from and stored into a UserRecord. The screen draws
-// and edits from this table; the record's side is tested without a terminal.
+// which field of the record it shows (by its name in the one table of the
+// record's fields, records/user_field_names.h, which says the field's place
+// in the record, its kind, its rule and the date it is). The screen draws
+// and edits from this table; the record's side is tested without a
+// terminal.
 //
 // Stored values follow the board: a number keeps the low bits that fit its
 // field (an entry that is no number stores 0); a flag string's "X" (either
@@ -19,32 +22,10 @@
 
 #include "records/config.h"
 #include "records/user_change_rules.h"
+#include "records/user_field_names.h"
 #include "records/user_record.h"
 
 namespace kav {
-
-enum class UserFieldKind {
-  kName,
-  kTrimmedText,
-  kText,
-  kPassword,
-  kNumber,
-  kFlags,
-  kSex,
-  kTime,
-  kDate,
-  kProtocol
-};
-
-// How a field's value is read from and stored into the record: a text
-// field has `text` and `set_text`, a number (a flag byte, the sex, the
-// protocol letter) `number` and `set_number`; the password has neither.
-struct UserFieldAccess {
-  std::string (*text)(const UserRecord& record);
-  void (*set_text)(UserRecord& record, std::string_view text);
-  int64_t (*number)(const UserRecord& record);
-  void (*set_number)(UserRecord& record, int32_t value);
-};
 
 struct UserField {
   char key;
@@ -53,11 +34,9 @@ struct UserField {
   int shown;   // cells of the value on screen
   int limit;   // the longest entry
   const char* allowed;
-  UserFieldKind kind;
   const char* label;
-  UserFieldAccess access;
-  // The date of a field of kind kDate (its century text follows it).
-  std::optional<UserDate> date = std::nullopt;
+  // The field of the record shown here.
+  const NamedUserField* field;
 };
 
 // Every field, in the order the screen draws them.
@@ -76,8 +55,8 @@ void SetUserField(UserRecord& record, const UserField& field, std::string_view e
 // A security level and the four flag groups given to the user (an access
 // column of the configuration, an access template).
 void ApplyAccess(UserRecord& record, const AccessColumn& access);
-// The date behind a field of kind kDate ("V" last date, "W" first date,
-// "X" subscription date, "Y" birthdate), or nullopt for any other key.
+// The date behind a date field's key ("V" last date, "W" first date, "X"
+// subscription date, "Y" birthdate), or nullopt for any other key.
 std::optional<UserDate> UserDateOf(char key);
 
 // The sex as shown ("Unknown", "Male   ", "Female "), or nullptr for a

@@ -21,10 +21,15 @@ TEST(UserFieldsTest, EveryKeyHasOneFieldInsideTheScreen) {
     EXPECT_LE(field.row, 22) << field.key;
     EXPECT_LE(field.column + field.shown - 1, 80) << field.key;
     EXPECT_EQ(FindUserField(field.key), &field);
-    EXPECT_EQ(field.date.has_value(), field.kind == UserFieldKind::kDate) << field.key;
-    const bool text = field.access.text != nullptr && field.access.set_text != nullptr;
-    const bool number = field.access.number != nullptr && field.access.set_number != nullptr;
-    EXPECT_EQ(text || number, field.kind != UserFieldKind::kPassword) << field.key;
+    // Each key shows a field of the record's one table, and no two the same.
+    ASSERT_NE(field.field, nullptr) << field.key;
+    EXPECT_TRUE(field.field->listed) << field.key;
+    for (const UserField& other : UserFields()) {
+      if (&other != &field) {
+        EXPECT_NE(other.field, field.field) << field.key << other.key;
+      }
+    }
+    EXPECT_EQ(UserDateOf(field.key), field.field->date) << field.key;
   }
   EXPECT_EQ(keys.size(), 44u);
   EXPECT_EQ(FindUserField(']'), nullptr);
@@ -69,7 +74,7 @@ TEST(UserFieldsTest, AnEmptyProtocolEntryKeepsTheLetter) {
 TEST(UserFieldsTest, StoringAFieldChangesOnlyItsBytes) {
   const UserRecord before = NoiseRecord();
   for (const UserField& field : UserFields()) {
-    if (field.kind == UserFieldKind::kPassword || field.kind == UserFieldKind::kSex) continue;
+    if (field.field->rule == EntryRule::kPassword || field.field->rule == EntryRule::kSex) continue;
     UserRecord record = before;
     SetUserField(record, field, UserFieldValue(record, field));
     const std::string a = EncodeUserRecord(before);

@@ -9,18 +9,6 @@
 #include "records/user_field_names.h"
 
 namespace kav::kavuser {
-namespace {
-
-std::optional<UserDate> DateOf(const NamedUserField& field) {
-  const std::string_view name = field.name;
-  if (name == "LastDate") return UserDate::kLastDate;
-  if (name == "FirstDate") return UserDate::kFirstDate;
-  if (name == "Birthdate") return UserDate::kBirthdate;
-  if (name == "SubDate") return UserDate::kSubDate;
-  return std::nullopt;
-}
-
-}  // namespace
 
 CommandRun::CommandRun(Platform& platform_in, ShellIo& io_in, Options options_in)
     : platform(platform_in),
@@ -90,10 +78,7 @@ void CommandRun::Apply(UserRecord& record, const Assignments& assignments) {
 
 void CommandRun::SetEdited(UserRecord& record, const NamedUserField& field,
                            std::string_view value) {
-  SetNamedField(record, field, value);
-  if (const std::optional<UserDate> date = DateOf(field)) {
-    FollowDateCentury(record, *date, ThisYear());
-  }
+  SetEditedNamedField(record, field, value, ThisYear());
 }
 
 }  // namespace kav::kavuser
