@@ -2,6 +2,7 @@
 
 #include "companions/kavuser/record_scan.h"
 #include "companions/kavuser/shell_messages.h"
+#include "companions/kavuser/user_json.h"
 #include "platform/file_layer.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -9,6 +10,13 @@
 #include "records/user_field_names.h"
 
 namespace kav::kavuser {
+
+std::optional<bool> YesOrNo(std::string_view text) {
+  const std::string upper = UpperString(text);
+  if (upper == "YES" || upper == "1" || upper == "TRUE") return true;
+  if (upper == "NO" || upper == "0" || upper == "FALSE") return false;
+  return std::nullopt;
+}
 
 CommandRun::CommandRun(Platform& platform_in, ShellIo& io_in, Options options_in)
     : platform(platform_in),
@@ -53,19 +61,30 @@ Assignments CommandRun::ReadAssignments(size_t from) {
     const size_t equals = operand.find('=');
     if (equals == std::string::npos) UsageError(io, ShownArgument(operand) + " is not FIELD=VALUE");
     const std::string name = operand.substr(0, equals);
-    const NamedUserField* field = FindNamedUserField(name);
-    if (field == nullptr) UsageError(io, "unknown field " + ShownArgument(name));
+    Assignment assignment;
+    assignment.field = FindNamedUserField(name);
+    if (assignment.field == nullptr) {
+      assignment.bit = FindListedBit(name);
+      if (!assignment.bit) UsageError(io, "unknown field " + ShownArgument(name));
+      const std::optional<bool> set = YesOrNo(operand.substr(equals + 1));
+      if (!set) Stop(io, kUsageError, std::string(assignment.bit->bit.name) + ": yes or no");
+      assignment.bit_set = *set;
+      assignments.push_back(std::move(assignment));
+      continue;
+    }
+    const NamedUserField& field = *assignment.field;
     const std::optional<std::string> value = TextFromVisible(operand.substr(equals + 1));
     if (!value) {
       Stop(io, kUsageError,
-           std::string(field->name) +
+           std::string(field.name) +
                ": characters that are not the board's (control codes, "
                "or outside code page 437)");
     }
-    if (std::optional<std::string> why = CheckNamedFieldEntry(*field, *value)) {
+    if (std::optional<std::string> why = CheckNamedFieldEntry(field, *value)) {
       Stop(io, kUsageError, Shown(*why));
     }
-    assignments.emplace_back(field, *value);
+    assignment.value = *value;
+    assignments.push_back(std::move(assignment));
   }
   return assignments;
 }
@@ -73,7 +92,13 @@ Assignments CommandRun::ReadAssignments(size_t from) {
 int CommandRun::ThisYear() { return platform.clock.Now().year % 100; }
 
 void CommandRun::Apply(UserRecord& record, const Assignments& assignments) {
-  for (const auto& [field, value] : assignments) SetEdited(record, *field, value);
+  for (const Assignment& assignment : assignments) {
+    if (assignment.bit) {
+      SetUserBit(record, *assignment.bit, assignment.bit_set);
+    } else {
+      SetEdited(record, *assignment.field, assignment.value);
+    }
+  }
 }
 
 void CommandRun::SetEdited(UserRecord& record, const NamedUserField& field,

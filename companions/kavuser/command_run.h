@@ -18,9 +18,11 @@
 #include "companions/kavuser/board.h"
 #include "companions/kavuser/options.h"
 #include "companions/kavuser/output.h"
+#include "companions/kavuser/user_json.h"
 #include "companions/kavuser/writer.h"
 #include "platform/file_layer.h"
 #include "records/user_change_rules.h"
+#include "records/user_field_names.h"
 #include "records/user_files.h"
 #include "records/user_record.h"
 
@@ -32,8 +34,18 @@ struct NamedUserField;
 
 namespace kav::kavuser {
 
-// FIELD=VALUE operands, each checked against the field's entry rule.
-using Assignments = std::vector<std::pair<const NamedUserField*, std::string>>;
+// One FIELD=VALUE operand, checked against the field's entry rule; or a
+// bit by name, BIT=yes or BIT=no.
+struct Assignment {
+  const NamedUserField* field = nullptr;
+  std::string value;  // CP437
+  std::optional<NamedUserBit> bit;
+  bool bit_set = false;
+};
+using Assignments = std::vector<Assignment>;
+
+// "yes" or "no" (also 1 or 0, true or false; any case).
+std::optional<bool> YesOrNo(std::string_view text);
 
 class CommandRun {
  public:

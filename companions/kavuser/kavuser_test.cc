@@ -381,17 +381,22 @@ TEST_F(KavuserTest, ShowGivesEveryFieldAsALineOrAsOneObject) {
     }
     return out;
   }();
-  ASSERT_EQ(lines.size(), 48u);
+  // Every field, and each bit of Options1 and Options2 by name after its byte.
+  ASSERT_EQ(lines.size(), 64u);
   EXPECT_EQ(lines[0], "Record: 2");
   EXPECT_EQ(lines[1], "Name: Bob Ray");
   EXPECT_EQ(lines[7], "Handle: Bobby");
-  EXPECT_EQ(lines[16], "FlagsA: --------");
-  EXPECT_EQ(lines[23], "Security: 10");
-  EXPECT_EQ(lines[43], "Protocol: Z");
+  EXPECT_EQ(lines[14], "Options1: 188");
+  EXPECT_EQ(lines[15], "Deleted: no");
+  EXPECT_EQ(lines[18], "ANSI: yes");
+  EXPECT_EQ(lines[32], "FlagsA: --------");
+  EXPECT_EQ(lines[39], "Security: 10");
+  EXPECT_EQ(lines[59], "Protocol: Z");
   const nlohmann::json object = nlohmann::json::parse(Run({"show", "2", "--json"}).out);
   EXPECT_EQ(object["record"], 2);
   EXPECT_EQ(object["Handle"], "Bobby");
-  EXPECT_EQ(object.size(), 48u);
+  EXPECT_EQ(object["Deleted"], false);
+  EXPECT_EQ(object.size(), 64u);
 }
 
 // --- Export and import ---

@@ -23,8 +23,10 @@ namespace {
 constexpr char kDryRunNote[] = "dry run: nothing written";
 
 bool ChangesName(const Assignments& assignments) {
-  for (const auto& [field, value] : assignments) {
-    if (std::string_view(field->name) == "Name") return true;
+  for (const Assignment& assignment : assignments) {
+    if (assignment.field != nullptr && std::string_view(assignment.field->name) == "Name") {
+      return true;
+    }
   }
   return false;
 }

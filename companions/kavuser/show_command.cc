@@ -20,6 +20,13 @@ int ShowCommand(CommandRun& run) {
   run.out.Line("Record: " + std::to_string(number));
   for (const NamedUserField& field : NamedUserFields()) {
     run.out.Line(std::string(field.name) + ": " + Shown(NamedFieldText(record, field)));
+    // A byte of named bits: each bit a line (the flag groups show theirs
+    // in their flag string).
+    if (field.kind != NamedFieldKind::kNumber) continue;
+    for (const FieldBit& bit : field.bits) {
+      run.out.Line(std::string(bit.name) + ": " +
+                   (UserBitIsSet(record, NamedUserBit{&field, bit}) ? "yes" : "no"));
+    }
   }
   return 0;
 }

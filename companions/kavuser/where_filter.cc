@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "companions/kavuser/command_run.h"
 #include "companions/kavuser/shell_messages.h"
 #include "platform/text.h"
 #include "platform/visible_text.h"
@@ -134,18 +135,18 @@ bool Compare(WhereOperator op, const T& value, const T& wanted) {
   return value >= wanted;
 }
 
-// "A1" to "D8" (or "!A1"): the flag rule, or nullopt.
-std::optional<Filter> FlagRule(std::string_view rule) {
+// A bit by name ("A1", "Deleted"; "!A1" for the bit clear): the rule, or
+// nullopt.
+std::optional<Filter> BitRule(std::string_view rule) {
   Filter filter;
   if (rule.starts_with('!')) {
     filter.set = false;
     rule.remove_prefix(1);
   }
-  if (rule.size() != 2) return std::nullopt;
-  const char group = static_cast<char>(rule[0] & ~0x20);
-  if (group < 'A' || group > 'D' || rule[1] < '1' || rule[1] > '8') return std::nullopt;
-  filter.field = FindNamedUserField(std::string("Flags") + group);
-  filter.bit = static_cast<uint8_t>(1 << (rule[1] - '1'));
+  const std::optional<NamedUserBit> bit = FindListedBit(rule);
+  if (!bit) return std::nullopt;
+  filter.field = bit->field;
+  filter.bit = static_cast<uint8_t>(1 << bit->bit.bit);
   return filter;
 }
 
@@ -155,8 +156,8 @@ std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wh
                                  int this_year) {
   std::vector<Filter> filters;
   for (const std::string& where : wheres) {
-    if (std::optional<Filter> flag = FlagRule(where)) {
-      filters.push_back(*flag);
+    if (std::optional<Filter> bit = BitRule(where)) {
+      filters.push_back(*bit);
       continue;
     }
     const size_t at = where.find_first_of("=!<>");
@@ -179,7 +180,17 @@ std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wh
     if (length == 0) UsageError(io, "--where: no operator in " + ShownArgument(where));
     const std::string name = where.substr(0, at);
     const NamedUserField* field = FindNamedUserField(name);
-    if (field == nullptr) UsageError(io, "unknown field " + ShownArgument(name));
+    if (field == nullptr) {
+      // BIT=yes, BIT==no, BIT!=yes.
+      std::optional<Filter> bit = BitRule(name);
+      const std::optional<bool> yes = YesOrNo(where.substr(at + length));
+      if (!bit) UsageError(io, "unknown field " + ShownArgument(name));
+      if (!yes || Orders(filter.op))
+        UsageError(io, ShownArgument(name) + ": =yes, =no, !=yes or !=no");
+      bit->set = *yes != (filter.op == WhereOperator::kNotEqual);
+      filters.push_back(*bit);
+      continue;
+    }
     filter.field = field;
     std::optional<std::string> text = TextFromVisible(where.substr(at + length));
     if (!text) UsageError(io, std::string(field->name) + ": characters outside the code page");

@@ -9,7 +9,12 @@
 //   FIELD<VALUE, FIELD<=VALUE, FIELD>VALUE, FIELD>=VALUE
 //                  numbers as numbers, dates as dates, texts and times as
 //                  texts (case ignored); flags have no order
-//   A1 .. D8       flag 1 to 8 of group A to D is set; !A1 it is not
+//   BIT            a bit by name is set: a flag, A1 to D8, or a bit of
+//                  Attribute or Attribute2 (Deleted, HotKeys, ...); !BIT
+//                  it is clear; BIT=yes, BIT=no, BIT!=yes the same
+//
+// A FIELD is any name of a field (ours or the board's published one), in
+// any case.
 //
 // A date VALUE is MM-DD-YY or MM-DD-YYYY. A record's date takes its
 // century from the record's century text where the board keeps one (two

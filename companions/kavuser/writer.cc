@@ -24,6 +24,14 @@ std::vector<Change> ChangesBetween(const UserRecord& before, const UserRecord& a
     if (old_value == new_value) continue;
     changes.push_back({field.name, std::move(old_value), std::move(new_value),
                        std::string_view(field.name) == "PasswordCrc"});
+    // A byte of named bits: each bit that changed by its name too.
+    if (field.kind != NamedFieldKind::kNumber) continue;
+    for (const FieldBit& bit : field.bits) {
+      const NamedUserBit named{&field, bit};
+      const bool was = UserBitIsSet(before, named);
+      const bool is = UserBitIsSet(after, named);
+      if (was != is) changes.push_back({bit.name, was ? "yes" : "no", is ? "yes" : "no", false});
+    }
   }
   return changes;
 }
