@@ -12,6 +12,7 @@
 #include "companions/kavuser/commands.h"
 #include "companions/kavuser/record_scan.h"
 #include "companions/kavuser/shell_messages.h"
+#include "companions/kavuser/user_index.h"
 #include "platform/file_layer.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -22,7 +23,7 @@ namespace kav::kavuser {
 namespace {
 
 // Records of one hash group that truly share a Name, one line a Name.
-void ReportSameNames(CommandRun& run, const std::vector<std::pair<size_t, int64_t>>& names,
+void ReportSameNames(CommandRun& run, const std::vector<std::pair<uint64_t, int64_t>>& names,
                      size_t from, size_t to,
                      const std::function<void(const std::string&)>& problem) {
   std::vector<std::pair<std::string, int64_t>> group;
@@ -69,16 +70,12 @@ int CheckCommand(CommandRun& run) {
             " bytes more");
   }
   const std::string index_name = run.board.users_path + kUsersIndexFileName;
-  std::string index;
-  if (!files.Exists(index_name)) {
+  if (const std::optional<int64_t> index_size = files.SizeOf(index_name); !index_size) {
     index_trouble(std::string(kUsersIndexFileName) + " is missing");
-  } else {
-    index = files.ReadAll(index_name);
-    if (index.size() != static_cast<size_t>(count) * kIndexRecordSize) {
-      index_trouble(std::string(kUsersIndexFileName) + ": " + std::to_string(index.size()) +
-                    " bytes, not one 8-byte entry for each of the " + std::to_string(count) +
-                    " users");
-    }
+  } else if (*index_size != count * static_cast<int64_t>(kIndexRecordSize)) {
+    index_trouble(std::string(kUsersIndexFileName) + ": " + std::to_string(*index_size) +
+                  " bytes, not one 8-byte entry for each of the " + std::to_string(count) +
+                  " users");
   }
   // The companions that keep one record per user, when the board has them.
   const std::pair<const char*, size_t> companions[] = {{kLastReadFileName, kLastReadRecordSize},
@@ -93,26 +90,20 @@ int CheckCommand(CommandRun& run) {
   }
   // Names by a hash of their upper-cased form, so that a board of any size
   // takes 16 bytes a user; equal hashes are compared again by name.
-  std::vector<std::pair<size_t, int64_t>> names;
+  std::vector<std::pair<uint64_t, int64_t>> names;
   names.reserve(static_cast<size_t>(count));
-  const bool have_index = files.Exists(index_name);
   const NamedUserField& name_field = *FindNamedUserField("Name");
-  const NamedUserField& handle_field = *FindNamedUserField("Handle");
-  ForEachRecord(*run.scan, [&](int64_t number, std::string_view image) {
-    const std::string_view name = NamedFieldViewIn(image, name_field);
-    const size_t at = static_cast<size_t>(number) * kIndexRecordSize;
-    if (have_index && at + kIndexRecordSize <= index.size()) {
-      const IndexRecord expected{UpperNameChecksum(name),
-                                 UpperNameChecksum(NamedFieldViewIn(image, handle_field))};
-      if (!(DecodeIndexRecord(std::string_view(index).substr(at)) == expected)) {
+  LookAtIndex(
+      run,
+      [&](int64_t number) {
         index_trouble(std::string(kUsersIndexFileName) + " entry " + std::to_string(number) +
                       ": not the checksums of the Name and Handle of record " +
                       std::to_string(number));
-      }
-    }
-    if (!name.empty()) names.emplace_back(UpperHash(name), number);
-    return true;
-  });
+      },
+      [&](int64_t number, std::string_view image) {
+        const std::string_view name = NamedFieldViewIn(image, name_field);
+        if (!name.empty()) names.emplace_back(UpperNameHash(name), number);
+      });
   std::sort(names.begin(), names.end());
   for (size_t i = 0; i < names.size();) {
     size_t end = i + 1;
@@ -121,17 +112,7 @@ int CheckCommand(CommandRun& run) {
     i = end;
   }
   if (run.options.repair_index && index_problem) {
-    std::string rebuilt;
-    rebuilt.reserve(static_cast<size_t>(count) * kIndexRecordSize);
-    ForEachRecord(*run.scan, [&](int64_t, std::string_view image) {
-      rebuilt += EncodeIndexRecord(IndexRecordFor(DecodeUserRecord(image)));
-      return true;
-    });
-    files.ReplaceWhole(index_name, rebuilt);
-    const std::string done =
-        std::string(kUsersIndexFileName) + " rebuilt: " + std::to_string(count) + " entries";
-    run.writer.log().LogLine(std::string(kProgram) + ": check: " + done);
-    out.Line(done);
+    RebuildIndex(run, "check");
     return other_problems > 0 ? kRefused : 0;
   }
   if (other_problems == 0 && !index_problem) {

@@ -455,9 +455,14 @@ TEST_F(KavuserTest, AnImportChangesTheNamedFieldsOverRawAndAppendsFurtherUsers) 
   document["users"][2]["Security"] = 77;
   document["users"][2]["LastDate"] = "02-03-95";
   document["users"].push_back({{"Name", "Gus Ho"}, {"Location", "Nowhere"}});
+  // A record's raw bytes with one byte outside the named fields changed: a
+  // raw copy of another record is no addition (see the Name rules' test).
   nlohmann::json copied = document["users"][3];
   copied["record"] = 40;
   copied["Name"] = "Cy Two";
+  std::string raw = *DecodeBase64(copied["raw"].get<std::string>());
+  raw.back() = static_cast<char>(raw.back() ^ 1);
+  copied["raw"] = EncodeBase64(raw);
   document["users"].push_back(copied);
   board_.Write("system/edited.json", document.dump());
   Result result = Run({"import", "edited.json"});
@@ -479,6 +484,7 @@ TEST_F(KavuserTest, AnImportChangesTheNamedFieldsOverRawAndAppendsFurtherUsers) 
   expected.push_back(gus);
   UserRecord cy_two = users_[3];
   cy_two.Name.Set("Cy Two");
+  cy_two.Reserved997.back() ^= 1;
   expected.push_back(cy_two);
   ExpectBoard(expected);
   EXPECT_EQ(result.out,
@@ -527,18 +533,27 @@ TEST_F(KavuserTest, ADocumentThatIsNotValidOrNamesABadValueWritesNothing) {
   EXPECT_EQ(Run({"import", "missing.json"}).code, 2);
 }
 
-TEST_F(KavuserTest, AnImportIsRefusedWhileAnyoneIsOnLine) {
+TEST_F(KavuserTest, AnImportIsRefusedWhileAnyoneIsOnLineUnlessTheSysopSaysNobodyIs) {
   board_.Write("system/one.json", R"({"format": "kavuser-users", "version": 1, "users": [)"
                                   R"({"record": 0, "Security": 1}]})");
   board_.Write(kOnlineFile, EncodeOnlineRecord("") + EncodeOnlineRecord("Some Caller"));
   Result result = Run({"import", "one.json", "--apply"});
   EXPECT_EQ(result.code, 1);
-  EXPECT_EQ(result.err, "kavuser: Some Caller is on line (USERON.BBS): no user imported\n");
+  EXPECT_EQ(result.err,
+            "kavuser: Some Caller is on line (USERON.BBS): no user imported (after a crash that "
+            "left callers there, --ignore-online imports all the same)\n");
   ExpectBoard(users_);
+  // After a crash: the caller left in USERON.BBS is not on line.
+  result = Run({"import", "one.json", "--apply", "--ignore-online"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  users_[0].Security = 1;
+  ExpectBoard(users_);
+  users_[0].Security = 2;
+  board_.Write("system/one.json", R"({"format": "kavuser-users", "version": 1, "users": [)"
+                                  R"({"record": 0, "Security": 2}]})");
   board_.Write(kOnlineFile, EncodeOnlineRecord("") + EncodeOnlineRecord(""));
   result = Run({"import", "one.json", "--apply"});
   EXPECT_EQ(result.code, 0);
-  users_[0].Security = 1;
   ExpectBoard(users_);
 }
 

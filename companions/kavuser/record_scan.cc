@@ -27,14 +27,13 @@ void ForEachRecord(RecordFile& file,
   }
 }
 
-size_t UpperHash(std::string_view text) {
+uint64_t BytesHash(std::string_view bytes) {
   uint64_t hash = 0xcbf29ce484222325;
-  for (char c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-  }
-  return static_cast<size_t>(hash);
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  return hash;
 }
+
+uint64_t UpperNameHash(std::string_view name) { return BytesHash(UpperString(name)); }
 
 std::string UpperNameOf(std::string_view image) {
   const size_t length = std::min<size_t>(static_cast<unsigned char>(image[0]), 35);

@@ -28,8 +28,13 @@ inline constexpr int64_t kRecordsPerBlock = 128;
 void ForEachRecord(RecordFile& file,
                    const std::function<bool(int64_t number, std::string_view image)>& take);
 
-// A hash (FNV-1a) of a text with a to z upper-cased, without a copy.
-size_t UpperHash(std::string_view text);
+// A hash (64-bit FNV-1a) of a Name as the board upper-cases it (the
+// toolkit's one upper-casing, platform/text.h), so that two Names the
+// board takes for one have one hash.
+uint64_t UpperNameHash(std::string_view name);
+
+// A hash (64-bit FNV-1a) of bytes.
+uint64_t BytesHash(std::string_view bytes);
 
 // The Name of a record's image, upper-cased.
 std::string UpperNameOf(std::string_view image);
