@@ -221,8 +221,7 @@ std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wh
         filter.is_date = true;
         filter.date = *DateOf(field->name);
         if (text->empty() && !Orders(filter.op)) {
-          filter.text = StoredFormOf(*field, "");
-          filter.is_date = false;
+          filter.blank = true;
           break;
         }
         std::optional<int64_t> key;
@@ -283,6 +282,10 @@ bool Keeps(const std::vector<Filter>& filters, std::string_view image) {
     }
     if (filter.is_date) {
       const std::optional<int64_t> key = RecordDateKey(image, filter);
+      if (filter.blank) {
+        if (key.has_value() != (filter.op == WhereOperator::kNotEqual)) return false;
+        continue;
+      }
       // A blank date has no order.
       if (!key) {
         if (filter.op != WhereOperator::kNotEqual) return false;

@@ -60,6 +60,7 @@ struct Filter {
   uint8_t bit = 0;
   bool set = true;
   bool is_date = false;
+  bool blank = false;  // a date compared with the empty VALUE: no date
   UserDate date = UserDate::kLastDate;
   int this_year = 0;  // two digits, for the century window
 };
