@@ -160,8 +160,9 @@ class Import {
     renamed_.assign(name_hashes_.size(), false);
   }
 
-  void Reason(const std::string& reason) {
-    if (reasons_.size() < kReasonsShown) reasons_.push_back(reason);
+  // The reason entry `index` breaks a rule.
+  void Reason(size_t index, const std::string& reason) {
+    if (reasons_.size() < kReasonsShown) reasons_.emplace_back(index, reason);
     ++broken_;
   }
 
@@ -173,7 +174,7 @@ class Import {
       plan_.push_back({index, outcome.existing ? outcome.number : -1, BytesHash(image),
                        outcome.existing ? BytesHash(EncodeUserRecord(outcome.on_disk)) : 0});
       const std::string_view name = outcome.result.Name.view();
-      if (name.empty()) Reason(EntryName(index, user) + ": no Name");
+      if (name.empty()) Reason(index, EntryName(index, user) + ": no Name");
       if (outcome.existing) {
         const size_t at = static_cast<size_t>(outcome.number);
         name_hashes_[at] = name.empty() ? 0 : UpperNameHash(name);
@@ -197,8 +198,8 @@ class Import {
                                   std::pair<uint64_t, int64_t>{hash, INT64_MIN});
     for (; match != image_hashes_.end() && match->first == hash; ++match) {
       if (EncodeUserRecord(run_.users.Load(match->second)) == raw) {
-        return Reason(EntryName(index, user) + ": its raw bytes are record " +
-                      std::to_string(match->second) + "'s");
+        return Reason(index, EntryName(index, user) + ": its raw bytes are record " +
+                                 std::to_string(match->second) + "'s");
       }
     }
     added_raws_.emplace_back(hash, index);
@@ -219,9 +220,19 @@ class Import {
       names.emplace_back(hash, -1 - static_cast<int64_t>(index));
     }
     std::sort(names.begin(), names.end());
+    // The entry that renames a record, or makes an addition.
+    auto entry_of = [&](int64_t who) -> size_t {
+      if (who < 0) return static_cast<size_t>(-1 - who);
+      for (const Planned& planned : plan_) {
+        if (planned.number == who) return planned.index;
+      }
+      return SIZE_MAX;
+    };
     auto describe = [&](int64_t who) {
-      if (who < 0) return "user " + std::to_string(-who);
-      return "record " + std::to_string(who);
+      const size_t index = entry_of(who);
+      if (who >= 0 && !renamed_[static_cast<size_t>(who)]) return "record " + std::to_string(who);
+      return "user " + std::to_string(index + 1) +
+             (who >= 0 ? " (record " + std::to_string(who) + ")" : "");
     };
     for (size_t first = 0; first < names.size();) {
       size_t end = first + 1;
@@ -230,15 +241,16 @@ class Import {
         const int64_t who = names[i].second;
         if (who >= 0 && !renamed_[static_cast<size_t>(who)]) continue;
         const int64_t other = names[i == first ? first + 1 : first].second;
-        Reason(describe(who) + ": its Name would be " + describe(other) + "'s too");
+        Reason(entry_of(who), describe(who) + ": its Name would be " + describe(other) + "'s too");
       }
       first = end;
     }
     std::sort(added_raws_.begin(), added_raws_.end());
     for (size_t i = 1; i < added_raws_.size(); ++i) {
       if (added_raws_[i].first == added_raws_[i - 1].first) {
-        Reason("user " + std::to_string(added_raws_[i].second + 1) + ": its raw bytes are user " +
-               std::to_string(added_raws_[i - 1].second + 1) + "'s");
+        Reason(added_raws_[i].second, "user " + std::to_string(added_raws_[i].second + 1) +
+                                          ": its raw bytes are user " +
+                                          std::to_string(added_raws_[i - 1].second + 1) + "'s");
       }
     }
   }
@@ -246,7 +258,9 @@ class Import {
   void RefuseBrokenRules() {
     if (broken_ == 0) return;
     run_.out.Flush();
-    for (const std::string& reason : reasons_) {
+    std::stable_sort(reasons_.begin(), reasons_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, reason] : reasons_) {
       io_.Err(std::string(kProgram) + ": " + Shown(dos_name_) + ": " + reason + "\n");
     }
     std::string more;
@@ -427,7 +441,7 @@ class Import {
   // The additions' Names and raw bytes, by hash, with their entry's place.
   std::vector<std::pair<uint64_t, size_t>> added_names_;
   std::vector<std::pair<uint64_t, size_t>> added_raws_;
-  std::vector<std::string> reasons_;
+  std::vector<std::pair<size_t, std::string>> reasons_;
   size_t broken_ = 0;
 };
 
