@@ -27,6 +27,21 @@ void ForEachRecord(RecordFile& file,
   }
 }
 
+void ForEachBlock(RecordFile& file,
+                  const std::function<void(int64_t first, std::string_view images)>& take) {
+  const int64_t count = file.RecordCount();
+  FileBlock block;
+  for (int64_t first = 0; first < count; first += kRecordsPerBlock) {
+    const int64_t wanted = std::min(kRecordsPerBlock, count - first);
+    block.Read(file, first * kRecordSize, static_cast<size_t>(wanted * kRecordSize));
+    const int64_t in_block = static_cast<int64_t>(block.size()) / kRecordSize;
+    if (in_block > 0) {
+      take(first, std::string_view(block.data(), static_cast<size_t>(in_block * kRecordSize)));
+    }
+    if (in_block < wanted) return;
+  }
+}
+
 uint64_t BytesHash(std::string_view bytes) {
   uint64_t hash = 0xcbf29ce484222325;
   for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;

@@ -28,6 +28,11 @@ inline constexpr int64_t kRecordsPerBlock = 128;
 void ForEachRecord(RecordFile& file,
                    const std::function<bool(int64_t number, std::string_view image)>& take);
 
+// The same a block of whole records at a time: `take` gets the first
+// record's number and the block's images, one after the other.
+void ForEachBlock(RecordFile& file,
+                  const std::function<void(int64_t first, std::string_view images)>& take);
+
 // A hash (64-bit FNV-1a) of a Name as the board upper-cases it (the
 // toolkit's one upper-casing, platform/text.h), so that two Names the
 // board takes for one have one hash.

@@ -47,44 +47,88 @@ int SetChosen(CommandRun& run) {
       UsageError(run.io, "set --where would give several users one Name: give one USER");
     }
   }
-  if (!dry_run) run.writer.RefuseWithoutIndex();
+  run.writer.BeginMany(dry_run);
   int64_t chosen = 0;
   int64_t changed_count = 0;
   std::vector<int64_t> refused;
-  ForEachRecord(*run.scan, [&](int64_t number, std::string_view image) {
-    if (!Keeps(filters, image)) return true;
-    ++chosen;
-    const UserRecord read = DecodeUserRecord(image);
-    UserRecord changed = read;
-    run.Apply(changed, assignments);
-    const std::vector<Change> changes = ChangesBetween(read, changed);
-    if (changes.empty()) return true;
-    std::string reason = run.writer.OnLineReason(number, read);
-    if (reason.empty() && UpperString(changed.Name.view()) != UpperString(read.Name.view())) {
-      for (int64_t other : RecordsNamed(*run.scan, changed.Name.view())) {
-        if (other != number) {
-          reason = "record " + std::to_string(other) + " is named " + Shown(changed.Name.view()) +
-                   " already";
+  // A block of records at a time: the chosen records that change are
+  // written together (Writer::TrySaveBlockOfMany), then reported in order.
+  struct Chosen {
+    size_t place;  // in the block
+    UserRecord read;
+    UserRecord changed;
+    std::string image;  // of `changed`
+    std::vector<Change> changes;
+    std::string reason;  // why it is not written
+  };
+  // Kept from block to block, so that a pass makes no allocation a block.
+  std::vector<Chosen> those;
+  std::vector<RecordToWrite> to_write;
+  std::vector<Chosen*> written;
+  auto block_of = [&](int64_t first, std::string_view block) {
+    those.clear();
+    for (size_t place = 0; place * kUserRecordSize < block.size(); ++place) {
+      const std::string_view image = block.substr(place * kUserRecordSize, kUserRecordSize);
+      if (!Keeps(filters, image)) continue;
+      ++chosen;
+      const int64_t number = first + static_cast<int64_t>(place);
+      Chosen one{place, DecodeUserRecord(image), {}, {}, {}, {}};
+      one.changed = one.read;
+      run.Apply(one.changed, assignments);
+      one.image = EncodeUserRecord(one.changed);
+      one.changes = ChangesBetween(one.read, image, one.changed, one.image);
+      if (one.changes.empty()) continue;
+      one.reason = run.writer.OnLineReasonOfMany(number, one.read);
+      if (one.reason.empty() &&
+          UpperString(one.changed.Name.view()) != UpperString(one.read.Name.view())) {
+        for (int64_t other : RecordsNamed(*run.scan, one.changed.Name.view())) {
+          if (other != number) {
+            one.reason = "record " + std::to_string(other) + " is named " +
+                         Shown(one.changed.Name.view()) + " already";
+          }
         }
       }
+      those.push_back(std::move(one));
     }
-    if (reason.empty() && !dry_run) {
-      reason = run.writer.TrySaveOver(run.users, number, read, changed);
+    if (!dry_run) {
+      to_write.clear();
+      written.clear();
+      for (Chosen& one : those) {
+        if (!one.reason.empty()) continue;
+        to_write.push_back({one.place, &one.changed, one.image});
+        written.push_back(&one);
+      }
+      const std::vector<std::string> reasons =
+          run.writer.TrySaveBlockOfMany(run.users, first, block, to_write);
+      for (size_t i = 0; i < written.size(); ++i) written[i]->reason = reasons[i];
     }
-    if (!reason.empty()) {
-      run.out.Flush();
-      run.io.Err(std::string(kProgram) + ": " + reason + ": not written\n");
-      refused.push_back(number);
-      return true;
+    for (const Chosen& one : those) {
+      const int64_t number = first + static_cast<int64_t>(one.place);
+      if (!one.reason.empty()) {
+        run.out.Flush();
+        run.io.Err(std::string(kProgram) + ": " + one.reason + ": not written\n");
+        refused.push_back(number);
+        continue;
+      }
+      ++changed_count;
+      if (dry_run) {
+        run.writer.Preview(run.out, "set", number, one.read.Name.view(), one.changes);
+      } else {
+        run.writer.ReportOneOfMany(run.out, "set", number, one.read.Name.view(), one.changes);
+      }
     }
-    ++changed_count;
-    if (dry_run) {
-      run.writer.Preview(run.out, "set", number, read.Name.view(), changes);
-    } else {
-      run.writer.Report(run.out, "set", number, read.Name.view(), changes);
+  };
+  try {
+    ForEachBlock(*run.scan, block_of);
+  } catch (...) {
+    // What was written is logged, whatever ended the change.
+    try {
+      run.writer.EndMany();
+    } catch (...) {
     }
-    return true;
-  });
+    throw;
+  }
+  run.writer.EndMany();
   std::string summary =
       "set: " + std::to_string(chosen) + " chosen, " + std::to_string(changed_count) +
       (dry_run ? " would change" : " changed") + ", " +

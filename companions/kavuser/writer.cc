@@ -1,5 +1,7 @@
 #include "companions/kavuser/writer.h"
 
+#include <algorithm>
+
 #include "companions/kavuser/board.h"
 #include "companions/kavuser/output.h"
 #include "companions/kavuser/record_scan.h"
@@ -17,8 +19,19 @@
 namespace kav::kavuser {
 
 std::vector<Change> ChangesBetween(const UserRecord& before, const UserRecord& after) {
+  return ChangesBetween(before, EncodeUserRecord(before), after, EncodeUserRecord(after));
+}
+
+std::vector<Change> ChangesBetween(const UserRecord& before, std::string_view before_image,
+                                   const UserRecord& after, std::string_view after_image) {
   std::vector<Change> changes;
+  // Only the fields whose bytes differ are looked at as texts: a change of
+  // many records asks this of every one.
   for (const NamedUserField& field : NamedUserFields()) {
+    if (before_image.substr(field.offset, field.size) ==
+        after_image.substr(field.offset, field.size)) {
+      continue;
+    }
     std::string old_value = NamedFieldText(before, field);
     std::string new_value = NamedFieldText(after, field);
     if (old_value == new_value) continue;
@@ -156,6 +169,142 @@ void Writer::RefuseTakenName(RecordFile& users, std::string_view name, int64_t e
                       " already: nothing written");
     }
   }
+}
+
+// The users on line kept once for a change of many records: at most this
+// many names (a USERON.BBS of more is asked again for each record).
+constexpr size_t kMostOnLineKept = 4096;
+// Records of one block to write at the least for the block's one write.
+constexpr size_t kFewestForOneWrite = 8;
+// Log lines of a change of many records appended at a time.
+constexpr size_t kLogLinesPerAppend = 256;
+
+void Writer::BeginMany(bool dry_run) {
+  if (!dry_run) {
+    RefuseWithoutIndex();
+    const std::string users_name = board_.users_path + kUsersFileName;
+    const std::string index_name = board_.users_path + kUsersIndexFileName;
+    index_ = files().OpenRecordFile(index_name, kIndexRecordSize);
+    // The same two files with a block of records as their "record": one
+    // lock and one write a block.
+    user_blocks_ =
+        files().OpenRecordFile(users_name, static_cast<size_t>(kRecordsPerBlock) * kUserRecordSize);
+    index_blocks_ = files().OpenRecordFile(
+        index_name, static_cast<size_t>(kRecordsPerBlock) * kIndexRecordSize);
+  }
+  const std::string online = board_.main_path + kUsersOnlineFileName;
+  std::vector<std::string> names;
+  bool all = true;
+  if (files().Exists(online)) {
+    files().ReadBlocks(online, 306 * kOnlineRecordSize, [&](std::string_view block) {
+      for (size_t at = 0; at + kOnlineRecordSize <= block.size(); at += kOnlineRecordSize) {
+        std::string name = OnlineRecordName(block.substr(at));
+        if (!name.empty()) names.push_back(std::move(name));
+      }
+      all = names.size() <= kMostOnLineKept;
+      return all;
+    });
+  }
+  std::sort(names.begin(), names.end());
+  if (all) on_line_ = std::move(names);
+}
+
+std::string Writer::OnLineReasonOfMany(int64_t number, const UserRecord& record) {
+  if (!on_line_) return OnLineReason(number, record);
+  const std::string name(record.Name.view());
+  if (!std::binary_search(on_line_->begin(), on_line_->end(), name)) return "";
+  return "record " + std::to_string(number) + " " + Shown(record.Name.view()) +
+         " is on line (USERON.BBS names them)";
+}
+
+std::string Writer::TrySaveOneOfMany(UsersFile& users, int64_t number, const UserRecord& read,
+                                     const UserRecord& record) {
+  RequireLog();
+  // As SaveUserRecord: the record and its index entry locked before the
+  // first byte goes, the record compared under its lock.
+  const std::unique_ptr<RangeLock> record_lock = users.TryLock(number);
+  if (record_lock == nullptr) {
+    return "record " + std::to_string(number) + " is locked by another program";
+  }
+  if (!(users.Load(number) == read)) {
+    return "record " + std::to_string(number) + " was changed by another program meanwhile";
+  }
+  const std::unique_ptr<RangeLock> index_lock = index_->TryLock(number);
+  if (index_lock == nullptr) {
+    return "record " + std::to_string(number) + " is locked by another program";
+  }
+  users.Write(number, record);
+  index_->Write(number, EncodeIndexRecord(IndexRecordFor(record)));
+  return "";
+}
+
+std::vector<std::string> Writer::TrySaveBlockOfMany(UsersFile& users, int64_t first,
+                                                    std::string_view read,
+                                                    const std::vector<RecordToWrite>& changes) {
+  std::vector<std::string> reasons(changes.size());
+  if (changes.empty()) return reasons;
+  RequireLog();
+  const auto per_block = static_cast<size_t>(kRecordsPerBlock);
+  const int64_t block = first / kRecordsPerBlock;
+  // A whole block, with its whole run of index entries, and enough records
+  // to write that one write is cheaper than one a record. An index shorter
+  // than the block is extended by its own entries only, as a single save
+  // extends it.
+  const bool whole = first % kRecordsPerBlock == 0 && read.size() == per_block * kUserRecordSize &&
+                     index_->SizeInBytes() >=
+                         (first + kRecordsPerBlock) * static_cast<int64_t>(kIndexRecordSize) &&
+                     changes.size() >= kFewestForOneWrite;
+  std::unique_ptr<RangeLock> users_lock = whole ? user_blocks_->TryLock(block) : nullptr;
+  std::unique_ptr<RangeLock> index_lock =
+      users_lock == nullptr ? nullptr : index_blocks_->TryLock(block);
+  if (index_lock == nullptr) {
+    users_lock.reset();
+    for (size_t i = 0; i < changes.size(); ++i) {
+      const RecordToWrite& change = changes[i];
+      reasons[i] = TrySaveOneOfMany(users, first + static_cast<int64_t>(change.place),
+                                    DecodeUserRecord(read.substr(change.place * kUserRecordSize)),
+                                    *change.record);
+    }
+    return reasons;
+  }
+  user_blocks_->ReadBytesInto(block * static_cast<int64_t>(per_block * kUserRecordSize),
+                              per_block * kUserRecordSize, block_bytes_);
+  index_blocks_->ReadBytesInto(block * static_cast<int64_t>(per_block * kIndexRecordSize),
+                               per_block * kIndexRecordSize, entry_bytes_);
+  bool any = false;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const size_t place = changes[i].place;
+    const size_t at = place * kUserRecordSize;
+    if (block_bytes_.compare(at, kUserRecordSize, read.substr(at, kUserRecordSize)) != 0) {
+      reasons[i] = "record " + std::to_string(first + static_cast<int64_t>(place)) +
+                   " was changed by another program meanwhile";
+      continue;
+    }
+    block_bytes_.replace(at, kUserRecordSize, changes[i].image);
+    entry_bytes_.replace(place * kIndexRecordSize, kIndexRecordSize,
+                         EncodeIndexRecord(IndexRecordFor(*changes[i].record)));
+    any = true;
+  }
+  if (!any) return reasons;
+  // The records and entries not changed go back as they were read under
+  // the lock.
+  user_blocks_->Write(block, block_bytes_);
+  index_blocks_->Write(block, entry_bytes_);
+  return reasons;
+}
+
+void Writer::ReportOneOfMany(Output& out, const std::string& what, int64_t number,
+                             std::string_view name, const std::vector<Change>& changes) {
+  const std::string head = what + " " + std::to_string(number) + " ";
+  pending_lines_.push_back(std::string(kProgram) + ": " + head + SafeText(name) + ": " +
+                           DescribeChanges(changes, SafeText));
+  out.Line(head + Shown(name) + ": " + DescribeChanges(changes, Shown));
+  if (pending_lines_.size() >= kLogLinesPerAppend) EndMany();
+}
+
+void Writer::EndMany() {
+  log_.LogLines(pending_lines_);
+  pending_lines_.clear();
 }
 
 }  // namespace kav::kavuser

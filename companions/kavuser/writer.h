@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_layer.h"
 #include "records/user_record.h"
 #include "terminal/activity_log.h"
 
@@ -18,7 +21,6 @@ namespace kav {
 struct Platform;
 class ShellIo;
 class FileLayer;
-class RecordFile;
 class UsersFile;
 }  // namespace kav
 
@@ -37,6 +39,17 @@ struct Change {
 
 // The named fields whose texts differ, in file order.
 std::vector<Change> ChangesBetween(const UserRecord& before, const UserRecord& after);
+// The same when the records' images are at hand (a pass over many records).
+std::vector<Change> ChangesBetween(const UserRecord& before, std::string_view before_image,
+                                   const UserRecord& after, std::string_view after_image);
+
+// A record of a block to write: its place in the block, the record and its
+// image.
+struct RecordToWrite {
+  size_t place;
+  const UserRecord* record;
+  std::string_view image;
+};
 
 // "Security 10 -> 20, Location A -> B"; each value through `show`. The
 // password's checksum is named, never shown.
@@ -90,6 +103,34 @@ class Writer {
   // Refused when another record than `except` is named `name` already.
   void RefuseTakenName(RecordFile& users, std::string_view name, int64_t except);
 
+  // --- A change of many records ---
+  // The same locks, checks and log lines as SaveOver and Report for each
+  // record, through USERS.BBS and USERSIDX.BBS held open for the whole
+  // change and USERON.BBS read once, the log lines appended a block at a
+  // time: a change of every record of a large board costs a few system
+  // calls a record. BeginMany refuses when the index is missing (a dry run
+  // only reads USERON.BBS); EndMany appends the lines still to come.
+  void BeginMany(bool dry_run);
+  std::string OnLineReasonOfMany(int64_t number, const UserRecord& record);
+  std::string TrySaveOneOfMany(UsersFile& users, int64_t number, const UserRecord& read,
+                               const UserRecord& record);
+  // The records to write of one block of a pass (record_scan.h): `first`
+  // is the block's first record, `read` its images as read before, and
+  // `changes` the records to write by their place in the block with their
+  // new images. Under one lock on the block's records and one on their
+  // index entries, each record to write is compared with the disk, and the
+  // block (its other records as the disk holds them) and its index entries
+  // go in one write each. A block with few records to write, a short one
+  // or one where another program holds a lock is written a record at a
+  // time (TrySaveOneOfMany). Gives back, for each record to write, why it
+  // was not written (empty when it was).
+  std::vector<std::string> TrySaveBlockOfMany(UsersFile& users, int64_t first,
+                                              std::string_view read,
+                                              const std::vector<RecordToWrite>& changes);
+  void ReportOneOfMany(Output& out, const std::string& what, int64_t number, std::string_view name,
+                       const std::vector<Change>& changes);
+  void EndMany();
+
   ActivityLog& log() { return log_; }
 
  private:
@@ -98,6 +139,14 @@ class Writer {
   const Board& board_;
   ActivityLog log_;
   bool log_ready_ = false;
+  // A change of many records.
+  std::unique_ptr<RecordFile> index_;
+  std::unique_ptr<RecordFile> user_blocks_;
+  std::unique_ptr<RecordFile> index_blocks_;
+  std::string block_bytes_;
+  std::string entry_bytes_;
+  std::optional<std::vector<std::string>> on_line_;  // sorted; nullopt: asked each time
+  std::vector<std::string> pending_lines_;
 };
 
 }  // namespace kav::kavuser
