@@ -13,6 +13,7 @@
 #include "companions/kavuser/kavuser_rig_test.h"
 #include "platform/file_layer.h"
 #include "records/user_change_rules.h"
+#include "testing/other_process.h"
 #include "testing/record_images.h"
 
 namespace kav {
@@ -62,6 +63,33 @@ TEST_F(ChangeUsersTest, AChangeOfManyUsersIsTheSameChangesMadeOneAtATime) {
             "set 0 Sysop Sam: Options1 " + std::to_string(users_[0].Options1) + " -> " +
                 std::to_string(users_[0].Options1 | kOptDeleted) +
                 ", Deleted no -> yes, FlagsA -------- -> X-------, Security 10 -> 60");
+}
+
+TEST_F(ChangeUsersTest, ABoardOfWholeBlocksIsChangedAsOneRecordAtATimeWouldChangeIt) {
+  // 300 users: two whole blocks of 128 and a short one; every third chosen,
+  // and one of them held locked by another program.
+  users_.clear();
+  for (unsigned n = 0; n < 300; ++n) {
+    users_.push_back(testing::TestUser(n + 10, "User " + std::to_string(n)));
+    users_.back().Security = static_cast<uint16_t>(n % 3 == 0 ? 5 : 7);
+    users_.back().Options1 &= static_cast<uint8_t>(~kOptDeleted);
+  }
+  WriteBoard();
+  const auto before = Files();
+  testing::LockHolder held(board_.Path(kUsersFile), 150 * 1016, 1016);
+  const Result many = Run({"set", "--where", "Security==5", "Security=6", "Handle=Chosen"});
+  EXPECT_EQ(many.code, 1);
+  EXPECT_EQ(many.err, "kavuser: record 150 is locked by another program: not written\n");
+  EXPECT_EQ(many.out.substr(many.out.rfind("set:")),
+            "set: 100 chosen, 99 changed, 0 unchanged, 1 refused (150)\n");
+  const auto after_many = Files();
+  for (const auto& [path, bytes] : before) board_.Write(path, bytes);
+  board_.Remove(kLogFile);
+  for (unsigned n = 0; n < 300; n += 3) {
+    const Result one = Run({"set", std::to_string(n), "Security=6", "Handle=Chosen"});
+    EXPECT_EQ(one.code, n == 150 ? 1 : 0) << n;
+  }
+  EXPECT_EQ(Files(), after_many);
 }
 
 TEST_F(ChangeUsersTest, AChangeOfManyUsersRefusesACallerOnLineAndChangesTheOthers) {
