@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/kav_edit.h"
+#include "core/testing/program_run.h"
 #include "menus/menu_rebuild.h"
 #include "platform/file_layer.h"
 #include "platform/platform.h"
@@ -24,7 +25,6 @@
 #include "records/user_record.h"
 #include "testing/counting_port.h"
 #include "testing/map_environment.h"
-#include "core/testing/program_run.h"
 #include "testing/pty_runner.h"
 #include "testing/session.h"
 
@@ -480,8 +480,9 @@ Measure KavuserImportOfAnExport() {
         throw std::runtime_error("kavuser export failed");
       }
     }
-    auto ours =
-        Median(s.runs, [&] { return KavuserInCopy(f, s, {"import", document, "--apply"}); });
+    auto ours = Median(s.runs, [&] {
+      return KavuserInCopy(f, s, {"import", document, "--apply"});
+    });
     auto cat = Median(s.runs, [&] { return TimeCommand({"cat", document}); });
     return Measured{ours.wall_ms, cat.wall_ms, ours.peak_kb};
   };
