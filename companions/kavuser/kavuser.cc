@@ -121,7 +121,8 @@ std::string KavuserUsage() {
       "\n"
       "USER is a record number (from 0) or a Name (case ignored). A RULE is\n"
       "FIELD=TEXT (holds it), FIELD==VALUE, FIELD!=VALUE, FIELD<VALUE, FIELD<=VALUE,\n"
-      "FIELD>VALUE, FIELD>=VALUE, or a flag: A1 (flag 1 of A set), !D8 (not set).\n"
+      "FIELD>VALUE, FIELD>=VALUE, or a bit by name: A1 (flag 1 of A set), !D8 (not\n"
+      "set), Deleted; any of them for set as BIT=yes or BIT=no.\n"
       "set and add take --dry-run: what would change is shown, nothing written.\n"
       "Exit codes: 0 done, 1 refused or a problem found, 2 a usage error or a bad value.\n"
       "\n"
@@ -136,6 +137,22 @@ std::string KavuserUsage() {
     usage += " ";
     usage += field.name;
     column += width;
+  }
+  const std::string bits_heading = "\n\nBits (and the flags A1 to D8):";
+  usage += bits_heading;
+  column = bits_heading.size() - 2;
+  for (const NamedUserField& field : NamedUserFields()) {
+    if (field.kind != NamedFieldKind::kNumber) continue;
+    for (const FieldBit& bit : field.bits) {
+      const size_t width = std::string_view(bit.name).size() + 1;
+      if (column + width > 78) {
+        usage += "\n ";
+        column = 1;
+      }
+      usage += " ";
+      usage += bit.name;
+      column += width;
+    }
   }
   usage += "\n\nSee the manual page: man kavuser\n";
   return usage;

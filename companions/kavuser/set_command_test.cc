@@ -234,5 +234,21 @@ TEST_F(ChangeUsersTest, AnOptionThatTakesNoValueSaysSo) {
   }
 }
 
+TEST_F(ChangeUsersTest, TheBuiltProgramReadsNoMoreOfAPasswordLineThanItNeeds) {
+  const std::string system = board_.Path("system");
+  const std::string drive_c = board_.Path("drive_c");
+  // Far longer than a password; less than a pipe holds, so that the test
+  // can write it all before the program reads.
+  ProgramRun run = RunBuilt(system, drive_c, {"passwd", "1"}, std::string(60000, 'x') + "\n");
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "kavuser: a password is at most 15 characters\n");
+  ExpectBoard(users_);
+  run = RunBuilt(system, drive_c, {"passwd", "1"}, "\xC3\xA9t\xC3\xA9-fifteen-chr\n");
+  EXPECT_EQ(run.code, 0) << run.err;
+  run = RunBuilt(system, drive_c, {"--version=1"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "kavuser: option --version takes no value (see kavuser --help)\n");
+}
+
 }  // namespace
 }  // namespace kav
