@@ -8,8 +8,10 @@
 // an addition) and a hash of the record they make; the second shows the
 // plan or writes the records in place; the third appends the additions.
 // Beside the plan the import keeps 16 bytes a record of the board (a hash
-// of its upper-cased Name and one of its bytes), so its memory is bounded
-// by the board's size, not the document's.
+// of its upper-cased Name and one of its bytes) and the reader 16 bytes an
+// entry that gives a record number; a document of more entries that change
+// something than 262 144, or twice the board's users, is refused, so that
+// no document can take more than some 15 MB beside the board's share.
 //
 // The whole document is refused, nothing written, with the reason of each
 // entry, when it would leave two records with one Name (the board's
@@ -46,6 +48,10 @@ namespace {
 
 // The reasons shown of a refused document; the rest are counted.
 constexpr size_t kReasonsShown = 1000;
+// Entries that change something, at most, in one document: this many, or
+// twice the board's users when that is more. The plan and the additions'
+// Names then take some 15 MB beside the board's share.
+constexpr size_t kFewestPlannedAllowed = size_t{1} << 18;
 // Separate locks taken on runs of records at most; more runs are one lock
 // from the first record written to the last.
 constexpr size_t kMostLockRuns = 64;
@@ -86,7 +92,8 @@ class Import {
       : run_(run),
         io_(run.io),
         dos_name_(DosNameOfHostPath(run.io, run.options.operands[0], "import")),
-        count_(run.users.RecordCount()) {}
+        count_(run.users.RecordCount()),
+        most_planned_(std::max(kFewestPlannedAllowed, 2 * static_cast<size_t>(count_))) {}
 
   int Run() {
     if (!run_.platform.files.Exists(dos_name_)) UsageError(io_, "no file " + Shown(dos_name_));
@@ -171,6 +178,10 @@ class Import {
       const Outcome outcome = Make(index, user);
       const std::string image = EncodeUserRecord(outcome.result);
       if (outcome.existing && image == EncodeUserRecord(outcome.on_disk)) return;
+      if (plan_.size() >= most_planned_) {
+        Refuse(io_, Shown(dos_name_) + ": more than " + std::to_string(most_planned_) +
+                        " entries that change something: import it in parts; nothing written");
+      }
       plan_.push_back({index, outcome.existing ? outcome.number : -1, BytesHash(image),
                        outcome.existing ? BytesHash(EncodeUserRecord(outcome.on_disk)) : 0});
       const std::string_view name = outcome.result.Name.view();
@@ -432,6 +443,7 @@ class Import {
   ShellIo& io_;
   const std::string dos_name_;
   const int64_t count_;
+  const size_t most_planned_;
   std::vector<Planned> plan_;
   // For each record of the board: the hash of the Name it will have (0:
   // none), whether the document renames it, and the hashes of the bytes.
