@@ -7,6 +7,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 
 #include "platform/base64.h"
 #include "platform/text.h"
@@ -423,54 +424,78 @@ class DocumentEvents {
     take_(index, user_);
   }
 
+  // What a member's name stands for, found once for each name: the same
+  // names come back in every object of a document.
+  struct Meaning {
+    bool record = false;
+    bool raw = false;
+    const NamedUserField* field = nullptr;
+    std::optional<NamedUserBit> bit;
+  };
+  const Meaning& MeaningOf(const std::string& name) {
+    if (const auto found = meanings_.find(name); found != meanings_.end()) return found->second;
+    Meaning meaning;
+    const std::string upper = UpperString(name);
+    meaning.record = upper == "RECORD";
+    meaning.raw = upper == "RAW";
+    if (!meaning.record && !meaning.raw) {
+      meaning.field = FindNamedUserField(name);
+      if (meaning.field == nullptr) meaning.bit = FindListedBit(name);
+    }
+    // A document of ever new names keeps no more than these.
+    if (meanings_.size() >= kMeaningsKept) meanings_.clear();
+    return meanings_.emplace(name, meaning).first->second;
+  }
+
   void Member(Kind kind) {
     const size_t index = users_;
-    const std::string where = Where(index);
-    const std::string upper = UpperString(member_);
-    if (upper == "RECORD") {
+    const Meaning& meaning = MeaningOf(member_);
+    auto where = [&] { return Where(index); };
+    if (meaning.record) {
       if (kind == Kind::kInteger && integer_ >= 0) {
         user_.record = integer_;
       } else if (kind == Kind::kUnsigned && unsigned_ <= uint64_t{INT64_MAX}) {
         user_.record = static_cast<int64_t>(unsigned_);
       } else {
-        return MemberFault(where + ": \"record\" is not a record number");
+        return MemberFault(where() + ": \"record\" is not a record number");
       }
       return;
     }
-    if (upper == "RAW") {
+    if (meaning.raw) {
       std::optional<std::string> bytes;
       if (kind == Kind::kString) bytes = DecodeBase64(*string_);
       if (!bytes || bytes->size() != kUserRecordSize) {
-        return MemberFault(where + ": \"raw\" is not a record's 1016 bytes in Base64");
+        return MemberFault(where() + ": \"raw\" is not a record's 1016 bytes in Base64");
       }
       user_.raw = std::move(bytes);
       return;
     }
-    if (const NamedUserField* field = FindNamedUserField(member_)) {
+    if (const NamedUserField* field = meaning.field) {
       if (field->kind == NamedFieldKind::kNumber) {
         if (kind == Kind::kInteger) {
           user_.fields.emplace_back(field->name, std::to_string(integer_));
         } else if (kind == Kind::kUnsigned) {
           user_.fields.emplace_back(field->name, std::to_string(unsigned_));
         } else {
-          MemberFault(where + ": " + member_ + ": not a whole number");
+          MemberFault(where() + ": " + member_ + ": not a whole number");
         }
         return;
       }
       std::optional<std::string> cp437;
       if (kind == Kind::kString) cp437 = TextFromVisible(*string_);
-      if (!cp437)
-        return MemberFault(where + ": " + member_ + ": not a text of the board's characters");
+      if (!cp437) {
+        return MemberFault(where() + ": " + member_ + ": not a text of the board's characters");
+      }
       user_.fields.emplace_back(field->name, std::move(*cp437));
       return;
     }
-    if (const std::optional<NamedUserBit> bit = FindListedBit(member_)) {
+    if (meaning.bit) {
       if (kind != Kind::kBoolean)
-        return MemberFault(where + ": " + member_ + ": not true or false");
-      user_.bits.emplace_back(bit->bit.name, boolean_);
+        return MemberFault(where() + ": " + member_ + ": not true or false");
+      user_.bits.emplace_back(meaning.bit->bit.name, boolean_);
       return;
     }
-    MemberFault(where + ": unknown field \"" + member_ + "\"");
+    MemberFault(where() + ": unknown field \"" + member_ + "\"");
   }
 
   void MemberFault(const std::string& fault) {
@@ -503,6 +528,8 @@ class DocumentEvents {
   std::string member_;
   std::optional<std::pair<size_t, std::string>> user_fault_;
   std::vector<std::pair<int64_t, size_t>> numbers_;
+  static constexpr size_t kMeaningsKept = 256;
+  std::unordered_map<std::string, Meaning> meanings_;
   // The value of the event being looked at.
   bool boolean_ = false;
   int64_t integer_ = 0;
