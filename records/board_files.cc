@@ -16,6 +16,13 @@ BoardFile BoardLogFile(const ConfigRecord& config) {
       "Line 29 of KAV-EDIT.CFG names the board log: set it with kav-edit /C (item R) or kavsetup."};
 }
 
+BoardRelease BoardReleaseIn(FileLayer& files, const std::string& config_path) {
+  const std::string name = config_path + kBoardConfigFile.opened_as;
+  const std::optional<int64_t> size = files.SizeOf(name);
+  if (!size || *size < static_cast<int64_t>(kConfigRaVersionOffset + 2)) return BoardRelease::k250;
+  return BoardReleaseOf(files.ReadAt(name, kConfigRaVersionOffset, 2));
+}
+
 const std::string& FolderOf(const ConfigRecord& config, const BoardFile& file) {
   if (file.folder == &kUsersPathSetting) return config.UsersPath;
   if (file.folder == &kMainPathSetting) return config.MainPath;

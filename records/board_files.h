@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/file_layer.h"
 #include "records/board_records.h"
 #include "records/config.h"
 #include "records/user_addition.h"
@@ -71,6 +72,11 @@ inline const BoardFile kSysInfoFile{"SYSINFO.BBS", "SYSINFO.BBS", kSysInfoSize, 
 
 // The board log that line 29 of KAV-EDIT.CFG names, in MainPath.
 BoardFile BoardLogFile(const ConfigRecord& config);
+
+// The board's release (BoardReleaseOf) from the CONFIG.RA in `config_path`
+// (a folder ending in "\"), for the programs that do not require the file:
+// 2.50 when it is missing or shorter than its VersionID.
+BoardRelease BoardReleaseIn(FileLayer& files, const std::string& config_path);
 
 // The folder `config` names for `file` (as loaded, ending in "\").
 const std::string& FolderOf(const ConfigRecord& config, const BoardFile& file);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "testing/session.h"
+
 namespace kav {
 namespace {
 
@@ -32,6 +37,30 @@ TEST(BoardFilesTest, EachFileIsFoundInTheFolderItsLineOfTheConfigurationNames) {
   EXPECT_EQ(FolderOf(config, log), "C:\\RA\\");
   config.RaLogName.clear();
   EXPECT_EQ(BoardLogFile(config).name, "The board log") << "an empty line 29 still reads";
+}
+
+// The release read where the companions read it: a CONFIG.RA of any
+// length, or none.
+TEST(BoardFilesTest, TheBoardsReleaseIsReadFromItsConfigRa) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> config_ra;
+    BoardRelease release;
+  };
+  const Case cases[] = {
+      {"2.62", MakeConfigRa("C:\\RA", 0x262), BoardRelease::k26x},
+      {"2.50", MakeConfigRa("C:\\RA", 0x250), BoardRelease::k250},
+      {"only its VersionID", std::string("\x61\x02", 2), BoardRelease::k26x},
+      {"one byte", std::string("\x61", 1), BoardRelease::k250},
+      {"empty", std::string(), BoardRelease::k250},
+      {"missing", std::nullopt, BoardRelease::k250},
+  };
+  for (const Case& c : cases) {
+    testing::TestBoard board;
+    testing::Session session(board);
+    if (c.config_ra) board.Write("drive_c/RA/config.ra", *c.config_ra);
+    EXPECT_EQ(BoardReleaseIn(session.files(), "C:\\RA\\"), c.release) << c.what;
+  }
 }
 
 TEST(BoardFilesTest, TheFirstRecordsThatMustBeThereAreTheBoardsOwnSizes) {

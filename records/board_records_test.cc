@@ -72,6 +72,25 @@ TEST(ConfigRaTest, DirectoryAtItsOffset) {
   EXPECT_EQ(ConfigRaDirectory(odd), odd.substr(813, 60));
 }
 
+// The board's release from CONFIG.RA's VersionID, its first word (low
+// byte first): 0x260 to 0x2FF is 2.6x, anything else 2.50.
+TEST(ConfigRaTest, TheVersionIdSaysTheBoardsRelease) {
+  const std::pair<uint16_t, BoardRelease> cases[] = {
+      {0x0250, BoardRelease::k250}, {0x0000, BoardRelease::k250}, {0x025F, BoardRelease::k250},
+      {0x0260, BoardRelease::k26x}, {0x0262, BoardRelease::k26x}, {0x02FF, BoardRelease::k26x},
+      {0x0300, BoardRelease::k250}, {0x6202, BoardRelease::k250},
+  };
+  for (const auto& [version_id, release] : cases) {
+    const std::string image = MakeConfigRa("C:\\RA", version_id);
+    EXPECT_EQ(BoardReleaseOf(image), release) << std::hex << version_id;
+    EXPECT_EQ(ConfigRaDirectory(image), "C:\\RA");
+  }
+  EXPECT_EQ(MakeConfigRa("C:\\RA", 0x262).substr(0, 3), std::string("\x62\x02\x00", 3));
+  EXPECT_EQ(BoardReleaseOf(std::string("\x62", 1)), BoardRelease::k250) << "too short";
+  EXPECT_EQ(LastDateFormat(BoardRelease::k250), 4);
+  EXPECT_EQ(LastDateFormat(BoardRelease::k26x), 8);
+}
+
 TEST(ExitInfoTest, CallerRecordAndNumber) {
   UserRecord caller;
   caller.Name.Set("Jane Doe");

@@ -27,13 +27,13 @@ std::string Shown(const char* label, const std::string& value) {
 
 }  // namespace
 
-void ApplyTemplate(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
-  FileLayer& files = screen.context().files;
+void ApplyTemplate(ProgramContext& context, UserEditorState& state) {
+  Terminal& terminal = context.terminal;
+  FileLayer& files = context.files;
   CommandScreenSpec screen_spec;
   screen_spec.draw = [&] {
     terminal.ClearBoth();
-    ShowStatusLine(terminal, screen.context().run);
+    ShowStatusLine(terminal, context.run);
   };
   screen_spec.ask = [&]() -> std::optional<std::string> {
     if (!files.Exists(kAccessFileName)) {
@@ -43,10 +43,10 @@ void ApplyTemplate(UserEditScreen& screen) {
     }
     terminal.WriteBoth(std::string(ansi::kBrightWhite) +
                        "Enter alternate access number from 0 - 100 (L=List) ->");
-    return screen.context().editors.InputLine(3, "", "1234567890L");
+    return context.editors.InputLine(3, "", "1234567890L");
   };
   screen_spec.commands = {{"L", [&](const std::string&) {
-                             ListTemplates(screen);
+                             ListTemplates(context);
                              return After::kRedraw;
                            }}};
   screen_spec.other = [&](const std::string& typed) {
@@ -54,7 +54,7 @@ void ApplyTemplate(UserEditScreen& screen) {
     if (entry.empty()) return After::kLeave;
     const int number = ParseNumber(entry).value_or(0);
     if (number < 0 || number > kLastAccessTemplate) return After::kLeave;
-    screen.context().log.LogLine("Used access template: " + entry);
+    context.log.LogLine("Used access template: " + entry);
     const AccessTemplate chosen = ReadAccessTemplate(files, number);
     terminal.WriteLineBoth("");
     terminal.WriteLineBoth(Shown("Security: ", std::to_string(chosen.Security)));
@@ -64,7 +64,7 @@ void ApplyTemplate(UserEditScreen& screen) {
     terminal.WriteLineBoth(Shown("Flags D : ", FlagString(chosen.FlagsD)));
     terminal.WriteLineBoth("");
     if (AskYesNo(terminal, "Change Users Access To This Setup? (Y/N)")) {
-      ApplyAccess(screen.state().current,
+      ApplyAccess(state.current,
                   AccessColumn{chosen.Security,
                                {chosen.FlagsA, chosen.FlagsB, chosen.FlagsC, chosen.FlagsD}});
     }
@@ -73,12 +73,12 @@ void ApplyTemplate(UserEditScreen& screen) {
   RunCommandScreen(screen_spec);
 }
 
-void ListTemplates(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
-  FileLayer& files = screen.context().files;
+void ListTemplates(ProgramContext& context) {
+  Terminal& terminal = context.terminal;
+  FileLayer& files = context.files;
   if (!files.Exists(kAccessFileName)) return;
   terminal.ClearBoth();
-  screen.context().log.LogLine("Access levels listed");
+  context.log.LogLine("Access levels listed");
   terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Access Levels");
   terminal.WriteLineBoth(ansi::kBrightWhite + std::string(13, '\xC4'));
   int listed = 0;

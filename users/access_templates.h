@@ -8,7 +8,8 @@
 // edit screen is.
 #pragma once
 
-#include "users/user_edit_screen.h"
+#include "terminal/program_context.h"
+#include "users/user_editor_state.h"
 
 namespace kav {
 
@@ -16,10 +17,10 @@ namespace kav {
 // that template and asks to apply it; L lists the templates and asks
 // again; an empty entry or a number outside 0 to 100 returns at once. The
 // caller draws the edit screen again.
-void ApplyTemplate(UserEditScreen& screen);
+void ApplyTemplate(ProgramContext& context, UserEditorState& state);
 
 // "Access Levels": every template with a name, with its number, 22 to a
 // pause. Nothing when ACCESS.KAV is missing.
-void ListTemplates(UserEditScreen& screen);
+void ListTemplates(ProgramContext& context);
 
 }  // namespace kav

@@ -16,6 +16,7 @@
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
 #include "users/access_templates.h"
+#include "users/current_record.h"
 #include "users/extra_info.h"
 #include "users/flag_texts.h"
 #include "users/user_editor.h"
@@ -43,10 +44,10 @@ std::string EditScreenKey(char key, const char* what) {
          ansi::kBrightWhite + "= " + ansi::kBrightYellow + what;
 }
 
-void DrawMenu(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
+void DrawMenu(ProgramContext& context) {
+  Terminal& terminal = context.terminal;
   terminal.ClearBoth();
-  ShowStatusLine(terminal, screen.context().run);
+  ShowStatusLine(terminal, context.run);
   terminal.WriteLineBoth(std::string(ansi::kBrightRed) + "Extra Commands Available");
   terminal.WriteLineBoth(Rule(24));
   terminal.WriteLineBoth(std::string(ansi::kBrightWhite) + kSign + " - User Command Prompt Only");
@@ -63,63 +64,48 @@ void DrawMenu(UserEditScreen& screen) {
   ShowSelectPrompt(terminal, SelectAfter::kLastLine);
 }
 
-void DrawEditScreen(UserEditScreen& screen) {
-  screen.DrawUserScreen();
-  screen.DrawUserFields();
-}
+using Part = EditScreenPart;
 
-// The edit screen's refusal for a user who may not be changed, or nothing.
-const char* RefusalFor(UserEditScreen& screen) {
-  if (screen.state().locked) return kLockedUserRefusal;
-  if (screen.CurrentUserOnLine()) return kOnLineUserRefusal;
-  return nullptr;
-}
-
-void ShowFlags(UserEditScreen& screen, const std::string& heading, int rule,
+void ShowFlags(ProgramContext& context, const std::string& heading, int rule,
                const std::array<std::string, kFlagGroups>& flag_strings) {
-  Terminal& terminal = screen.context().terminal;
-  const FlagLines texts = LoadFlagTexts(screen.context().files);
+  Terminal& terminal = context.terminal;
+  const FlagLines texts = LoadFlagTexts(context.files);
   terminal.ClearBoth();
   terminal.WriteLineBoth(ansi::kBrightRed + heading);
   terminal.WriteLineBoth(Rule(rule));
   ShowFlagTexts(terminal, texts, flag_strings);
 }
 
-[[noreturn]] void EndWithoutIndex(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
+[[noreturn]] void EndWithoutIndex(ProgramContext& context, UserEditorState& state) {
+  Terminal& terminal = context.terminal;
   terminal.WriteLineBoth("");
-  terminal.WriteLineBoth(SafeText(screen.state().config.UsersPath) + kUsersIndexFileName +
-                         " is missing!");
-  screen.state().users.reset();
-  EndForMissingBoardFile(terminal.platform(), screen.state().config.UsersPath, kUsersIndexFile);
+  terminal.WriteLineBoth(SafeText(state.config.UsersPath) + kUsersIndexFileName + " is missing!");
+  state.users.reset();
+  EndForMissingBoardFile(terminal.platform(), state.config.UsersPath, kUsersIndexFile);
 }
 
 }  // namespace
 
-void AddUser(UserEditScreen& screen) {
-  UserEditorState& state = screen.state();
-  Terminal& terminal = screen.context().terminal;
-  ActivityLog& log = screen.context().log;
+EditScreenShows AddUser(ProgramContext& context, UserEditorState& state) {
+  ActivityLog& log = context.log;
   const UserRecord shown = state.current;
   SetNewUserValues(state.current);
   // Its place is decided under the lock on the end of USERS.BBS: after the
   // last whole record there now, also when the board has added users since
   // they were counted or adds one at this moment.
   const AddedUser added =
-      AddUserRecord(screen.context().files, *state.users, state.config.UsersPath, state.current);
+      AddUserRecord(context.files, *state.users, state.config.UsersPath, state.current);
   switch (added.outcome) {
     case AddOutcome::kIndexMissing:
       log.LogLine("User added");
-      EndWithoutIndex(screen);
+      EndWithoutIndex(context, state);
     case AddOutcome::kPartialRecord:
     case AddOutcome::kBusy: {
       const bool partial = added.outcome == AddOutcome::kPartialRecord;
       state.current = shown;
       log.LogLine(partial ? "User not added: USERS.BBS ends in a partial record"
                           : "User not added: user files locked by another program");
-      screen.DrawUserFields();
-      ShowRefusal(terminal, RefusalText(partial ? kPartialRecordRefusal : kBusyRefusal));
-      return;
+      return {{Part::kValues}, partial ? kPartialRecordRefusal : kBusyRefusal};
     }
     case AddOutcome::kAdded:
       break;
@@ -131,50 +117,46 @@ void AddUser(UserEditScreen& screen) {
   state.current_number = added.number;
   state.loaded = state.current;
   state.loaded_number = added.number;
-  screen.DrawUserFields();
-  screen.ShowRecordLine();
-  terminal.WriteBoth(std::string(ansi::kBrightRed) + ansi::At(54, 2) + "      ");
-  state.locked = false;
+  return {Part::kValues, Part::kRecordLine, Part::kNoLockedMark};
 }
 
-void ExtraCommands(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
-  UserEditorState& state = screen.state();
+ExtraCommandsEnd ExtraCommands(ProgramContext& context, UserEditorState& state) {
+  Terminal& terminal = context.terminal;
+  const EditScreenShows whole_screen{Part::kTemplate, Part::kValues};
+  ExtraCommandsEnd end;
   auto then_edit_screen = [&](auto command) {
-    return [&screen, command](char) {
+    return [&end, &whole_screen, command](char) {
       command();
-      DrawEditScreen(screen);
+      end.shows = whole_screen;
       return After::kLeave;
     };
   };
   ScreenSpec screen_spec;
-  screen_spec.draw = [&] { DrawMenu(screen); };
+  screen_spec.draw = [&] { DrawMenu(context); };
   screen_spec.keys = {
       {'A', Changes::kNothing,
        [&](char) {
-         screen.DrawUserScreen();
-         AddUser(screen);
+         end.shows = {Part::kTemplate};
+         end.add_user = true;
          return After::kLeave;
        }},
-      {'D', Changes::kNothing, then_edit_screen([&] { ListUsers(screen); })},
-      {'K', Changes::kNothing, then_edit_screen([&] { ShowExtraInfo(screen); })},
+      {'D', Changes::kNothing, then_edit_screen([&] { ListUsers(context, state); })},
+      {'K', Changes::kNothing, then_edit_screen([&] { ShowExtraInfo(context, state); })},
       {'S', Changes::kNothing, then_edit_screen([&] {
          const UserRecord& user = state.current;
-         ShowFlags(screen, "User Has The Current Flag Settings:", 35,
+         ShowFlags(context, "User Has The Current Flag Settings:", 35,
                    {FlagString(user.FlagsA), FlagString(user.FlagsB), FlagString(user.FlagsC),
                     FlagString(user.FlagsD)});
        })},
       {'F', Changes::kNothing, then_edit_screen([&] {
-         ShowFlags(screen, "Flag Settings:", 14, {"XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX"});
+         ShowFlags(context, "Flag Settings:", 14, {"XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX"});
        })},
       {'T', Changes::kNothing,
        [&](char) {
-         const char* refusal = RefusalFor(screen);
-         if (refusal == nullptr) ApplyTemplate(screen);
-         DrawEditScreen(screen);
-         if (refusal != nullptr) {
-           ShowRefusal(terminal, RefusalText(refusal));
-         }
+         const char* refusal = ChangeRefusal(context, state);
+         if (refusal == nullptr) ApplyTemplate(context, state);
+         end.shows = whole_screen;
+         if (refusal != nullptr) end.shows.refusal = refusal;
          return After::kLeave;
        }},
       {'Q', Changes::kNothing, then_edit_screen([] {})},
@@ -183,6 +165,7 @@ void ExtraCommands(UserEditScreen& screen) {
   // The menu's keys and the screens it opens take their keys without echo.
   NoEcho no_echo(terminal);
   RunScreen(terminal, screen_spec);
+  return end;
 }
 
 }  // namespace kav

@@ -30,14 +30,11 @@ std::string Today(Terminal& terminal) {
 
 std::string Now(Terminal& terminal) { return TimeString(terminal.platform().clock.Now()); }
 
-std::string Person(UserEditScreen& screen) {
-  return Cut(ProperName(screen.context().run.user_name), 35);
-}
+std::string Person(ProgramContext& context) { return Cut(ProperName(context.run.user_name), 35); }
 
-ExtraInfoEntry LookUp(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
-  return LookUpExtraInfo(screen.context().files, screen.state().current.Name.view(),
-                         Today(terminal), Now(terminal));
+ExtraInfoEntry LookUp(ProgramContext& context, const UserEditorState& state) {
+  Terminal& terminal = context.terminal;
+  return LookUpExtraInfo(context.files, state.current.Name.view(), Today(terminal), Now(terminal));
 }
 
 std::string Label(const char* label) {
@@ -50,19 +47,19 @@ std::string KeyLabel(char key, const char* label) {
 
 }  // namespace
 
-void ShowExtraInfo(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
-  FileLayer& files = screen.context().files;
+void ShowExtraInfo(ProgramContext& context, const UserEditorState& state) {
+  Terminal& terminal = context.terminal;
+  FileLayer& files = context.files;
   ExtraInfoEntry entry;
 
   auto draw = [&] {
     if (!files.Exists(kExtraInfoFileName)) {
-      screen.context().log.LogLine("Editing KAV-EDITS own comments");
+      context.log.LogLine("Editing KAV-EDITS own comments");
     }
-    entry = LookUp(screen);
+    entry = LookUp(context, state);
     const ExtraInfoRecord& notes = entry.record;
     terminal.ClearBoth();
-    ShowStatusLine(terminal, screen.context().run);
+    ShowStatusLine(terminal, context.run);
     terminal.WriteLineBoth(std::string(ansi::kBrightWhite) +
                            "Extra User Account Information For Kav-Edit");
     terminal.WriteLineBoth("");
@@ -79,7 +76,7 @@ void ShowExtraInfo(UserEditScreen& screen) {
   };
   auto edit = [&](FixedText<70>& comment, int row) {
     terminal.GotoBoth(kCommentColumn + static_cast<int>(comment.size()), row);
-    comment.Set(screen.context().editors.InputLine(kCommentTyped, comment.text(), ""));
+    comment.Set(context.editors.InputLine(kCommentTyped, comment.text(), ""));
     return After::kStay;
   };
 
@@ -94,7 +91,7 @@ void ShowExtraInfo(UserEditScreen& screen) {
       {'B', Changes::kNothing, [&](char) { return edit(entry.record.Comment2, 8); }},
       {'Q', Changes::kNothing,
        [&](char) {
-         entry.record.UpdatedBy.Set(Person(screen));
+         entry.record.UpdatedBy.Set(Person(context));
          WriteExtraInfo(files, entry);
          return After::kLeave;
        }},
@@ -103,13 +100,13 @@ void ShowExtraInfo(UserEditScreen& screen) {
   RunScreen(terminal, screen_spec);
 }
 
-void StampExtraInfo(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
-  ExtraInfoEntry entry = LookUp(screen);
+void StampExtraInfo(ProgramContext& context, const UserEditorState& state) {
+  Terminal& terminal = context.terminal;
+  ExtraInfoEntry entry = LookUp(context, state);
   entry.record.UpdatedDate.Set(Today(terminal));
   entry.record.UpdatedTime.Set(Now(terminal));
-  entry.record.UpdatedBy.Set(Person(screen));
-  WriteExtraInfo(screen.context().files, entry);
+  entry.record.UpdatedBy.Set(Person(context));
+  WriteExtraInfo(context.files, entry);
 }
 
 }  // namespace kav

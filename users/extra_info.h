@@ -8,7 +8,8 @@
 // person is the one using the program, in proper case.
 #pragma once
 
-#include "users/user_edit_screen.h"
+#include "terminal/program_context.h"
+#include "users/user_editor_state.h"
 
 namespace kav {
 
@@ -16,10 +17,10 @@ namespace kav {
 // (up to 60 characters typed), Q writes them back with the person who
 // closed the screen (the date and time stay). A chat or a shell starts the
 // screen again from the file, dropping comments not yet written.
-void ShowExtraInfo(UserEditScreen& screen);
+void ShowExtraInfo(ProgramContext& context, const UserEditorState& state);
 
 // Called by a confirmed save before the record is written: the user's
 // entry gets today's date, the time and the person.
-void StampExtraInfo(UserEditScreen& screen);
+void StampExtraInfo(ProgramContext& context, const UserEditorState& state);
 
 }  // namespace kav

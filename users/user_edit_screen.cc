@@ -16,6 +16,7 @@
 #include "terminal/key_label.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
+#include "users/current_record.h"
 #include "users/extra_commands.h"
 #include "users/extra_info.h"
 #include "users/user_fields.h"
@@ -43,13 +44,6 @@ constexpr CommandPlace kCommands[] = {
     {20, "Esc", "Quit", ansi::kBrightYellow},      {22, ".", "More Commands", ansi::kBrightYellow},
 };
 constexpr int kCommandColumn = 62;
-
-// Column of the bracket that starts a field's key: one per block of fields.
-int BracketColumn(const UserField& field) {
-  if (field.column == 49 || field.column == 55) return 34;
-  if (field.column >= 72) return kCommandColumn;
-  return 2;
-}
 
 std::string KeyPiece(std::string_view key) { return KeyInBrackets(key, ansi::kBrightBlue); }
 
@@ -145,8 +139,10 @@ void UserEditScreen::DrawUserScreen() {
     std::string& row = rows[static_cast<size_t>(field.row)];
     const int label_column =
         field.column - 1 - static_cast<int>(std::string_view(field.label).size());
-    row += ansi::At(BracketColumn(field), field.row) + KeyPiece(std::string(1, field.key));
-    if (field.key == 'A') row += ansi::At(6, field.row) + ansi::kBrightCyan + "Users";
+    row += ansi::At(field.key_column, field.row) + KeyPiece(std::string(1, field.key));
+    if (field.caption != nullptr) {
+      row += ansi::At(kUserFieldCaptionColumn, field.row) + ansi::kBrightCyan + field.caption;
+    }
     row += ansi::At(label_column, field.row) + ansi::kBrightCyan + field.label;
     std::string placeholder;
     if (field.field->rule == EntryRule::kPassword) {
@@ -188,26 +184,11 @@ void UserEditScreen::ShowRecordLine() {
                               ansi::kClearToEndOfLine);
 }
 
-void UserEditScreen::LoadRecord(int64_t number) {
-  state_.current = state_.users->Load(number);
-  state_.current_number = number;
-  state_.loaded = state_.current;
-  state_.loaded_number = number;
-}
-
 void UserEditScreen::LoadAndShow(int64_t number) {
-  LoadRecord(number);
+  LoadCurrentRecord(state_, number);
   DrawUserFields();
   ShowRecordLine();
   CheckLocked();
-}
-
-bool UserEditScreen::CurrentUserOnLine() {
-  const int caller = context_.run.local_mode
-                         ? -1
-                         : CallerRecordIn(context_.exchange_record, state_.last_number + 1);
-  return IsOnLine(context_.files, state_.config.MainPath, state_.current.Name.view(),
-                  context_.run.user_name, state_.current_number, caller);
 }
 
 void UserEditScreen::CheckLocked() {
@@ -221,14 +202,49 @@ void UserEditScreen::CheckLocked() {
                          [&](const std::string& entry) { return UpperString(entry) == name; });
   }
   const bool shown = listed && !unlocked;
-  if (shown) {
-    context.terminal.WriteBoth(ansi::Sgr({37, 1, 5}) + ansi::At(54, 2) + "LOCKED" + ansi::kReset);
-  } else {
-    context.terminal.WriteBoth(ansi::kBrightRed + ansi::At(54, 2) + "      ");
-  }
+  ShowLockedMarker(shown);
   // The sysop himself may change a locked user; LOCKED stays on his screen.
   const bool sysop = UpperString(context.run.user_name) == UpperString(state.config.SysopName);
   state.locked = shown && !sysop;
+}
+
+void UserEditScreen::ShowLockedMarker(bool shown) {
+  if (shown) {
+    context_.terminal.WriteBoth(ansi::Sgr({37, 1, 5}) + ansi::At(54, 2) + "LOCKED" + ansi::kReset);
+  } else {
+    context_.terminal.WriteBoth(ansi::kBrightRed + ansi::At(54, 2) + "      ");
+  }
+}
+
+void UserEditScreen::Show(const EditScreenShows& shows) {
+  Terminal& terminal = context_.terminal;
+  for (const EditScreenPart part : shows.parts) {
+    switch (part) {
+      case EditScreenPart::kTemplate:
+        DrawUserScreen();
+        break;
+      case EditScreenPart::kValues:
+        DrawUserFields();
+        break;
+      case EditScreenPart::kRecordLine:
+        ShowRecordLine();
+        break;
+      case EditScreenPart::kLockedMark:
+        CheckLocked();
+        break;
+      case EditScreenPart::kNoLockedMark:
+        ShowLockedMarker(false);
+        state_.locked = false;
+        break;
+      case EditScreenPart::kSelectAfterAnswer:
+        ShowSelectPrompt(terminal, SelectAfter::kAnswer);
+        break;
+      case EditScreenPart::kSelectAfterSearch:
+        ShowSelectPrompt(terminal, SelectAfter::kSearch);
+        break;
+    }
+  }
+  if (!shows.refusal.empty()) ShowRefusal(terminal, RefusalText(shows.refusal));
 }
 
 // --- The keys ---
@@ -252,7 +268,7 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
   };
   screen_spec.refusal = [this]() -> std::optional<std::string> {
     // The board may have logged the user on since the last key.
-    const bool on_line = CurrentUserOnLine();
+    const bool on_line = CurrentUserOnLine(context_, state_);
     if (state_.locked) return RefusalText(kLockedUserRefusal);
     if (on_line) return RefusalText(kOnLineUserRefusal);
     return std::nullopt;
@@ -276,7 +292,7 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
   }
   screen_spec.keys.push_back({'|', Changes::kRecord, [this](char) {
                                 state_.modified = true;
-                                EditYesNoSettings(context_, state_.current);
+                                EditYesNoSettings(context_, state_);
                                 return After::kRedraw;
                               }});
   screen_spec.keys.push_back(
@@ -285,8 +301,7 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
       {'-', Changes::kRecord, stay([this](char) { ApplyAccess(state_.config.Lockout); })});
   screen_spec.keys.push_back(
       {'=', Changes::kRecord, stay([this](char) { ApplyAccess(state_.config.Alternate); })});
-  screen_spec.keys.push_back(
-      {'*', Changes::kRecord, stay([this](char) { SaveCurrentUser(*this); })});
+  screen_spec.keys.push_back({'*', Changes::kRecord, stay([this](char) { Save(); })});
   screen_spec.keys.push_back({'<', Changes::kNothing, stay([this](char) {
                                 if (state_.current_number <= 0) return;
                                 SaveBeforeStep();
@@ -298,11 +313,15 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
                                   LoadAndShow(state_.current_number + 1);
                                 }
                               })});
-  screen_spec.keys.push_back({'?', Changes::kNothing, stay([this](char) { SkipOrSearch(*this); })});
   screen_spec.keys.push_back(
-      {'.', Changes::kNothing, stay([this](char) { ExtraCommands(*this); })});
+      {'?', Changes::kNothing, stay([this](char) { Show(SkipOrSearch(context_, state_)); })});
+  screen_spec.keys.push_back({'.', Changes::kNothing, stay([this](char) {
+                                const ExtraCommandsEnd end = ExtraCommands(context_, state_);
+                                Show(end.shows);
+                                if (end.add_user) Show(AddUser(context_, state_));
+                              })});
   screen_spec.keys.push_back({kKeyEscape, Changes::kNothing, [this](char) {
-                                if (state_.modified) SaveCurrentUser(*this);
+                                if (state_.modified) Save();
                                 return After::kLeave;
                               }});
   return screen_spec;
@@ -310,9 +329,11 @@ ScreenSpec UserEditScreen::MakeScreenSpec() {
 
 void UserEditScreen::Run() { RunScreen(context_.terminal, MakeScreenSpec()); }
 
+void UserEditScreen::Save() { Show(SaveCurrentUser(context_, state_)); }
+
 void UserEditScreen::SaveBeforeStep() {
   if (!state_.modified) return;
-  SaveCurrentUser(*this);
+  Save();
   state_.modified = false;
 }
 

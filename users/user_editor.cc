@@ -14,6 +14,7 @@
 #include "terminal/field_editors.h"
 #include "terminal/password_gate.h"
 #include "terminal/terminal.h"
+#include "users/current_record.h"
 #include "users/user_edit_screen.h"
 
 namespace kav {
@@ -21,16 +22,16 @@ namespace {
 
 constexpr size_t kNameWidth = 35;
 
-// Entry's check of the board's configuration: only its presence and a
-// whole first record count here.
-void CheckBoardConfig(ProgramContext& context, const std::string& config_path) {
+// Entry's check of the board's configuration: its presence and a whole
+// first record; the release it names is the editor's.
+BoardRelease CheckBoardConfig(ProgramContext& context, const std::string& config_path) {
   Terminal& terminal = context.terminal;
   RequireBoardFile(terminal.platform(), config_path, kBoardConfigFile, [&] {
     terminal.WriteLineBoth("");
     terminal.WriteLineBoth("Config.RA missing ...");
     context.log.LogLine("Config.RA missing");
   });
-  ReadFirstRecord(terminal.platform(), config_path, kBoardConfigFile);
+  return BoardReleaseOf(ReadFirstRecord(terminal.platform(), config_path, kBoardConfigFile));
 }
 
 void Unlocked(ProgramContext& context) {
@@ -91,7 +92,7 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   // KAV-LOCK.DAT must still protect their users.
   if (!state.lock_file_read) ReadLockFile(files, state);
   const ConfigRecord& config = state.config;
-  CheckBoardConfig(context, config.ConfigPath);
+  state.release = CheckBoardConfig(context, config.ConfigPath);
   context.log.LogLine("User editor entered");
   state.current_number = 0;
 
@@ -130,7 +131,7 @@ void UserEditorEntry(ProgramContext& context, UserEditorState& state) {
   }
 
   UserEditScreen screen(context, state);
-  screen.LoadRecord(0);
+  LoadCurrentRecord(state, 0);
   screen.DrawUserScreen();
   screen.DrawUserFields();
   state.modified = false;

@@ -2,7 +2,8 @@
 // the locked-user list, and, while the editor runs, the open USERS.BBS, the
 // current record and its number, the last record number, the modified mark
 // (set by every field key, cleared by a confirmed save and by stepping) and
-// the locked mark (the current user may not be changed).
+// the locked mark (the current user may not be changed), and the board's
+// release as CONFIG.RA gives it.
 //
 // The locked-user list has 60 entries: 1 to 6 are the configuration's
 // LockedUsers (refreshed at every entry), 7 to 60 the names of
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "records/board_records.h"
 #include "records/config.h"
 #include "records/user_files.h"
 #include "records/user_record.h"
@@ -42,6 +44,9 @@ struct UserEditorState {
   int64_t last_number = -1;
   bool modified = false;
   bool locked = false;
+  // The board's release, from CONFIG.RA at the editor's entry: the date
+  // formats the yes/no settings step through.
+  BoardRelease release = BoardRelease::k250;
 };
 
 }  // namespace kav

@@ -30,14 +30,21 @@ namespace kav {
 struct UserField {
   char key;
   int row;
-  int column;  // of the value; the label ends one blank before it
-  int shown;   // cells of the value on screen
-  int limit;   // the longest entry
+  int key_column;  // of the "[" before the key
+  int column;      // of the value; the label ends one blank before it
+  int shown;       // cells of the value on screen
+  int limit;       // the longest entry
   const char* allowed;
   const char* label;
   // The field of the record shown here.
   const NamedUserField* field;
+  // A heading of the block the field starts, at column 6 of its row
+  // ("Users" before the name), or nullptr.
+  const char* caption = nullptr;
 };
+
+// The column of a field's caption.
+inline constexpr int kUserFieldCaptionColumn = 6;
 
 // Every field, in the order the screen draws them.
 std::span<const UserField> UserFields();

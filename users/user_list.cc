@@ -14,6 +14,7 @@
 #include "terminal/key_choice.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
+#include "users/current_record.h"
 
 namespace kav {
 namespace {
@@ -28,15 +29,15 @@ constexpr char kPrompt[] = "[E]dit User - [N]ext - [P]revious - [A]bort";
 
 class UserList {
  public:
-  explicit UserList(UserEditScreen& screen)
-      : screen_(screen),
-        terminal_(screen.context().terminal),
-        state_(screen.state()),
+  UserList(ProgramContext& context, UserEditorState& state)
+      : context_(context),
+        terminal_(context.terminal),
+        state_(state),
         before_(state_.current_number) {}
 
   void Run() {
     terminal_.ClearBoth();
-    screen_.context().log.LogLine("Users listed");
+    context_.log.LogLine("Users listed");
     terminal_.WriteLineBoth(std::string(ansi::kBrightWhite) + kHeading);
     terminal_.WriteLineBoth(std::string(78, '\xC4'));
     NoEcho no_echo(terminal_);
@@ -70,7 +71,7 @@ class UserList {
   void Prompt() {
     terminal_.WriteLineBoth("");
     terminal_.WriteBoth(std::string(ansi::kBrightWhite) + kPrompt);
-    screen_.LoadRecord(before_);
+    LoadCurrentRecord(state_, before_);
   }
 
   void TwoEmptyLines() {
@@ -90,11 +91,11 @@ class UserList {
     terminal_.WriteBoth(std::string(ansi::kBrightRed) + "Enter User Number: " + ansi::kBrightWhite);
     const size_t width = std::max(kShortestNumberEntry,
                                   std::to_string(std::max<int64_t>(state_.last_number, 0)).size());
-    const std::string entry = screen_.context().editors.InputLine(width, "", "");
-    if (log_entry) screen_.context().log.LogLine("Went to user: " + entry);
+    const std::string entry = context_.editors.InputLine(width, "", "");
+    if (log_entry) context_.log.LogLine("Went to user: " + entry);
     int64_t number = ParseNumber(entry).value_or(0);
     if (number < 0 || number > state_.last_number) number = 0;
-    screen_.LoadRecord(number);
+    LoadCurrentRecord(state_, number);
   }
 
   Next PageEnd() {
@@ -137,7 +138,7 @@ class UserList {
     }
   }
 
-  UserEditScreen& screen_;
+  ProgramContext& context_;
   Terminal& terminal_;
   UserEditorState& state_;
   const int64_t before_;
@@ -147,6 +148,6 @@ class UserList {
 
 }  // namespace
 
-void ListUsers(UserEditScreen& screen) { UserList(screen).Run(); }
+void ListUsers(ProgramContext& context, UserEditorState& state) { UserList(context, state).Run(); }
 
 }  // namespace kav

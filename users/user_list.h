@@ -12,12 +12,13 @@
 // Record numbers are 64-bit.
 #pragma once
 
-#include "users/user_edit_screen.h"
+#include "terminal/program_context.h"
+#include "users/user_editor_state.h"
 
 namespace kav {
 
 // Returns with the chosen or the previous record in the current record; the
 // caller draws the edit screen again.
-void ListUsers(UserEditScreen& screen);
+void ListUsers(ProgramContext& context, UserEditorState& state);
 
 }  // namespace kav

@@ -24,26 +24,21 @@ bool AskOverwrite(Terminal& terminal) {
 }
 
 // N to the overwrite question: the board's record on screen, unmodified.
-void KeepBoardsRecord(UserEditScreen& screen, const UserRecord& on_disk) {
-  UserEditorState& state = screen.state();
+EditScreenShows KeepBoardsRecord(UserEditorState& state, const UserRecord& on_disk) {
   state.current = on_disk;
   state.loaded = on_disk;
   state.loaded_number = state.current_number;
   state.modified = false;
-  screen.DrawUserFields();
-  screen.CheckLocked();
+  return {EditScreenPart::kValues, EditScreenPart::kLockedMark, EditScreenPart::kSelectAfterAnswer};
 }
+
+const EditScreenShows kSelectAfterAnswer{EditScreenPart::kSelectAfterAnswer};
 
 }  // namespace
 
-void SaveCurrentUser(UserEditScreen& screen) {
-  ProgramContext& context = screen.context();
-  UserEditorState& state = screen.state();
+EditScreenShows SaveCurrentUser(ProgramContext& context, UserEditorState& state) {
   Terminal& terminal = context.terminal;
-  if (!AskYesNo(terminal, YesOrNoQuestion("Save this line? "))) {
-    ShowSelectPrompt(terminal, SelectAfter::kAnswer);
-    return;
-  }
+  if (!AskYesNo(terminal, YesOrNoQuestion("Save this line? "))) return kSelectAfterAnswer;
   // The board may have written the user (a caller's log-off) since it was
   // loaded; a record that came in another way has nothing to compare.
   const int64_t number = state.current_number;
@@ -52,15 +47,11 @@ void SaveCurrentUser(UserEditScreen& screen) {
   if (expected) {
     const UserRecord on_disk = state.users->Load(number);
     if (!(on_disk == *expected)) {
-      if (!AskOverwrite(terminal)) {
-        KeepBoardsRecord(screen, on_disk);
-        ShowSelectPrompt(terminal, SelectAfter::kAnswer);
-        return;
-      }
+      if (!AskOverwrite(terminal)) return KeepBoardsRecord(state, on_disk);
       expected = on_disk;
     }
   }
-  StampExtraInfo(screen);
+  StampExtraInfo(context, state);
   state.modified = false;
   terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Saved ..."));
   terminal.Pause(2000);
@@ -78,7 +69,7 @@ void SaveCurrentUser(UserEditScreen& screen) {
         continue;
       }
       context.log.LogLine("User not saved, changed on disk: " + state.current.Name.text());
-      KeepBoardsRecord(screen, on_disk);
+      return KeepBoardsRecord(state, on_disk);
     } else if (outcome == SaveOutcome::kBusy) {
       context.log.LogLine("User not saved, locked by another program: " +
                           state.current.Name.text());
@@ -98,7 +89,7 @@ void SaveCurrentUser(UserEditScreen& screen) {
     }
     break;
   }
-  ShowSelectPrompt(terminal, SelectAfter::kAnswer);
+  return kSelectAfterAnswer;
 }
 
 }  // namespace kav

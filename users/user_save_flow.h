@@ -5,14 +5,17 @@
 // When the board changed the record on disk since it was loaded, row 24
 // asks whether to overwrite it; N shows the board's record and writes
 // nothing. When another process keeps the user's record locked, row 24
-// says so, nothing is written and the modified mark stays set. Ends with
-// "Select:" on row 24.
+// says so, nothing is written and the modified mark stays set.
 #pragma once
 
-#include "users/user_edit_screen.h"
+#include "terminal/program_context.h"
+#include "users/editor_outcome.h"
+#include "users/user_editor_state.h"
 
 namespace kav {
 
-void SaveCurrentUser(UserEditScreen& screen);
+// Returns what the edit screen shows then: "Select:" on row 24, after the
+// board's record (its values and LOCKED marker) where it was kept.
+EditScreenShows SaveCurrentUser(ProgramContext& context, UserEditorState& state);
 
 }  // namespace kav

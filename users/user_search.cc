@@ -16,6 +16,7 @@
 #include "terminal/key_label.h"
 #include "terminal/screen_kit.h"
 #include "terminal/terminal.h"
+#include "users/current_record.h"
 
 namespace kav {
 namespace {
@@ -83,38 +84,38 @@ class NameFlasher {
   int64_t drawn_at_ = 0;
 };
 
-void GotoRecord(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
-  UserEditorState& state = screen.state();
+using Part = EditScreenPart;
+
+EditScreenShows GotoRecord(ProgramContext& context, UserEditorState& state) {
+  Terminal& terminal = context.terminal;
   terminal.WriteBoth(Row24Text("Enter Record Number ->", ansi::kBrightRed));
   const size_t width =
       std::max(kShortestGotoEntry, std::to_string(std::max<int64_t>(state.last_number, 0)).size());
-  const std::string entry = screen.context().editors.InputText(width);
-  if (entry.empty()) {
-    ShowSelectPrompt(terminal, SelectAfter::kAnswer);
-    return;
-  }
-  screen.context().log.LogLine("Skipping to user: " + entry);
+  const std::string entry = context.editors.InputText(width);
+  if (entry.empty()) return {Part::kSelectAfterAnswer};
+  context.log.LogLine("Skipping to user: " + entry);
   const int64_t number = ParseNumber(entry).value_or(0);
   if (number < 0 || number > state.last_number) {
     terminal.WriteBoth(Row24Text("Invalid Record Number!!!"));
     terminal.Pause(2000);
-  } else {
-    screen.LoadAndShow(number);
+    return {Part::kSelectAfterSearch};
   }
-  ShowSelectPrompt(terminal, SelectAfter::kSearch);
+  LoadCurrentRecord(state, number);
+  return {Part::kValues, Part::kRecordLine, Part::kLockedMark, Part::kSelectAfterSearch};
 }
 
-void Scan(UserEditScreen& screen, SearchMode mode) {
-  Terminal& terminal = screen.context().terminal;
-  UserEditorState& state = screen.state();
+EditScreenShows Scan(ProgramContext& context, UserEditorState& state, SearchMode mode) {
+  Terminal& terminal = context.terminal;
   terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Enter Search String: "));
-  const std::string text = screen.context().editors.InputText(kSearchTextLength);
-  if (text.empty()) {
-    ShowSelectPrompt(terminal, SelectAfter::kAnswer);
-    return;
-  }
+  const std::string text = context.editors.InputText(kSearchTextLength);
+  if (text.empty()) return {Part::kSelectAfterAnswer};
   const int64_t before = state.current_number;
+  // Abort and the end of the file: the record current before, as stored.
+  auto back_to_before = [&] {
+    LoadCurrentRecord(state, before);
+    return EditScreenShows{Part::kSelectAfterAnswer, Part::kValues, Part::kRecordLine,
+                           Part::kLockedMark};
+  };
   const UserRecordMatcher matcher(mode, text);
   NameFlasher flasher(terminal);
   // The records are examined one by one from blocks read ahead; a match
@@ -124,6 +125,7 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
   int64_t block_count = 0;
   int64_t next = 0;
   int64_t found = -1;
+  EditScreenShows shows;
   ListScreenSpec screen_spec;
   screen_spec.show_line = [&] {
     if (next >= block_start + block_count) {
@@ -153,15 +155,11 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
       state.current_number = found;
       state.loaded = state.current;
       state.loaded_number = found;
-      ShowSelectPrompt(terminal, SelectAfter::kAnswer);
-      screen.ShowRecordLine();
-      screen.CheckLocked();
-      screen.DrawUserFields();
+      shows = {Part::kSelectAfterAnswer, Part::kRecordLine, Part::kLockedMark, Part::kValues};
       return After::kLeave;
     }
     if (key == 'A') {
-      ShowSelectPrompt(terminal, SelectAfter::kAnswer);
-      screen.LoadAndShow(before);
+      shows = back_to_before();
       return After::kLeave;
     }
     // Continue: the records after the match are read afresh (the board may
@@ -173,40 +171,35 @@ void Scan(UserEditScreen& screen, SearchMode mode) {
   screen_spec.list_end = [&] {
     terminal.WriteBoth(Row24TextColourFirst(ansi::kBrightRed, "Not Found ..."));
     terminal.Pause(2000);
-    ShowSelectPrompt(terminal, SelectAfter::kAnswer);
-    screen.LoadAndShow(before);
+    shows = back_to_before();
     return After::kLeave;
   };
   RunListScreen(screen_spec);
+  return shows;
 }
 
-void Search(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
-  screen.context().log.LogLine("Searching for a user");
+EditScreenShows Search(ProgramContext& context, UserEditorState& state) {
+  Terminal& terminal = context.terminal;
+  context.log.LogLine("Searching for a user");
   terminal.WriteBoth(Row24Menu(SearchMenu()));
   const char key = WaitForKeyOf(terminal, std::string("NHBLPACF") + static_cast<char>(kKeyEscape));
   if (const std::optional<SearchMode> mode = SearchModeFor(key)) {
-    Scan(screen, *mode);
-    return;
+    return Scan(context, state, *mode);
   }
-  ShowSelectPrompt(terminal, SelectAfter::kSearch);
+  return {Part::kSelectAfterSearch};
 }
 
 }  // namespace
 
-void SkipOrSearch(UserEditScreen& screen) {
-  Terminal& terminal = screen.context().terminal;
+EditScreenShows SkipOrSearch(ProgramContext& context, UserEditorState& state) {
+  Terminal& terminal = context.terminal;
   terminal.WriteBoth(Row24Menu(SkipOrSearchMenu()));
   // Every key of the goto and the search is taken without echo.
   NoEcho no_echo(terminal);
   const char key = WaitForKeyOf(terminal, std::string("GS") + static_cast<char>(kKeyEscape));
-  if (key == 'G') {
-    GotoRecord(screen);
-  } else if (key == 'S') {
-    Search(screen);
-  } else {
-    ShowSelectPrompt(terminal, SelectAfter::kSearch);
-  }
+  if (key == 'G') return GotoRecord(context, state);
+  if (key == 'S') return Search(context, state);
+  return {Part::kSelectAfterSearch};
 }
 
 }  // namespace kav

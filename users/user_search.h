@@ -24,13 +24,16 @@
 #include <string>
 #include <string_view>
 
-#include "users/user_edit_screen.h"
+#include "terminal/program_context.h"
+#include "users/editor_outcome.h"
+#include "users/user_editor_state.h"
 #include "users/user_match.h"
 
 namespace kav {
 
 // "?" on the edit screen: "[S]earch - [G]oto Record - [Esc] Abort" on row
-// 24. Returns with the edit screen drawn and "Select:" on row 24.
-void SkipOrSearch(UserEditScreen& screen);
+// 24. Returns what the edit screen shows then: "Select:" on row 24 and the
+// record the goto or the search made current (or the one current before).
+EditScreenShows SkipOrSearch(ProgramContext& context, UserEditorState& state);
 
 }  // namespace kav

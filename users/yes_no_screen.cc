@@ -67,16 +67,36 @@ void DrawScreen(ProgramContext& context) {
   ShowSelectPrompt(terminal, SelectAfter::kFreshScreen);
 }
 
-void DrawValues(ProgramContext& context, const UserRecord& record) {
+// The row of the date format, in nine cells or, once a longer name could
+// stand there, in eleven (see the header).
+class DateFormatValue {
+ public:
+  explicit DateFormatValue(BoardRelease release) : wide_(release == BoardRelease::k26x) {}
+
+  std::string Text(uint8_t format) {
+    const char* label = DateFormatLabel(format);
+    if (label == nullptr) return std::string();
+    std::string text = label;
+    wide_ = wide_ || text.size() > kNarrowCells;
+    if (wide_) text.resize(kWideCells, ' ');
+    return text;
+  }
+
+ private:
+  static constexpr size_t kNarrowCells = 9;
+  static constexpr size_t kWideCells = 11;
+  bool wide_;
+};
+
+void DrawValues(ProgramContext& context, const UserRecord& record, DateFormatValue& date_format) {
   std::string out = ansi::kBrightWhite;
   for (int i = 0; i < 16; ++i) {
     const uint8_t options = i < 8 ? record.Options1 : record.Options2;
     const bool yes = (((options >> (i % 8)) & 1) != 0) != ShownInverted(i);
     out += ansi::At(kValueColumn, kFirstValueRow + i) + (yes ? "Yes" : "No ");
   }
-  if (const char* format = DateFormatLabel(record.DateFormat)) {
-    out += ansi::At(kValueColumn, kFirstValueRow + 16) + format;
-  }
+  const std::string format = date_format.Text(record.DateFormat);
+  if (!format.empty()) out += ansi::At(kValueColumn, kFirstValueRow + 16) + format;
   context.terminal.WriteBoth(out);
   context.terminal.GotoBoth(8, 24);
 }
@@ -85,38 +105,49 @@ void DrawValues(ProgramContext& context, const UserRecord& record) {
 
 const char* DateFormatLabel(uint8_t format) {
   switch (format) {
-    case 1:
+    case kDateDdMmYy:
       return "DD-MM-YY ";
-    case 2:
+    case kDateMmDdYy:
       return "MM-DD-YY ";
-    case 3:
+    case kDateYyMmDd:
       return "YY-MM-DD ";
-    case 4:
+    case kDateDdMmmYy:
       return "DD-Mmm-YY";
+    case kDateDdMmYyyy:
+      return "DD-MM-YYYY";
+    case kDateMmDdYyyy:
+      return "MM-DD-YYYY";
+    case kDateYyyyMmDd:
+      return "YYYY-MM-DD";
+    case kDateDdMmmYyyy:
+      return "DD-Mmm-YYYY";
     default:
       return nullptr;
   }
 }
 
-uint8_t NextDateFormat(uint8_t format) {
+uint8_t NextDateFormat(uint8_t format, BoardRelease release) {
   const auto next = static_cast<uint8_t>(format + 1);
-  return next > 4 ? 1 : next;
+  return next > LastDateFormat(release) ? kDateDdMmYy : next;
 }
 
-void EditYesNoSettings(ProgramContext& context, UserRecord& record) {
+void EditYesNoSettings(ProgramContext& context, UserEditorState& state) {
+  UserRecord& record = state.current;
+  const BoardRelease release = state.release;
+  DateFormatValue date_format(release);
   ScreenSpec screen_spec;
   screen_spec.draw = [&] { DrawScreen(context); };
-  screen_spec.draw_values = [&] { DrawValues(context, record); };
+  screen_spec.draw_values = [&] { DrawValues(context, record, date_format); };
   for (int i = 0; i < 16; ++i) {
     screen_spec.keys.push_back({static_cast<char>('A' + i), Changes::kNothing, [&, i](char) {
                                   OptionsByte(record, i) ^= static_cast<uint8_t>(1 << (i % 8));
-                                  DrawValues(context, record);
+                                  DrawValues(context, record, date_format);
                                   return After::kStay;
                                 }});
   }
   screen_spec.keys.push_back({'Q', Changes::kNothing, [&](char) {
-                                record.DateFormat = NextDateFormat(record.DateFormat);
-                                DrawValues(context, record);
+                                record.DateFormat = NextDateFormat(record.DateFormat, release);
+                                DrawValues(context, record, date_format);
                                 return After::kStay;
                               }});
   screen_spec.keys.push_back({kKeyEscape, Changes::kNothing, [](char) { return After::kLeave; }});

@@ -4,6 +4,7 @@
 #include "companions/kavuser/shell_messages.h"
 #include "platform/file_layer.h"
 #include "platform/platform.h"
+#include "records/board_files.h"
 #include "records/config.h"
 #include "records/user_record.h"
 
@@ -16,6 +17,7 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
     if (folder.back() != '/') folder += '/';
     board.users_path = folder;
     board.main_path = folder;
+    board.release = BoardReleaseIn(platform.files, folder);
   } else {
     if (!platform.files.Exists(kConfigFileName)) {
       Refuse(io, std::string("no ") + kConfigFileName +
@@ -27,6 +29,7 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
     }
     board.users_path = config.UsersPath;
     board.main_path = config.MainPath;
+    board.release = BoardReleaseIn(platform.files, config.ConfigPath);
   }
   if (!platform.files.Exists(board.users_path + kUsersFileName)) {
     Refuse(io, Shown(board.users_path) + kUsersFileName + " does not exist");

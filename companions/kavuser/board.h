@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "records/board_records.h"
+
 namespace kav {
 struct Platform;
 class ShellIo;
@@ -18,6 +20,9 @@ struct Options;
 struct Board {
   std::string users_path;  // DOS directory, ending in a separator
   std::string main_path;   // where USERON.BBS is
+  // From CONFIG.RA (in the users folder given, or ConfigPath): the date
+  // formats an entry may take.
+  BoardRelease release = BoardRelease::k250;
 };
 
 // The board of the options; refused when there is no configuration, it

@@ -80,7 +80,7 @@ Assignments CommandRun::ReadAssignments(size_t from) {
                ": characters that are not the board's (control codes, "
                "or outside code page 437)");
     }
-    if (std::optional<std::string> why = CheckNamedFieldEntry(field, *value)) {
+    if (std::optional<std::string> why = CheckNamedFieldEntry(field, *value, board.release)) {
       Stop(io, kUsageError, Shown(*why));
     }
     assignment.value = *value;

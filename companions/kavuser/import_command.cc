@@ -139,7 +139,7 @@ class Import {
       const NamedUserField& field = *FindNamedUserField(name);
       // The value the base holds already changes no byte, whatever the rule says.
       if (entry == NamedFieldText(base, field)) continue;
-      if (std::optional<std::string> why = CheckNamedFieldEntry(field, entry)) {
+      if (std::optional<std::string> why = CheckNamedFieldEntry(field, entry, run_.board.release)) {
         Stop(io_, kUsageError,
              Shown(dos_name_) + ": " + EntryName(index, user) + ": " + Shown(*why) +
                  ": nothing written");

@@ -23,6 +23,7 @@
 #include "platform/base64.h"
 #include "platform/file_layer.h"
 #include "platform/visible_text.h"
+#include "records/board_records.h"
 #include "records/user_addition.h"
 #include "records/user_change_rules.h"
 #include "records/user_record.h"
@@ -128,6 +129,40 @@ TEST_F(KavuserTest, EachChangeWritesOnlyItsFieldsAndTheIndexFollowsTheNames) {
       EXPECT_EQ(VisibleText(LastLogLine()),
                 "14:05 : kavuser: " + c.out.substr(0, c.out.size() - 1));
     }
+  }
+}
+
+// DateFormat takes the formats of the board's release, as CONFIG.RA's
+// VersionID says it (no CONFIG.RA: 2.50's), in set and in --where.
+TEST_F(KavuserTest, DateFormatTakesTheFormatsOfTheBoardsRelease) {
+  struct Case {
+    std::optional<uint16_t> version_id;  // nullopt: no CONFIG.RA
+    const char* format;
+    int code;
+    std::string refusal;  // the start of standard error
+  };
+  const Case cases[] = {
+      {0x262, "8", 0, ""},
+      {0x262, "9", 2, "kavuser: DateFormat: a number from 1 to 8"},
+      {0x250, "4", 0, ""},
+      {0x250, "5", 2, "kavuser: DateFormat: a number from 1 to 4"},
+      {std::nullopt, "5", 2, "kavuser: DateFormat: a number from 1 to 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("DateFormat=") + c.format);
+    board_.Remove("drive_c/RA/CONFIG.RA");
+    if (c.version_id) board_.Write("drive_c/RA/CONFIG.RA", MakeConfigRa("C:\\RA", *c.version_id));
+    WriteBoard();
+    const Result set = Run({"set", "1", std::string("DateFormat=") + c.format});
+    EXPECT_EQ(set.code, c.code);
+    EXPECT_EQ(set.err, c.refusal.empty() ? "" : c.refusal + "\n");
+    const Result list = Run({"list", "--where", std::string("DateFormat=") + c.format});
+    EXPECT_EQ(list.code, c.code);
+    EXPECT_EQ(list.err.substr(0, c.refusal.size()), c.refusal);
+    EXPECT_EQ(list.err.empty(), c.refusal.empty());
+    std::vector<UserRecord> expected = users_;
+    if (c.code == 0) expected[1].DateFormat = static_cast<uint8_t>(c.format[0] - '0');
+    ExpectBoard(expected);
   }
 }
 

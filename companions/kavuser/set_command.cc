@@ -34,7 +34,8 @@ bool ChangesName(const Assignments& assignments) {
 // The records the rules choose, each changed as one `set` changes it;
 // refusals of single records are named and the others go on.
 int SetChosen(CommandRun& run) {
-  const std::vector<Filter> filters = ParseFilters(run.io, run.options.where, run.ThisYear());
+  const std::vector<Filter> filters =
+      ParseFilters(run.io, run.options.where, run.ThisYear(), run.board.release);
   const Assignments assignments = run.ReadAssignments(0);
   const bool dry_run = run.options.dry_run;
   if (ChangesName(assignments)) {

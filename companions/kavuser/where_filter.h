@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/board_records.h"
 #include "records/user_change_rules.h"
 
 namespace kav {
@@ -67,8 +68,8 @@ struct Filter {
 
 // The rules of the --where values, `this_year` the current year's two
 // digits; a usage error names the first bad one.
-std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wheres,
-                                 int this_year);
+std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wheres, int this_year,
+                                 BoardRelease release);
 
 // Whether the record whose image (kUserRecordSize bytes) is `image` keeps
 // every rule.
