@@ -180,8 +180,8 @@ constexpr size_t kFewestForOneWrite = 8;
 constexpr size_t kLogLinesPerAppend = 256;
 
 void Writer::BeginMany(bool dry_run) {
+  RefuseWithoutIndex();
   if (!dry_run) {
-    RefuseWithoutIndex();
     const std::string users_name = board_.users_path + kUsersFileName;
     const std::string index_name = board_.users_path + kUsersIndexFileName;
     index_ = files().OpenRecordFile(index_name, kIndexRecordSize);

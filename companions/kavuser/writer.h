@@ -108,8 +108,8 @@ class Writer {
   // record, through USERS.BBS and USERSIDX.BBS held open for the whole
   // change and USERON.BBS read once, the log lines appended a block at a
   // time: a change of every record of a large board costs a few system
-  // calls a record. BeginMany refuses when the index is missing (a dry run
-  // only reads USERON.BBS); EndMany appends the lines still to come.
+  // calls a record. BeginMany refuses when the index is missing (as
+  // a dry run does too); EndMany appends the lines still to come.
   void BeginMany(bool dry_run);
   std::string OnLineReasonOfMany(int64_t number, const UserRecord& record);
   std::string TrySaveOneOfMany(UsersFile& users, int64_t number, const UserRecord& read,
