@@ -1,5 +1,6 @@
 #include "bench/feature_figures.h"
 
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "platform/file_layer.h"
 #include "platform/platform.h"
 #include "records/menu_record.h"
+#include "records/user_record.h"
 #include "testing/counting_port.h"
 #include "testing/map_environment.h"
 #include "testing/pty_runner.h"
@@ -389,7 +391,102 @@ Measure KavuserCommand(std::vector<std::string> command) {
   };
 }
 
+// The fixtures' users folder copied afresh (USERS.BBS and USERSIDX.BBS),
+// for a run that writes it; the copy's folder, which is also the run's
+// working directory (its KAVED.LOG).
+std::string FreshUsersFolder(const Fixtures& f) {
+  namespace fs = std::filesystem;
+  const fs::path from = fs::path(f.users_file).parent_path();
+  const fs::path to = fs::path(f.root) / "kavuser-scratch";
+  fs::create_directories(to);
+  for (const char* name : {"USERS.BBS", "USERSIDX.BBS"}) {
+    fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
+  }
+  fs::remove(to / "KAVED.LOG");
+  return to.string();
+}
+
+// What writing every record in place costs at the least: each record read
+// and written back at its place, and its index entry written, one system
+// call each (no locks, no checks), over a fresh copy.
+double WriteEveryRecordInPlace(const Fixtures& f) {
+  const std::string folder = FreshUsersFolder(f);
+  const int users = open((folder + "/USERS.BBS").c_str(), O_RDWR);
+  const int index = open((folder + "/USERSIDX.BBS").c_str(), O_RDWR);
+  if (users < 0 || index < 0) throw std::runtime_error("no copy of the users folder");
+  std::string record(kUserRecordSize, '\0');
+  std::string entry(kIndexRecordSize, '\0');
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t n = 0; n < kBenchUsers; ++n) {
+    const auto at = static_cast<off_t>(n * static_cast<int64_t>(kUserRecordSize));
+    if (pread(users, record.data(), record.size(), at) != static_cast<ssize_t>(record.size()) ||
+        pwrite(users, record.data(), record.size(), at) != static_cast<ssize_t>(record.size()) ||
+        pwrite(index, entry.data(), entry.size(),
+               static_cast<off_t>(n * static_cast<int64_t>(kIndexRecordSize))) !=
+            static_cast<ssize_t>(entry.size())) {
+      throw std::runtime_error("the reference write failed");
+    }
+  }
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  close(users);
+  close(index);
+  return ms;
+}
+
+// kavuser in a fresh copy of the users folder (its working directory, so
+// that its log goes there too).
+ProcessFigures KavuserInCopy(const Fixtures& f, const Settings& s,
+                             const std::vector<std::string>& command) {
+  const std::string folder = FreshUsersFolder(f);
+  std::vector<std::string> argv = {"env", "-C", folder, s.kavuser, "--users", folder};
+  argv.insert(argv.end(), command.begin(), command.end());
+  const ProcessFigures figures = TimeCommand(argv);
+  if (figures.exit_code != 0) {
+    throw std::runtime_error("kavuser " + command[0] + " ended with " +
+                             std::to_string(figures.exit_code));
+  }
+  return figures;
+}
+
 }  // namespace
+
+// Every user of the board changed by one `set --where` (each a Handle it did
+// not have), beside 3 times cat of USERS.BBS plus what writing every record
+// and its index entry in place costs at the least.
+Measure KavuserBulkChange() {
+  return [](const Fixtures& f, const Settings& s) {
+    if (s.kavuser.empty()) return Measured{};
+    auto ours = Median(s.runs, [&] {
+      return KavuserInCopy(f, s, {"set", "--where", "Security>=0", "Handle=Changed In Bulk"});
+    });
+    auto cat = Median(s.runs, [&] { return TimeCommand({"cat", f.users_file}); });
+    std::vector<double> writes;
+    for (int run = 0; run < s.runs; ++run) writes.push_back(WriteEveryRecordInPlace(f));
+    std::sort(writes.begin(), writes.end());
+    return Measured{ours.wall_ms, 3 * cat.wall_ms + writes[writes.size() / 2], ours.peak_kb};
+  };
+}
+
+// An export of the board imported back onto it: nothing changes, and the
+// whole document is read (twice: the plan and the pass that shows it).
+Measure KavuserImportOfAnExport() {
+  return [](const Fixtures& f, const Settings& s) {
+    if (s.kavuser.empty()) return Measured{};
+    const std::string document = f.root + "/kavuser-export.json";
+    if (!std::filesystem::exists(document)) {
+      const std::string folder = std::filesystem::path(f.users_file).parent_path().string();
+      if (TimeCommand({s.kavuser, "--users", folder, "export"}, document).exit_code != 0) {
+        throw std::runtime_error("kavuser export failed");
+      }
+    }
+    auto ours = Median(s.runs, [&] {
+      return KavuserInCopy(f, s, {"import", document, "--apply"});
+    });
+    auto cat = Median(s.runs, [&] { return TimeCommand({"cat", document}); });
+    return Measured{ours.wall_ms, cat.wall_ms, ours.peak_kb};
+  };
+}
 
 Measure KeyEchoAtTheConsole() { return KeyEcho(false); }
 Measure KeyEchoFromTheCaller() { return KeyEcho(true); }

@@ -22,5 +22,7 @@ Measure KeyEchoAtTheConsole();
 Measure KeyEchoFromTheCaller();
 Measure KavuserListJson();
 Measure KavuserCheck();
+Measure KavuserBulkChange();
+Measure KavuserImportOfAnExport();
 
 }  // namespace kav::bench

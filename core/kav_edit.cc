@@ -15,8 +15,6 @@
 
 namespace kav {
 
-std::string ProgramVersionLine() { return "Kav-Edit version 1.0 for Linux"; }
-
 KavEdit::KavEdit(Platform& platform)
     : platform_(platform),
       terminal_(platform),

@@ -15,6 +15,7 @@
 #include "core/activities.h"
 #include "platform/ending.h"
 #include "platform/platform.h"
+#include "platform/program_runner.h"
 #include "records/config.h"
 #include "terminal/activity_log.h"
 #include "terminal/field_editors.h"
@@ -24,9 +25,6 @@
 #include "users/user_editor_state.h"
 
 namespace kav {
-
-// The line of the banner and the first line of a new activity log.
-std::string ProgramVersionLine();
 
 // The lines of the usage screen ("?"), CP437.
 const std::vector<std::string>& UsageLines();

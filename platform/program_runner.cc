@@ -15,6 +15,8 @@ namespace kav {
 
 std::string ToolkitVersion() { return KAVEDIT_VERSION; }
 
+std::string ProgramVersionLine() { return "Kav-Edit version 1.0 for Linux"; }
+
 std::optional<AboutAnswer> AnswerAboutRequest(const ProgramAbout& about,
                                               const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {

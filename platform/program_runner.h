@@ -114,6 +114,10 @@ int ParameterlessHostMain(const ProgramAbout& about, int argc, char** argv,
 // The toolkit's version, as the build names it ("1.0.0").
 std::string ToolkitVersion();
 
+// The line of kav-edit's banner and the first line of a new activity log,
+// whichever program makes it.
+std::string ProgramVersionLine();
+
 // The exit code of a refused option.
 inline constexpr int kUnknownOptionExit = 2;
 

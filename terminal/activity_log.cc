@@ -35,4 +35,19 @@ void ActivityLog::LogLine(std::string_view text) {
                 JoinDosLines({TimeString(clock_.Now()) + " : " + SafeText(text)}));
 }
 
+void ActivityLog::LogLines(const std::vector<std::string>& texts) {
+  if (texts.empty()) return;
+  CreateIfMissing();
+  const std::string time = TimeString(clock_.Now()) + " : ";
+  std::vector<std::string> lines;
+  lines.reserve(texts.size());
+  for (const std::string& text : texts) lines.push_back(time + SafeText(text));
+  files_.Append(kActivityLogName, JoinDosLines(lines));
+}
+
+void ActivityLog::Prepare() {
+  CreateIfMissing();
+  files_.Append(kActivityLogName, "");
+}
+
 }  // namespace kav

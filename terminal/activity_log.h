@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kav {
 
@@ -30,6 +31,14 @@ class ActivityLog {
   void OpenActivityLog(std::string_view user_name);
   // Appends "HH:MM : text"; a missing file is created with its header first.
   void LogLine(std::string_view text);
+  // The same for several lines in one append (a program that logs each of
+  // many changes as it goes, a block at a time).
+  void LogLines(const std::vector<std::string>& texts);
+  // Creates the file with its header when missing and opens it for
+  // appending, writing nothing: a program that logs each change it makes
+  // calls it before its first change, so that a log it cannot write stops
+  // it (a run-time error) before anything is changed.
+  void Prepare();
 
  private:
   void CreateIfMissing();

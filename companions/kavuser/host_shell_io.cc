@@ -58,6 +58,7 @@ std::optional<std::string> HostShellIo::ReadSecretLine(std::string_view prompt) 
   }
   std::string line;
   bool ended = false;
+  size_t characters = 0;
   char c = 0;
   while (true) {
     const ssize_t got = read(STDIN_FILENO, &c, 1);
@@ -70,6 +71,14 @@ std::optional<std::string> HostShellIo::ReadSecretLine(std::string_view prompt) 
       ended = true;
       break;
     }
+    // A byte that starts a character (not 10xxxxxx) beyond the last one
+    // kept ends the read: the rest of the line stays unread.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > kSecretLineCharacters) {
+      ended = true;
+      break;
+    }
+    // A character's bytes: at most four.
+    if (line.size() >= 4 * kSecretLineCharacters) break;
     line += c;
   }
   echo_off.reset();

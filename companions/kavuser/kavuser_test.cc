@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "companions/kavuser/kavuser_rig_test.h"
 #include "companions/kavuser/shell_io.h"
 #include "companions/kavuser/user_json.h"
 #include "platform/base64.h"
@@ -37,92 +38,6 @@
 
 namespace kav {
 namespace {
-
-using testing::EncodeUsers;
-using testing::kIndexFile;
-using testing::kUsersFile;
-using testing::Session;
-using testing::TestBoard;
-using testing::TestUser;
-
-const std::string kLogFile = "system/KAVED.LOG";
-const std::string kOnlineFile = "drive_c/RA/USERON.BBS";
-
-class FakeShellIo : public ShellIo {
- public:
-  void Out(std::string_view text) override { out += text; }
-  void Err(std::string_view text) override { err += text; }
-  std::optional<std::string> ReadSecretLine(std::string_view shown) override {
-    prompt = shown;
-    return input;
-  }
-  std::string out;
-  std::string err;
-  std::string prompt;
-  std::optional<std::string> input;
-};
-
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-  std::string report;
-};
-
-std::string IndexOf(const std::vector<UserRecord>& users) {
-  std::string index;
-  for (const UserRecord& user : users) index += EncodeIndexRecord(IndexRecordFor(user));
-  return index;
-}
-
-class KavuserTest : public ::testing::Test {
- protected:
-  KavuserTest() {
-    testing::WriteEditorConfig(board_);
-    users_ = {TestUser(1, "Sysop Sam"), TestUser(2, "Ann Lee"), TestUser(3, "Bob Ray"),
-              TestUser(4, "Cy Dee")};
-    users_[2].Handle.Set("Bobby");
-    users_[1].KeptPassword.Set("SECRET");
-    users_[2].KeptPassword.bytes[0] = 0;
-    users_[1].LastDateCentury.Set("19");
-    users_[1].SubDateCentury.Set("19");
-    users_[2].LastDateCentury.bytes[0] = 0;
-    WriteBoard();
-  }
-
-  void WriteBoard() {
-    board_.Write(kUsersFile, EncodeUsers(users_));
-    board_.Write(kIndexFile, IndexOf(users_));
-  }
-
-  Result Run(const std::vector<std::string>& arguments,
-             std::optional<std::string> input = std::nullopt,
-             const std::function<void(Session&)>& prepare = nullptr) {
-    Session session(board_);
-    if (prepare) prepare(session);
-    FakeShellIo io;
-    io.input = std::move(input);
-    Result result;
-    result.code = RunKavuser(session.platform(), io, arguments, &result.report);
-    result.out = io.out;
-    result.err = io.err;
-    return result;
-  }
-
-  // Both files hold exactly these users and their index entries.
-  void ExpectBoard(const std::vector<UserRecord>& users) {
-    EXPECT_EQ(board_.Read(kUsersFile), EncodeUsers(users));
-    EXPECT_EQ(board_.Read(kIndexFile), IndexOf(users));
-  }
-
-  std::string LastLogLine() {
-    const std::vector<std::string> lines = board_.Lines(kLogFile);
-    return lines.empty() ? "" : lines.back();
-  }
-
-  TestBoard board_;
-  std::vector<UserRecord> users_;
-};
 
 // --- Changes, byte for byte ---
 
@@ -419,17 +334,22 @@ TEST_F(KavuserTest, ShowGivesEveryFieldAsALineOrAsOneObject) {
     }
     return out;
   }();
-  ASSERT_EQ(lines.size(), 48u);
+  // Every field, and each bit of Options1 and Options2 by name after its byte.
+  ASSERT_EQ(lines.size(), 64u);
   EXPECT_EQ(lines[0], "Record: 2");
   EXPECT_EQ(lines[1], "Name: Bob Ray");
   EXPECT_EQ(lines[7], "Handle: Bobby");
-  EXPECT_EQ(lines[16], "FlagsA: --------");
-  EXPECT_EQ(lines[23], "Security: 10");
-  EXPECT_EQ(lines[43], "Protocol: Z");
+  EXPECT_EQ(lines[14], "Options1: 188");
+  EXPECT_EQ(lines[15], "Deleted: no");
+  EXPECT_EQ(lines[18], "ANSI: yes");
+  EXPECT_EQ(lines[32], "FlagsA: --------");
+  EXPECT_EQ(lines[39], "Security: 10");
+  EXPECT_EQ(lines[59], "Protocol: Z");
   const nlohmann::json object = nlohmann::json::parse(Run({"show", "2", "--json"}).out);
   EXPECT_EQ(object["record"], 2);
   EXPECT_EQ(object["Handle"], "Bobby");
-  EXPECT_EQ(object.size(), 48u);
+  EXPECT_EQ(object["Deleted"], false);
+  EXPECT_EQ(object.size(), 64u);
 }
 
 // --- Export and import ---
@@ -488,9 +408,14 @@ TEST_F(KavuserTest, AnImportChangesTheNamedFieldsOverRawAndAppendsFurtherUsers) 
   document["users"][2]["Security"] = 77;
   document["users"][2]["LastDate"] = "02-03-95";
   document["users"].push_back({{"Name", "Gus Ho"}, {"Location", "Nowhere"}});
+  // A record's raw bytes with one byte outside the named fields changed: a
+  // raw copy of another record is no addition (see the Name rules' test).
   nlohmann::json copied = document["users"][3];
   copied["record"] = 40;
   copied["Name"] = "Cy Two";
+  std::string raw = *DecodeBase64(copied["raw"].get<std::string>());
+  raw.back() = static_cast<char>(raw.back() ^ 1);
+  copied["raw"] = EncodeBase64(raw);
   document["users"].push_back(copied);
   board_.Write("system/edited.json", document.dump());
   Result result = Run({"import", "edited.json"});
@@ -514,6 +439,7 @@ TEST_F(KavuserTest, AnImportChangesTheNamedFieldsOverRawAndAppendsFurtherUsers) 
   expected.push_back(gus);
   UserRecord cy_two = users_[3];
   cy_two.Name.Set("Cy Two");
+  cy_two.Reserved997.back() ^= 1;
   expected.push_back(cy_two);
   ExpectBoard(expected);
   EXPECT_EQ(result.out,
@@ -562,18 +488,27 @@ TEST_F(KavuserTest, ADocumentThatIsNotValidOrNamesABadValueWritesNothing) {
   EXPECT_EQ(Run({"import", "missing.json"}).code, 2);
 }
 
-TEST_F(KavuserTest, AnImportIsRefusedWhileAnyoneIsOnLine) {
+TEST_F(KavuserTest, AnImportIsRefusedWhileAnyoneIsOnLineUnlessTheSysopSaysNobodyIs) {
   board_.Write("system/one.json", R"({"format": "kavuser-users", "version": 1, "users": [)"
                                   R"({"record": 0, "Security": 1}]})");
   board_.Write(kOnlineFile, EncodeOnlineRecord("") + EncodeOnlineRecord("Some Caller"));
   Result result = Run({"import", "one.json", "--apply"});
   EXPECT_EQ(result.code, 1);
-  EXPECT_EQ(result.err, "kavuser: Some Caller is on line (USERON.BBS): no user imported\n");
+  EXPECT_EQ(result.err,
+            "kavuser: Some Caller is on line (USERON.BBS): no user imported (after a crash that "
+            "left callers there, --ignore-online imports all the same)\n");
   ExpectBoard(users_);
+  // After a crash: the caller left in USERON.BBS is not on line.
+  result = Run({"import", "one.json", "--apply", "--ignore-online"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  users_[0].Security = 1;
+  ExpectBoard(users_);
+  users_[0].Security = 2;
+  board_.Write("system/one.json", R"({"format": "kavuser-users", "version": 1, "users": [)"
+                                  R"({"record": 0, "Security": 2}]})");
   board_.Write(kOnlineFile, EncodeOnlineRecord("") + EncodeOnlineRecord(""));
   result = Run({"import", "one.json", "--apply"});
   EXPECT_EQ(result.code, 0);
-  users_[0].Security = 1;
   ExpectBoard(users_);
 }
 
@@ -692,60 +627,6 @@ TEST_F(KavuserTest, ARecordAnotherProgramHoldsLockedIsNotWritten) {
 
 // --- The real program ---
 
-struct ProgramRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-// The built program with `arguments` in `folder`, drive C: mapped, standard
-// input from `input`.
-ProgramRun RunBuilt(const std::string& folder, const std::string& drive_c,
-                    const std::vector<std::string>& arguments, const std::string& input = "") {
-  int out_pipe[2], err_pipe[2], in_pipe[2];
-  EXPECT_EQ(pipe(out_pipe), 0);
-  EXPECT_EQ(pipe(err_pipe), 0);
-  EXPECT_EQ(pipe(in_pipe), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]}) {
-      close(fd);
-    }
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    setenv("KAVEDIT_DRIVE_C", drive_c.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(KAVUSER_BINARY)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(KAVUSER_BINARY, argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  close(in_pipe[0]);
-  if (!input.empty()) {
-    EXPECT_EQ(write(in_pipe[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  }
-  close(in_pipe[1]);
-  ProgramRun run;
-  auto drain = [](int fd) {
-    std::string text;
-    char buffer[65536];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-    close(fd);
-    return text;
-  };
-  run.out = drain(out_pipe[0]);
-  run.err = drain(err_pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 TEST_F(KavuserTest, TheBuiltProgramGivesItsExitCodesAndItsOutput) {
   const std::string system = board_.Path("system");
   const std::string drive_c = board_.Path("drive_c");
@@ -811,6 +692,9 @@ TEST_F(KavuserTest, NothingIsWrittenBesideAFileOfTheSameNameInAnotherCase) {
   copy[1].Security = 77;
   board_.Write("drive_c/RA/Users.Bbs", EncodeUsers(copy));
   board_.Write("drive_c/RA/LASTREAD.BBS", std::string(400 * 4, 'L'));
+  // The log is there, as kav-edit keeps it: made ready before a write, it
+  // takes nothing more from a refused one.
+  board_.Write(kLogFile, "an earlier line\r\n");
   const std::vector<std::string> files = {kUsersFile, "drive_c/RA/Users.Bbs", kIndexFile,
                                           "drive_c/RA/LASTREAD.BBS", kLogFile};
   std::vector<std::string> before;
@@ -852,6 +736,7 @@ TEST_F(KavuserTest, NothingIsWrittenBesideAFileOfTheSameNameInAnotherCase) {
 TEST_F(KavuserTest, AReadOnlyUserFileStopsEveryChangeBeforeItsFirstByte) {
   board_.Write("drive_c/RA/LASTREAD.BBS", std::string(400 * 4, 'L'));
   board_.Write("drive_c/RA/USERSXI.BBS", std::string(kUsersXiRecordSize * 4, 'X'));
+  board_.Write(kLogFile, "an earlier line\r\n");
   const std::vector<std::string> files = {kUsersFile, kIndexFile, "drive_c/RA/LASTREAD.BBS",
                                           "drive_c/RA/USERSXI.BBS", kLogFile};
   struct Case {
