@@ -1,0 +1,200 @@
+// The board's users shared with EleBBS: a user kavuser writes is found at
+// EleBBS's log-on with the password kavuser gave, and a caller EleBBS signs
+// up is read by kavuser as EleBBS wrote him.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "peer/peer_board.h"
+
+namespace kav {
+namespace {
+
+using testing::BoardCall;
+using testing::BoardCrc;
+using testing::PeerBoard;
+using testing::ProgramRun;
+
+class ElebbsUsersTest : public testing::PeerBoardTest {};
+
+constexpr char kNamePrompt[] = "Please enter your full name: ";
+constexpr char kNoMail[] = "You have no new mail in your mail-box.";
+constexpr char kMenuPrompt[] = "Select: D)oor  G)oodbye: ";
+// USERS.BBS: a record is 1016 bytes; the name a Pascal string of 35 at 0,
+// the security a little-endian word at 450.
+constexpr size_t kUserRecordSize = 1016;
+constexpr size_t kSecurityOffset = 450;
+
+// The value of `field` in kavuser's `show` ("" when it is not there).
+std::string ShownField(const ProgramRun& show, const std::string& field) {
+  const std::string key = "\n" + field + ": ";
+  const std::string text = "\n" + show.output;
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return "";
+  const size_t start = at + key.size();
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+// After the password: the mail-box check waits for a key, then the menu;
+// G logs off and EleBBS ends.
+void LogOffFromTheMenu(BoardCall& call) {
+  ASSERT_TRUE(call.Await(kNoMail)) << call.Tail();
+  ASSERT_TRUE(call.TypeUntil("\r", kMenuPrompt)) << call.Tail();
+  call.Type("G");
+  EXPECT_EQ(call.run().WaitForExit(), 0) << call.Tail();
+}
+
+TEST_F(ElebbsUsersTest, AUserKavuserAddsIsFoundAtTheLogOnAndTheBoardTakesOnlyHisPassword) {
+  const std::string crc = std::to_string(BoardCrc("GEHEIM42"));
+  const struct Case {
+    const char* what;
+    // kavuser's arguments that give Anna Schmidt her password, and its input.
+    std::vector<std::string> password_by;
+    const char* input;
+    const char* typed;  // at the log-on, three times when refused
+    bool taken;
+  } cases[] = {
+      {"passwd, typed as given", {"passwd", "anna schmidt"}, "Geheim42\n", "Geheim42", true},
+      {"passwd, typed in other case", {"passwd", "0"}, "Geheim42\n", "gEHEIM42", true},
+      {"set PasswordCrc", {"set", "Anna Schmidt", "PasswordCrc=" + crc}, "", "Geheim42", true},
+      {"passwd, another password typed", {"passwd", "0"}, "Geheim42\n", "Geheim24", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PeerBoard board;
+    board.StartEmptyUserFiles();
+    // ANSI, the language and the sex given: EleBBS asks for none of them.
+    const ProgramRun add =
+        board.Kavuser({"add", "Anna Schmidt", "Security=100", "Options1=8", "Language=1", "Sex=2"});
+    ASSERT_EQ(add.exit_code, 0) << add.output;
+    const ProgramRun password = board.Kavuser(c.password_by, c.input);
+    ASSERT_EQ(password.exit_code, 0) << password.output;
+
+    BoardCall call(board);
+    ASSERT_TRUE(call.Answer(kNamePrompt, "Anna Schmidt\r")) << call.Tail();
+    ASSERT_TRUE(call.Await("Scanning user-file ...")) << call.Tail();
+    ASSERT_TRUE(call.Answer("Password: ", std::string(c.typed) + "\r")) << call.Tail();
+    if (c.taken) {
+      LogOffFromTheMenu(call);
+      EXPECT_EQ(call.Since(0).find("Incorrect"), std::string::npos) << call.Tail();
+    } else {
+      for (int retry = 0; retry < 2; ++retry) {
+        ASSERT_TRUE(call.Await("Incorrect, try again.")) << call.Tail();
+        ASSERT_TRUE(call.Answer("Password: ", std::string(c.typed) + "\r")) << call.Tail();
+      }
+      ASSERT_TRUE(call.Await("Access denied!")) << call.Tail();
+      call.run().WaitForExit();
+      EXPECT_EQ(call.Since(0).find(kMenuPrompt), std::string::npos) << call.Tail();
+    }
+    // EleBBS wrote the record back (a call counted only when he got in);
+    // kavuser reads it, and the index is still in step with it.
+    const ProgramRun show = board.Kavuser({"show", "Anna Schmidt"});
+    ASSERT_EQ(show.exit_code, 0) << show.output;
+    EXPECT_EQ(ShownField(show, "NumberOfCalls"), c.taken ? "1" : "0") << show.output;
+    EXPECT_EQ(ShownField(show, "Security"), "100") << show.output;
+    EXPECT_EQ(ShownField(show, "PasswordCrc"), crc) << show.output;
+    const ProgramRun check = board.Kavuser({"check"});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_EQ(check.output, "no problems: 1 users\n");
+    EXPECT_EQ(board.Read("msgbase/users.bbs").size(), kUserRecordSize);
+  }
+}
+
+TEST_F(ElebbsUsersTest, ACallerTheBoardSignsUpIsReadByKavuserAsTheBoardWroteHim) {
+  PeerBoard board;
+  BoardCall call(board);
+  // EleBBS's questions to a new caller, in its order, and his answers.
+  const struct {
+    const char* prompt;
+    const char* answer;
+  } sign_up[] = {
+      {kNamePrompt, "Test Caller\r"},
+      {"Did you enter your name correctly (Y/n)? ", "Y"},
+      {"Would you like ANSI colour and graphics (Y/n)? ", "Y"},
+      {"Would you like AVATAR codes to be sent (y/N)? ", "N"},
+      {"Use the full screen message viewer (Y/n)? ", "Y"},
+      {"How many lines does your display have (10-66, Enter=24): ", "\r"},
+      {"Would you like to pause after each screen page (Y/n)? ", "Y"},
+      {"Do you want screen clearing codes to be sent (Y/n)? ", "Y"},
+      {"Where are you calling from? ", "Berlin\r"},
+      {"What is your sex? (M)ale or (F)emale:", "M"},
+      {"Please enter your home/voice phone number:", "030-1234567\r"},
+      {"Is this correct (Y/n)? ", "Y"},
+      {"Please enter your business/data phone number:", "030-7654321\r"},
+      {"Is this correct (Y/n)? ", "Y"},
+      {"Enter your password to use: ", "Secret1\r"},
+      {"Please re-enter for verification: ", "Secret1\r"},
+      {"Did you enter all the above information correctly (Y/n)? ", "Y"},
+  };
+  for (const auto& step : sign_up) {
+    ASSERT_TRUE(call.Answer(step.prompt, step.answer)) << step.prompt << "\n" << call.Tail();
+  }
+  LogOffFromTheMenu(call);
+
+  const std::string users = board.Read("msgbase/users.bbs");
+  ASSERT_EQ(users.size(), kUserRecordSize);
+  const std::string name = users.substr(1, static_cast<unsigned char>(users[0]));
+  const unsigned security = static_cast<unsigned char>(users[kSecurityOffset]) |
+                            static_cast<unsigned char>(users[kSecurityOffset + 1]) << 8;
+  EXPECT_EQ(name, "Test Caller");
+  EXPECT_NE(security, 0u);
+
+  // Found by his name in any case, every field as he gave it.
+  const ProgramRun show = board.Kavuser({"show", "TEST CALLER"});
+  ASSERT_EQ(show.exit_code, 0) << show.output;
+  const struct {
+    const char* field;
+    std::string value;
+  } fields[] = {
+      {"Record", "0"},
+      {"Name", name},
+      {"Security", std::to_string(security)},
+      {"Location", "Berlin"},
+      {"HomePhone", "030-1234567"},
+      {"DataPhone", "030-7654321"},
+      {"PasswordCrc", std::to_string(BoardCrc("SECRET1"))},
+      {"NumberOfCalls", "1"},
+      {"ScreenLength", "24"},
+  };
+  for (const auto& field : fields) {
+    EXPECT_EQ(ShownField(show, field.field), field.value) << field.field << "\n" << show.output;
+  }
+  const ProgramRun list = board.Kavuser({"list", "--where", "Name=test caller"});
+  EXPECT_EQ(list.exit_code, 0) << list.output;
+  EXPECT_NE(list.output.find("Test Caller"), std::string::npos) << list.output;
+  const ProgramRun check = board.Kavuser({"check"});
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_EQ(check.output, "no problems: 1 users\n");
+}
+
+// The board upper-cases the CP437 letters ü é ä å ç æ ö ñ in the names it
+// indexes and the passwords it checks; a user kavuser adds with one must be
+// found by the same rule. Enabled once the toolkit takes the board's rule.
+TEST_F(ElebbsUsersTest, DISABLED_AUserWithANationalLetterIsFoundAtTheLogOn) {
+  PeerBoard board;
+  board.StartEmptyUserFiles();
+  const ProgramRun add =
+      board.Kavuser({"add", "J\u00FCrgen M\u00FCller", "Options1=8", "Language=1", "Sex=1"});
+  ASSERT_EQ(add.exit_code, 0) << add.output;
+  const ProgramRun password = board.Kavuser({"passwd", "0"}, "M\u00FCsli42\n");
+  ASSERT_EQ(password.exit_code, 0) << password.output;
+  ASSERT_EQ(board.Read("msgbase/users.bbs").substr(0, 14),
+            "\x0D"
+            "J\x81rgen M\x81ller");
+
+  BoardCall call(board);
+  // The caller's CP437 terminal sends ü as 0x81.
+  ASSERT_TRUE(call.Answer(kNamePrompt, "J\x81rgen M\x81ller\r")) << call.Tail();
+  ASSERT_TRUE(call.Await("Scanning user-file ...")) << call.Tail();
+  ASSERT_TRUE(call.Answer("Password: ", "m\x81sli42\r")) << call.Tail();
+  LogOffFromTheMenu(call);
+  EXPECT_EQ(call.Since(0).find("not located"), std::string::npos) << call.Tail();
+  EXPECT_EQ(board.Read("msgbase/users.bbs").size(), kUserRecordSize) << "signed up a second time";
+  const ProgramRun show = board.Kavuser({"show", "0"});
+  EXPECT_EQ(ShownField(show, "NumberOfCalls"), "1") << show.output;
+}
+
+}  // namespace
+}  // namespace kav
