@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "peer/peer_board.h"
+#include "peer/testing/peer_board.h"
 #include "platform/local_console.h"
 #include "testing/session.h"
 

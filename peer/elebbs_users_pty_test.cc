@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "peer/peer_board.h"
+#include "peer/testing/peer_board.h"
 
 namespace kav {
 namespace {

@@ -1,4 +1,4 @@
-#include "peer/peer_board.h"
+#include "peer/testing/peer_board.h"
 
 #include <fcntl.h>
 #include <poll.h>
