@@ -81,6 +81,21 @@ TEST_F(ElebbsDoorTest, TheDoorsScreensReachTheCallerAndTheBoardTakesTheCallBack)
     EXPECT_EQ(RowAt(screen, 14), "                                [Q]uit to BBS");
     EXPECT_EQ(call.Since(door_from).find("Com Port:"), std::string::npos) << call.Tail();
   }
+  // Its user editor opens the board's own USERS.BBS (lower-case, in
+  // msgbase/ through KAV-EDIT.CFG and the drive mapping): the caller herself.
+  const size_t editor_from = call.read_up_to();
+  call.Type("u");
+  ASSERT_TRUE(call.AwaitShown("Record 0 of 0", editor_from)) << call.Tail();
+  ASSERT_TRUE(call.AwaitShown("Name: Anna Schmidt", editor_from)) << call.Tail();
+  {
+    LocalConsole caller;
+    caller.Write(call.Since(editor_from));
+    EXPECT_EQ(RowAt(caller.screen(), 2).substr(0, 29), " [A] Users Name: Anna Schmidt")
+        << RowAt(caller.screen(), 2);
+  }
+  call.Type("\x1B");
+  ASSERT_TRUE(call.Await("uit to BBS")) << call.Tail();
+  ASSERT_TRUE(call.Await("Select:")) << call.Tail();
   call.Type("q");
   ASSERT_TRUE(call.Await("Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"))
       << call.Tail();

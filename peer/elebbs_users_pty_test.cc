@@ -46,6 +46,52 @@ void LogOffFromTheMenu(BoardCall& call) {
   EXPECT_EQ(call.run().WaitForExit(), 0) << call.Tail();
 }
 
+// A new caller's answers to EleBBS's sign-up questions.
+struct NewCaller {
+  std::string name;
+  std::string home_phone;
+  std::string data_phone;
+  std::string password;
+};
+
+// EleBBS's questions to a new caller, in its order, answered; he comes to
+// the mail-box check.
+void SignUp(BoardCall& call, const NewCaller& caller) {
+  const struct {
+    const char* prompt;
+    std::string answer;
+  } sign_up[] = {
+      {kNamePrompt, caller.name + "\r"},
+      {"Did you enter your name correctly (Y/n)? ", "Y"},
+      {"Would you like ANSI colour and graphics (Y/n)? ", "Y"},
+      {"Would you like AVATAR codes to be sent (y/N)? ", "N"},
+      {"Use the full screen message viewer (Y/n)? ", "Y"},
+      {"How many lines does your display have (10-66, Enter=24): ", "\r"},
+      {"Would you like to pause after each screen page (Y/n)? ", "Y"},
+      {"Do you want screen clearing codes to be sent (Y/n)? ", "Y"},
+      {"Where are you calling from? ", "Berlin\r"},
+      {"What is your sex? (M)ale or (F)emale:", "M"},
+      {"Please enter your home/voice phone number:", caller.home_phone + "\r"},
+      {"Is this correct (Y/n)? ", "Y"},
+      {"Please enter your business/data phone number:", caller.data_phone + "\r"},
+      {"Is this correct (Y/n)? ", "Y"},
+      {"Enter your password to use: ", caller.password + "\r"},
+      {"Please re-enter for verification: ", caller.password + "\r"},
+      {"Did you enter all the above information correctly (Y/n)? ", "Y"},
+  };
+  for (const auto& step : sign_up) {
+    ASSERT_TRUE(call.Answer(step.prompt, step.answer)) << step.prompt << "\n" << call.Tail();
+  }
+}
+
+// A known user's log-on: found, his password taken, and off again.
+void LogOn(const PeerBoard& board, const std::string& name, const std::string& password) {
+  BoardCall call(board);
+  ASSERT_TRUE(call.Answer(kNamePrompt, name + "\r")) << call.Tail();
+  ASSERT_TRUE(call.Answer("Password: ", password + "\r")) << name << "\n" << call.Tail();
+  LogOffFromTheMenu(call);
+}
+
 TEST_F(ElebbsUsersTest, AUserKavuserAddsIsFoundAtTheLogOnAndTheBoardTakesOnlyHisPassword) {
   const std::string crc = std::to_string(BoardCrc("GEHEIM42"));
   const struct Case {
@@ -77,7 +123,7 @@ TEST_F(ElebbsUsersTest, AUserKavuserAddsIsFoundAtTheLogOnAndTheBoardTakesOnlyHis
     ASSERT_TRUE(call.Await("Scanning user-file ...")) << call.Tail();
     ASSERT_TRUE(call.Answer("Password: ", std::string(c.typed) + "\r")) << call.Tail();
     if (c.taken) {
-      LogOffFromTheMenu(call);
+      ASSERT_NO_FATAL_FAILURE(LogOffFromTheMenu(call));
       EXPECT_EQ(call.Since(0).find("Incorrect"), std::string::npos) << call.Tail();
     } else {
       for (int retry = 0; retry < 2; ++retry) {
@@ -105,33 +151,8 @@ TEST_F(ElebbsUsersTest, AUserKavuserAddsIsFoundAtTheLogOnAndTheBoardTakesOnlyHis
 TEST_F(ElebbsUsersTest, ACallerTheBoardSignsUpIsReadByKavuserAsTheBoardWroteHim) {
   PeerBoard board;
   BoardCall call(board);
-  // EleBBS's questions to a new caller, in its order, and his answers.
-  const struct {
-    const char* prompt;
-    const char* answer;
-  } sign_up[] = {
-      {kNamePrompt, "Test Caller\r"},
-      {"Did you enter your name correctly (Y/n)? ", "Y"},
-      {"Would you like ANSI colour and graphics (Y/n)? ", "Y"},
-      {"Would you like AVATAR codes to be sent (y/N)? ", "N"},
-      {"Use the full screen message viewer (Y/n)? ", "Y"},
-      {"How many lines does your display have (10-66, Enter=24): ", "\r"},
-      {"Would you like to pause after each screen page (Y/n)? ", "Y"},
-      {"Do you want screen clearing codes to be sent (Y/n)? ", "Y"},
-      {"Where are you calling from? ", "Berlin\r"},
-      {"What is your sex? (M)ale or (F)emale:", "M"},
-      {"Please enter your home/voice phone number:", "030-1234567\r"},
-      {"Is this correct (Y/n)? ", "Y"},
-      {"Please enter your business/data phone number:", "030-7654321\r"},
-      {"Is this correct (Y/n)? ", "Y"},
-      {"Enter your password to use: ", "Secret1\r"},
-      {"Please re-enter for verification: ", "Secret1\r"},
-      {"Did you enter all the above information correctly (Y/n)? ", "Y"},
-  };
-  for (const auto& step : sign_up) {
-    ASSERT_TRUE(call.Answer(step.prompt, step.answer)) << step.prompt << "\n" << call.Tail();
-  }
-  LogOffFromTheMenu(call);
+  ASSERT_NO_FATAL_FAILURE(SignUp(call, {"Test Caller", "030-1234567", "030-7654321", "Secret1"}));
+  ASSERT_NO_FATAL_FAILURE(LogOffFromTheMenu(call));
 
   const std::string users = board.Read("msgbase/users.bbs");
   ASSERT_EQ(users.size(), kUserRecordSize);
@@ -169,6 +190,60 @@ TEST_F(ElebbsUsersTest, ACallerTheBoardSignsUpIsReadByKavuserAsTheBoardWroteHim)
   EXPECT_EQ(check.output, "no problems: 1 users\n");
 }
 
+// Users added from both sides stay in step: EleBBS signs a caller up, kavuser
+// adds one after him, EleBBS signs up another after that; each logs on, and
+// the per-user files grow a record a user.
+TEST_F(ElebbsUsersTest, UsersAddedByTheBoardAndByKavuserInTurnAllLogOn) {
+  PeerBoard board;
+  {
+    BoardCall call(board);
+    ASSERT_NO_FATAL_FAILURE(SignUp(call, {"Test Caller", "030-1234567", "030-7654321", "Secret1"}));
+    ASSERT_NO_FATAL_FAILURE(LogOffFromTheMenu(call));
+  }
+  const std::string lastread = board.Read("msgbase/lastread.bbs");
+  ASSERT_FALSE(lastread.empty()) << "EleBBS wrote no LASTREAD.BBS";
+  const size_t lastread_record = lastread.size();
+
+  const ProgramRun add =
+      board.Kavuser({"add", "Anna Schmidt", "Security=100", "Options1=8", "Language=1", "Sex=2"});
+  ASSERT_EQ(add.exit_code, 0) << add.output;
+  EXPECT_EQ(add.output.rfind("add 1 Anna Schmidt: ", 0), 0u) << add.output;
+  ASSERT_EQ(board.Kavuser({"passwd", "1"}, "Geheim42\n").exit_code, 0);
+  EXPECT_EQ(board.Read("msgbase/lastread.bbs").size(), 2 * lastread_record);
+  // Hers were written after the board's: the board's pointers are as it left them.
+  EXPECT_EQ(board.Read("msgbase/lastread.bbs").substr(0, lastread_record), lastread);
+
+  {
+    BoardCall call(board);
+    ASSERT_NO_FATAL_FAILURE(SignUp(call, {"Carl Caller", "040-1111111", "040-2222222", "Third3"}));
+    ASSERT_NO_FATAL_FAILURE(LogOffFromTheMenu(call));
+  }
+  ASSERT_NO_FATAL_FAILURE(LogOn(board, "Anna Schmidt", "Geheim42"));
+  ASSERT_NO_FATAL_FAILURE(LogOn(board, "Test Caller", "Secret1"));
+  ASSERT_NO_FATAL_FAILURE(LogOn(board, "Carl Caller", "Third3"));
+
+  EXPECT_EQ(board.Read("msgbase/users.bbs").size(), 3 * kUserRecordSize);
+  EXPECT_EQ(board.Read("msgbase/usersidx.bbs").size(), 3 * 8u);
+  EXPECT_EQ(board.Read("msgbase/lastread.bbs").size(), 3 * lastread_record);
+  const struct {
+    const char* user;
+    const char* name;
+    const char* calls;
+  } users[] = {
+      {"0", "Test Caller", "2"},
+      {"1", "Anna Schmidt", "1"},
+      {"2", "Carl Caller", "2"},
+  };
+  for (const auto& user : users) {
+    const ProgramRun show = board.Kavuser({"show", user.user});
+    EXPECT_EQ(ShownField(show, "Name"), user.name) << show.output;
+    EXPECT_EQ(ShownField(show, "NumberOfCalls"), user.calls) << show.output;
+  }
+  const ProgramRun check = board.Kavuser({"check"});
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_EQ(check.output, "no problems: 3 users\n");
+}
+
 // The board upper-cases the CP437 letters ü é ä å ç æ ö ñ in the names it
 // indexes and the passwords it checks; a user kavuser adds with one must be
 // found by the same rule. Enabled once the toolkit takes the board's rule.
@@ -189,7 +264,7 @@ TEST_F(ElebbsUsersTest, DISABLED_AUserWithANationalLetterIsFoundAtTheLogOn) {
   ASSERT_TRUE(call.Answer(kNamePrompt, "J\x81rgen M\x81ller\r")) << call.Tail();
   ASSERT_TRUE(call.Await("Scanning user-file ...")) << call.Tail();
   ASSERT_TRUE(call.Answer("Password: ", "m\x81sli42\r")) << call.Tail();
-  LogOffFromTheMenu(call);
+  ASSERT_NO_FATAL_FAILURE(LogOffFromTheMenu(call));
   EXPECT_EQ(call.Since(0).find("not located"), std::string::npos) << call.Tail();
   EXPECT_EQ(board.Read("msgbase/users.bbs").size(), kUserRecordSize) << "signed up a second time";
   const ProgramRun show = board.Kavuser({"show", "0"});

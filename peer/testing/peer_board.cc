@@ -13,6 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/local_console.h"
+#include "testing/session.h"
+
 #ifndef KAV_PEER_FOLDER
 #error "KAV_PEER_FOLDER names the peer board's folder"
 #endif
@@ -187,6 +190,17 @@ bool BoardCall::Await(std::string_view text, int timeout_ms) {
     }
     if (run_->exited() || std::chrono::steady_clock::now() >= deadline) return false;
     run_->Pump(20);
+  }
+}
+
+bool BoardCall::AwaitShown(std::string_view text, size_t from, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    LocalConsole caller;
+    caller.Write(Since(from));
+    if (ScreenHas(caller.screen(), std::string(text))) return true;
+    if (run_->exited() || std::chrono::steady_clock::now() >= deadline) return false;
+    run_->Pump(50);
   }
 }
 

@@ -85,6 +85,9 @@ class BoardCall {
   // Until what came since the last thing awaited holds `text`; the next wait
   // starts after it. False when `timeout_ms` passed first.
   bool Await(std::string_view text, int timeout_ms = 10'000);
+  // Until the caller's ANSI screen (CP437), fed what came from `from` on,
+  // shows `text` on one row; for screens drawn with cursor moves.
+  bool AwaitShown(std::string_view text, size_t from, int timeout_ms = 10'000);
   // Await(prompt), then the keys.
   bool Answer(std::string_view prompt, std::string_view keys, int timeout_ms = 10'000);
   void Type(std::string_view keys) { run_->TypeLocal(keys); }
