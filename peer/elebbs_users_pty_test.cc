@@ -3,7 +3,10 @@
 // up is read by kavuser as EleBBS wrote him.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,33 @@ TEST_F(ElebbsUsersTest, UsersAddedByTheBoardAndByKavuserInTurnAllLogOn) {
   const ProgramRun check = board.Kavuser({"check"});
   EXPECT_EQ(check.exit_code, 0) << check.output;
   EXPECT_EQ(check.output, "no problems: 3 users\n");
+}
+
+// A board file kavuser makes where there was none must be the one the board
+// keeps: EleBBS on Linux reads and writes lower-case names (usersidx.bbs),
+// and an index made as USERSIDX.BBS beside it is one it never sees, left
+// stale by its next sign-up. Enabled once new board files follow the case of
+// the folder's own.
+TEST_F(ElebbsUsersTest, DISABLED_AnIndexKavuserMakesIsTheOneTheBoardKeepsUpToDate) {
+  PeerBoard board;
+  std::ofstream(board.Path("msgbase/users.bbs"), std::ios::binary);
+  const ProgramRun repair = board.Kavuser({"check", "--repair-index"});
+  ASSERT_EQ(repair.exit_code, 0) << repair.output;
+  {
+    BoardCall call(board);
+    ASSERT_NO_FATAL_FAILURE(SignUp(call, {"Test Caller", "030-1234567", "030-7654321", "Secret1"}));
+    ASSERT_NO_FATAL_FAILURE(LogOffFromTheMenu(call));
+  }
+  std::vector<std::string> indexes;
+  for (const auto& entry : std::filesystem::directory_iterator(board.Path("msgbase"))) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "usersidx.bbs") indexes.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(indexes, std::vector<std::string>{"usersidx.bbs"});
+  const ProgramRun check = board.Kavuser({"check"});
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_EQ(check.output, "no problems: 1 users\n");
 }
 
 // The board upper-cases the CP437 letters ü é ä å ç æ ö ñ in the names it
