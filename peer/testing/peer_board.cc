@@ -111,17 +111,19 @@ void PeerBoardTest::SetUp() {
     GTEST_SKIP() << "no peer board here: " << KAV_PEER_FOLDER << " is absent";
   }
   const std::string outcome_file = std::string(KAV_PEER_OUT) + "/outcome";
+  std::string build_output;
   if (!fs::exists(outcome_file)) {
     // Run outside CTest, which builds the board first: build it now.
-    const ProgramRun build =
-        RunProgram({"/bin/sh", KAV_PEER_BUILD_SCRIPT, KAV_PEER_FOLDER, KAV_PEER_OUT}, ".", {}, "");
-    (void)build;
+    build_output =
+        RunProgram({KAV_PEER_BUILD_SCRIPT, KAV_PEER_FOLDER, KAV_PEER_OUT}, ".", {}, "").output;
   }
   std::string outcome = ReadFile(outcome_file);
   while (!outcome.empty() && outcome.back() == '\n') outcome.pop_back();
   if (outcome.rfind("skip: ", 0) == 0) GTEST_SKIP() << outcome.substr(6);
-  if (outcome != "built")
-    FAIL() << "the peer board: " << (outcome.empty() ? "no outcome" : outcome);
+  if (outcome != "built") {
+    FAIL() << "the peer board: " << (outcome.empty() ? "no outcome" : outcome) << "\n"
+           << build_output;
+  }
 }
 
 PeerBoard::PeerBoard() {
