@@ -48,7 +48,7 @@ TEST_F(ElebbsDoorTest, TheDoorsScreensReachTheCallerAndTheBoardTakesTheCallBack)
   ASSERT_TRUE(call.Answer("Please enter your full name: ", "Anna Schmidt\r")) << call.Tail();
   ASSERT_TRUE(call.Answer("Password: ", "Geheim42\r")) << call.Tail();
   ASSERT_TRUE(call.Await("You have no new mail in your mail-box.")) << call.Tail();
-  ASSERT_TRUE(call.TypeUntil("\r", kMenuPrompt)) << call.Tail();
+  ASSERT_TRUE(call.Await(kMenuPrompt)) << call.Tail();
 
   const size_t door_from = call.read_up_to();
   call.Type("D");

@@ -40,11 +40,11 @@ std::string ShownField(const ProgramRun& show, const std::string& field) {
   return text.substr(start, text.find('\n', start) - start);
 }
 
-// After the password: the mail-box check waits for a key, then the menu;
-// G logs off and EleBBS ends.
+// After the password: the mail-box check, two seconds later the menu; G
+// logs off and EleBBS ends.
 void LogOffFromTheMenu(BoardCall& call) {
   ASSERT_TRUE(call.Await(kNoMail)) << call.Tail();
-  ASSERT_TRUE(call.TypeUntil("\r", kMenuPrompt)) << call.Tail();
+  ASSERT_TRUE(call.Await(kMenuPrompt)) << call.Tail();
   call.Type("G");
   EXPECT_EQ(call.run().WaitForExit(), 0) << call.Tail();
 }

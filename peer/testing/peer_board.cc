@@ -174,14 +174,6 @@ BoardCall::BoardCall(const PeerBoard& board)
   if (Await("\x1B[6n")) Type("\x1B[25;80R");
 }
 
-bool BoardCall::TypeUntil(std::string_view keys, std::string_view text, int attempts) {
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    Type(keys);
-    if (Await(text, 1000)) return true;
-  }
-  return false;
-}
-
 bool BoardCall::Await(std::string_view text, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (true) {

@@ -91,9 +91,6 @@ class BoardCall {
   // Await(prompt), then the keys.
   bool Answer(std::string_view prompt, std::string_view keys, int timeout_ms = 10'000);
   void Type(std::string_view keys) { run_->TypeLocal(keys); }
-  // `keys` typed again every second until `text` comes (a board that reads
-  // its keys only once it is ready may drop the first).
-  bool TypeUntil(std::string_view keys, std::string_view text, int attempts = 10);
   // The bytes the caller got from `from` on, and the offset of the next wait.
   std::string Since(size_t from) const { return run_->console_bytes().substr(from); }
   size_t read_up_to() const { return read_up_to_; }
