@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "peer/testing/peer_board.h"
+#include "platform/cp437.h"
 
 namespace kav {
 namespace {
@@ -247,6 +249,76 @@ TEST_F(ElebbsUsersTest, UsersAddedByTheBoardAndByKavuserInTurnAllLogOn) {
   EXPECT_EQ(check.output, "no problems: 3 users\n");
 }
 
+// Until the console shows `text` now (not only on a screen since cleared).
+bool ConsoleShows(testing::PtyRunner& run, std::string_view text, int timeout_ms = 10'000) {
+  for (int waited = 0; waited < timeout_ms; waited += 20) {
+    if (run.console().Has(text)) return true;
+    if (run.exited()) return false;
+    run.Pump(20);
+  }
+  return run.console().Has(text);
+}
+
+// The sysop renames record 0 in kav-edit's user editor (local mode) and
+// saves it; `name` as typed on the console (UTF-8).
+void RenameInKavEdit(const PeerBoard& board, const std::string& name) {
+  testing::PtyRunner run(board.SysopConsole({"/L"}));
+  ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
+  run.TypeLocal("\r");
+  ASSERT_TRUE(ConsoleShows(run, "[Q]uit to BBS")) << run.console().Dump();
+  run.TypeLocal("u");
+  ASSERT_TRUE(ConsoleShows(run, "Record 0 of 0")) << run.console().Dump();
+  run.TypeLocal("a");
+  ASSERT_TRUE(ConsoleShows(run, "Select:A")) << run.console().Dump();
+  run.TypeLocal(std::string(40, '\b') + name + "\r");
+  ASSERT_TRUE(ConsoleShows(run, "[A] Users Name: " + name)) << run.console().Dump();
+  run.TypeLocal("*");
+  ASSERT_TRUE(ConsoleShows(run, "Save this line? Yes or No?")) << run.console().Dump();
+  run.TypeLocal("Y");
+  // The activity log is the board's text, CP437.
+  const std::string saved = " : Saved user: " + Utf8ToCp437(name);
+  for (int waited = 0; waited < 10'000; waited += 20) {
+    if (board.Read("kavedit/KAVED.LOG").find(saved) != std::string::npos) break;
+    run.Pump(20);
+  }
+  ASSERT_NE(board.Read("kavedit/KAVED.LOG").find(saved), std::string::npos)
+      << board.Read("kavedit/KAVED.LOG") << run.console().Dump();
+  run.TypeLocal("\x1B");
+  ASSERT_TRUE(ConsoleShows(run, "[Q]uit to BBS")) << run.console().Dump();
+  run.TypeLocal("q");
+  EXPECT_EQ(run.WaitForExit(), 0) << run.console().Dump();
+}
+
+// A user renamed by kav-edit or by kavuser logs on by the new name; the
+// old one is a stranger to the board.
+TEST_F(ElebbsUsersTest, AUserRenamedByTheToolkitLogsOnByTheNewName) {
+  const struct { const char* by; } cases[] = {{"kav-edit"}, {"kavuser"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.by);
+    PeerBoard board;
+    board.StartEmptyUserFiles();
+    ASSERT_EQ(
+        board.Kavuser({"add", "Anna Schmidt", "Security=100", "Options1=8", "Language=1", "Sex=2"})
+            .exit_code,
+        0);
+    ASSERT_EQ(board.Kavuser({"passwd", "0"}, "Geheim42\n").exit_code, 0);
+    if (std::string(c.by) == "kav-edit") {
+      ASSERT_NO_FATAL_FAILURE(RenameInKavEdit(board, "Anna Schulz"));
+    } else {
+      const ProgramRun set = board.Kavuser({"set", "0", "Name=Anna Schulz"});
+      ASSERT_EQ(set.exit_code, 0) << set.output;
+    }
+    ASSERT_NO_FATAL_FAILURE(LogOn(board, "Anna Schulz", "Geheim42"));
+    {
+      BoardCall call(board);
+      ASSERT_TRUE(call.Answer(kNamePrompt, "Anna Schmidt\r")) << call.Tail();
+      EXPECT_TRUE(call.Await("Your name was not located in the system user file.")) << call.Tail();
+    }
+    const ProgramRun check = board.Kavuser({"check"});
+    EXPECT_EQ(check.output, "no problems: 1 users\n");
+  }
+}
+
 // A board file kavuser makes where there was none must be the one the board
 // keeps: EleBBS on Linux reads and writes lower-case names (usersidx.bbs),
 // and an index made as USERSIDX.BBS beside it is one it never sees, left
@@ -278,27 +350,37 @@ TEST_F(ElebbsUsersTest, DISABLED_AnIndexKavuserMakesIsTheOneTheBoardKeepsUpToDat
 // indexes and the passwords it checks; a user kavuser adds with one must be
 // found by the same rule. Enabled once the toolkit takes the board's rule.
 TEST_F(ElebbsUsersTest, DISABLED_AUserWithANationalLetterIsFoundAtTheLogOn) {
-  PeerBoard board;
-  board.StartEmptyUserFiles();
-  const ProgramRun add =
-      board.Kavuser({"add", "J\u00FCrgen M\u00FCller", "Options1=8", "Language=1", "Sex=1"});
-  ASSERT_EQ(add.exit_code, 0) << add.output;
-  const ProgramRun password = board.Kavuser({"passwd", "0"}, "M\u00FCsli42\n");
-  ASSERT_EQ(password.exit_code, 0) << password.output;
-  ASSERT_EQ(board.Read("msgbase/users.bbs").substr(0, 14),
-            "\x0D"
-            "J\x81rgen M\x81ller");
+  const struct { const char* by; } cases[] = {{"kavuser add"}, {"kav-edit's rename"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.by);
+    PeerBoard board;
+    board.StartEmptyUserFiles();
+    const bool renamed = std::string(c.by) == "kav-edit's rename";
+    const ProgramRun add =
+        board.Kavuser({"add", renamed ? "Anna Schmidt" : "J\u00FCrgen M\u00FCller", "Options1=8",
+                       "Language=1", "Sex=1"});
+    ASSERT_EQ(add.exit_code, 0) << add.output;
+    // The sysop's console speaks UTF-8; the board's files hold CP437.
+    if (renamed) {
+      ASSERT_NO_FATAL_FAILURE(RenameInKavEdit(board, "J\u00FCrgen M\u00FCller"));
+    }
+    const ProgramRun password = board.Kavuser({"passwd", "0"}, "M\u00FCsli42\n");
+    ASSERT_EQ(password.exit_code, 0) << password.output;
+    ASSERT_EQ(board.Read("msgbase/users.bbs").substr(0, 14),
+              "\x0D"
+              "J\x81rgen M\x81ller");
 
-  BoardCall call(board);
-  // The caller's CP437 terminal sends ü as 0x81.
-  ASSERT_TRUE(call.Answer(kNamePrompt, "J\x81rgen M\x81ller\r")) << call.Tail();
-  ASSERT_TRUE(call.Await("Scanning user-file ...")) << call.Tail();
-  ASSERT_TRUE(call.Answer("Password: ", "m\x81sli42\r")) << call.Tail();
-  ASSERT_NO_FATAL_FAILURE(LogOffFromTheMenu(call));
-  EXPECT_EQ(call.Since(0).find("not located"), std::string::npos) << call.Tail();
-  EXPECT_EQ(board.Read("msgbase/users.bbs").size(), kUserRecordSize) << "signed up a second time";
-  const ProgramRun show = board.Kavuser({"show", "0"});
-  EXPECT_EQ(ShownField(show, "NumberOfCalls"), "1") << show.output;
+    BoardCall call(board);
+    // The caller's CP437 terminal sends ü as 0x81.
+    ASSERT_TRUE(call.Answer(kNamePrompt, "J\x81rgen M\x81ller\r")) << call.Tail();
+    ASSERT_TRUE(call.Await("Scanning user-file ...")) << call.Tail();
+    ASSERT_TRUE(call.Answer("Password: ", "m\x81sli42\r")) << call.Tail();
+    ASSERT_NO_FATAL_FAILURE(LogOffFromTheMenu(call));
+    EXPECT_EQ(call.Since(0).find("not located"), std::string::npos) << call.Tail();
+    EXPECT_EQ(board.Read("msgbase/users.bbs").size(), kUserRecordSize) << "signed up a second time";
+    const ProgramRun show = board.Kavuser({"show", "0"});
+    EXPECT_EQ(ShownField(show, "NumberOfCalls"), "1") << show.output;
+  }
 }
 
 }  // namespace

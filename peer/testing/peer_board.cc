@@ -160,6 +160,15 @@ ProgramRun PeerBoard::Kavuser(const std::vector<std::string>& arguments,
   return RunProgram(argv, Path("kavedit"), {{"KAVEDIT_DRIVE_C", folder_}}, input);
 }
 
+PtyRunOptions PeerBoard::SysopConsole(const std::vector<std::string>& arguments) const {
+  PtyRunOptions options;
+  options.binary = std::string(KAV_BIN) + "/kav-edit";
+  options.arguments = arguments;
+  options.working_directory = Path("kavedit");
+  options.environment = {{"KAVEDIT_DRIVE_C", folder_}};
+  return options;
+}
+
 PtyRunOptions PeerBoard::CallerLine() const {
   PtyRunOptions options;
   options.binary = std::string(KAV_PEER_OUT) + "/elebbs";

@@ -67,6 +67,10 @@ class PeerBoard {
   ProgramRun Kavuser(const std::vector<std::string>& arguments,
                      const std::string& input = "") const;
 
+  // kav-edit on the sysop's console (80 x 25) in the toolkit's folder of
+  // the board, C: mapped to the board.
+  PtyRunOptions SysopConsole(const std::vector<std::string>& arguments) const;
+
   // EleBBS for one caller on node 1.
   PtyRunOptions CallerLine() const;
 
