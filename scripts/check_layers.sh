@@ -2,7 +2,7 @@
 # Fails when a source file includes a header of a layer above its own, or of
 # a sibling subsystem. Layers, bottom first:
 #   0 platform   1 records   2 terminal   3 users menus viewers settings
-#   4 core       5 companions/<program>, demo
+#   4 core       5 companions/<program>, demo, peer (the tests beside a real board)
 # testing/ holds the fakes and the one-screen rig: it may include the
 # platform, the records and the terminal, never a subsystem, core or a
 # program. Tests (*_test.cc), benchmarks (*_benchmark.cc) and a layer's own
@@ -20,7 +20,7 @@ level() {
     terminal) echo 2 ;;
     users | menus | viewers | settings) echo 3 ;;
     core) echo 4 ;;
-    companions | demo) echo 5 ;;
+    companions | demo | peer) echo 5 ;;
     testing) echo 9 ;;
     *) echo -1 ;;
   esac

@@ -11,11 +11,20 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           clang libclang-rt-dev
           # manual pages; the Debian package's dependencies; the README's pictures
           scdoc dpkg-dev file libpng-dev zlib1g-dev console-setup-linux)
-# The peer board's build (EleBBS from its source, beside the project), only
-# where the peer is there: the test beside it skips without it.
-if [ -d "$(dirname "$0")/../../shared/peers/elebbs" ]; then
-  packages+=(fpc fpc-source-3.2.2 libc6-dev-i386 gcc-multilib binutils make patch python3)
+# The peer board (EleBBS, built by the tests in peer/): its build's packages,
+# only where its folder is at hand (../shared/peers/elebbs beside the
+# repository, or beside the main working tree of a git worktree).
+root=$(cd "$(dirname "$0")/.." && pwd)
+peer_folders=("$root/../shared/peers/elebbs")
+if common=$(git -C "$root" rev-parse --path-format=absolute --git-common-dir 2>/dev/null); then
+  peer_folders+=("$(dirname "$common")/../shared/peers/elebbs")
 fi
+for folder in "${peer_folders[@]}"; do
+  if [ -x "$folder/build.sh" ]; then
+    packages+=(fpc fpc-source-3.2.2 libc6-dev-i386 gcc-multilib binutils make patch python3)
+    break
+  fi
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

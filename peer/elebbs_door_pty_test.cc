@@ -1,0 +1,124 @@
+// kav-edit as EleBBS's door: menu item D runs the board's kavdoor.sh, which
+// gives kav-edit EleBBS's line as COM1 and a console of its own. The caller
+// gets the door's screens on EleBBS's line, and EleBBS takes the call back
+// when the door ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "peer/testing/peer_board.h"
+#include "platform/local_console.h"
+#include "testing/session.h"
+
+namespace kav {
+namespace {
+
+using testing::BoardCall;
+using testing::PeerBoard;
+using testing::ProgramRun;
+using testing::RowAt;
+
+class ElebbsDoorTest : public testing::PeerBoardTest {};
+
+constexpr char kMenuPrompt[] = "Select: D)oor  G)oodbye: ";
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST_F(ElebbsDoorTest, TheDoorsScreensReachTheCallerAndTheBoardTakesTheCallBack) {
+  PeerBoard board;
+  board.StartEmptyUserFiles();
+  const ProgramRun add =
+      board.Kavuser({"add", "Anna Schmidt", "Security=100", "Options1=8", "Language=1", "Sex=2"});
+  ASSERT_EQ(add.exit_code, 0) << add.output;
+  ASSERT_EQ(board.Kavuser({"passwd", "0"}, "Geheim42\n").exit_code, 0);
+
+  BoardCall call(board);
+  ASSERT_TRUE(call.Answer("Please enter your full name: ", "Anna Schmidt\r")) << call.Tail();
+  ASSERT_TRUE(call.Answer("Password: ", "Geheim42\r")) << call.Tail();
+  ASSERT_TRUE(call.Await("You have no new mail in your mail-box.")) << call.Tail();
+  ASSERT_TRUE(call.Await(kMenuPrompt)) << call.Tail();
+
+  const size_t door_from = call.read_up_to();
+  call.Type("D");
+  ASSERT_TRUE(call.Await("Press Enter To Continue ...")) << call.Tail();
+  call.run().Pump(100);
+  {
+    // The caller's ANSI terminal (CP437) shows the door's first screen.
+    LocalConsole caller;
+    caller.Write(call.Since(door_from));
+    const Screen& screen = caller.screen();
+    EXPECT_EQ(RowAt(screen, 1), "The KAVORITE User and Menu Editor For RemoteAccess 2.XX");
+    EXPECT_EQ(RowAt(screen, 2).rfind("Kav-Edit version ", 0), 0u) << RowAt(screen, 2);
+    EXPECT_EQ(RowAt(screen, 3), "");
+    EXPECT_EQ(RowAt(screen, 4), "Press Enter To Continue ...");
+    EXPECT_EQ(screen.At(1, 1).attr, 0x0E);  // bright yellow on black
+    EXPECT_EQ(screen.At(4, 1).attr, 0x0F);
+  }
+  // The door's local console is its own: its status line never reaches the caller.
+  call.Type("\r");
+  ASSERT_TRUE(call.Await("uit to BBS")) << call.Tail();
+  ASSERT_TRUE(call.Await("Select:")) << call.Tail();
+  call.run().Pump(100);
+  {
+    LocalConsole caller;
+    caller.Write(call.Since(door_from));
+    const Screen& screen = caller.screen();
+    EXPECT_EQ(RowAt(screen, 2),
+              "               \xB3          The Kavorite User/Menu Editor         \xB3\xDB");
+    EXPECT_EQ(RowAt(screen, 6), "                                [U]ser Editor");
+    EXPECT_EQ(RowAt(screen, 14), "                                [Q]uit to BBS");
+    EXPECT_EQ(call.Since(door_from).find("Com Port:"), std::string::npos) << call.Tail();
+  }
+  // Its user editor opens the board's own USERS.BBS (lower-case, in
+  // msgbase/ through KAV-EDIT.CFG and the drive mapping): the caller herself.
+  const size_t editor_from = call.read_up_to();
+  call.Type("u");
+  ASSERT_TRUE(call.AwaitShown("Record 0 of 0", editor_from)) << call.Tail();
+  ASSERT_TRUE(call.AwaitShown("Name: Anna Schmidt", editor_from)) << call.Tail();
+  {
+    LocalConsole caller;
+    caller.Write(call.Since(editor_from));
+    EXPECT_EQ(RowAt(caller.screen(), 2).substr(0, 29), " [A] Users Name: Anna Schmidt")
+        << RowAt(caller.screen(), 2);
+  }
+  call.Type("\x1B");
+  ASSERT_TRUE(call.Await("uit to BBS")) << call.Tail();
+  ASSERT_TRUE(call.Await("Select:")) << call.Tail();
+  call.Type("q");
+  ASSERT_TRUE(call.Await("Thanks for using The Kavorite User & Menu Editor! Returning To BBS!"))
+      << call.Tail();
+  ASSERT_TRUE(call.Await(kMenuPrompt)) << "the board did not take the call back\n" << call.Tail();
+  call.Type("G");
+  EXPECT_EQ(call.run().WaitForExit(), 0) << call.Tail();
+
+  // The board told the door who called, with the security kavuser gave.
+  const std::vector<std::string> dorinfo = LinesOf(board.Read("dorinfo1.def"));
+  ASSERT_GE(dorinfo.size(), 11u) << board.Read("dorinfo1.def");
+  EXPECT_EQ(dorinfo[3], "COM1");
+  EXPECT_EQ(dorinfo[6], "ANNA");
+  EXPECT_EQ(dorinfo[7], "SCHMIDT");
+  EXPECT_EQ(dorinfo[10], "100");
+  // The door ran on EleBBS's line and ended well; the sysop's console got
+  // kav-edit's own screen, status line and all.
+  const std::vector<std::string> log = LinesOf(board.Read("kavdoor.log"));
+  ASSERT_EQ(log.size(), 2u) << board.Read("kavdoor.log");
+  EXPECT_NE(log[0].find(" door: COM1=/dev/pts/"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find(" door: kav-edit ended, status 0"), std::string::npos) << log[1];
+  EXPECT_NE(board.Read("kavdoor.console").find("Name: Anna Schmidt - Com Port: 1"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kav
