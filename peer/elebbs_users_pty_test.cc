@@ -348,8 +348,8 @@ TEST_F(ElebbsUsersTest, DISABLED_AnIndexKavuserMakesIsTheOneTheBoardKeepsUpToDat
 
 // The board upper-cases the CP437 letters ü é ä å ç æ ö ñ in the names it
 // indexes and the passwords it checks; a user kavuser adds with one must be
-// found by the same rule. Enabled once the toolkit takes the board's rule.
-TEST_F(ElebbsUsersTest, DISABLED_AUserWithANationalLetterIsFoundAtTheLogOn) {
+// found by the same rule.
+TEST_F(ElebbsUsersTest, AUserWithANationalLetterIsFoundAtTheLogOn) {
   const struct { const char* by; } cases[] = {{"kavuser add"}, {"kav-edit's rename"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.by);
@@ -357,8 +357,8 @@ TEST_F(ElebbsUsersTest, DISABLED_AUserWithANationalLetterIsFoundAtTheLogOn) {
     board.StartEmptyUserFiles();
     const bool renamed = std::string(c.by) == "kav-edit's rename";
     const ProgramRun add =
-        board.Kavuser({"add", renamed ? "Anna Schmidt" : "J\u00FCrgen M\u00FCller", "Options1=8",
-                       "Language=1", "Sex=1"});
+        board.Kavuser({"add", renamed ? "Anna Schmidt" : "J\u00FCrgen M\u00FCller",
+                       "Security=100", "Options1=8", "Language=1", "Sex=1"});
     ASSERT_EQ(add.exit_code, 0) << add.output;
     // The sysop's console speaks UTF-8; the board's files hold CP437.
     if (renamed) {
