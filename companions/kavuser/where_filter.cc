@@ -39,20 +39,6 @@ std::optional<UserDate> DateOf(std::string_view name) {
   return std::nullopt;
 }
 
-size_t CenturyOffset(UserDate date) {
-  switch (date) {
-    case UserDate::kLastDate:
-      return UserFieldOffset(&UserRecord::LastDateCentury);
-    case UserDate::kFirstDate:
-      return UserFieldOffset(&UserRecord::FirstDateCentury);
-    case UserDate::kBirthdate:
-      return UserFieldOffset(&UserRecord::BirthdateCentury);
-    case UserDate::kSubDate:
-      break;
-  }
-  return UserFieldOffset(&UserRecord::SubDateCentury);
-}
-
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -84,7 +70,7 @@ std::optional<int64_t> DateKey(std::string_view date, std::optional<int> century
 // holds two digits.
 std::optional<int64_t> RecordDateKey(std::string_view image, const Filter& filter) {
   const std::string_view date = NamedFieldViewIn(image, *filter.field);
-  const size_t at = CenturyOffset(filter.date);
+  const size_t at = CenturyTextOffset(*filter.field);
   std::optional<int> century;
   if (static_cast<unsigned char>(image[at]) == 2 && AllDigits(image.substr(at + 1, 2))) {
     century = Number(image.substr(at + 1, 2));
