@@ -120,12 +120,13 @@ class LogViewer {
 
   // The pages' pause: the screen cleared, the title again.
   Paging PageByPage() {
-    return Paging(kPageLines, [this] {
-      terminal_.WriteLineBoth("");
-      PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
-      terminal_.ClearBoth();
-      WriteTitle();
-    });
+    return Paging{kPageLines, [this] {
+                    terminal_.WriteLineBoth("");
+                    PauseForKey(terminal_,
+                                {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
+                    terminal_.ClearBoth();
+                    WriteTitle();
+                  }};
   }
 
   // Lines from the reader, each after `prefix`, until one is empty or the
@@ -305,11 +306,12 @@ class LogViewer {
       terminal_.ClearBoth();
       WriteFileLine(terminal_, kBrightWhite, before);
       WriteFileLine(terminal_, kBrightWhite, reader_->ReadLine());
-      const Paging paging(kNameSearchPageLines, [this] {
-        terminal_.WriteLineBoth("");
-        PauseForKey(terminal_,
-                    {.text = std::string(kCyan) + kPressAnyKeyForMore, .own_line = true});
-      });
+      const Paging paging{
+          kNameSearchPageLines, [this] {
+            terminal_.WriteLineBoth("");
+            PauseForKey(terminal_,
+                        {.text = std::string(kCyan) + kPressAnyKeyForMore, .own_line = true});
+          }};
       ListPaged(paging, [&] {
         const std::string_view line = reader_->ReadLine();
         const bool ends = EndsCallListing(line);
@@ -379,12 +381,13 @@ class LogViewer {
     // The first two lines come whatever they hold (the log's heading, when
     // the hit is in the first block).
     for (int i = 0; i < 2; ++i) WriteFileLine(terminal_, kBrightWhite, reader_->ReadLine());
-    const Paging paging(kPageLines, [this] {
-      terminal_.WriteLineBoth("");
-      PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
-      terminal_.WriteLineBoth("");
-      terminal_.WriteLineBoth("");
-    });
+    const Paging paging{
+        kPageLines, [this] {
+          terminal_.WriteLineBoth("");
+          PauseForKey(terminal_, {.text = std::string(kCyan) + kPressAnyKeyForMore + kBrightWhite});
+          terminal_.WriteLineBoth("");
+          terminal_.WriteLineBoth("");
+        }};
     ListToBlockEnd(paging, kBrightWhite);
   }
 

@@ -7,9 +7,9 @@
 #include "companions/kavuser/shell_messages.h"
 #include "platform/text.h"
 #include "platform/visible_text.h"
+#include "records/name_case.h"
 #include "records/user_field_names.h"
 #include "records/user_record.h"
-#include "records/name_case.h"
 
 namespace kav::kavuser {
 namespace {
