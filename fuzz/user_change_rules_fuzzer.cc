@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(EncodeUserRecord(loaded) == image, "a record image did not come back byte for byte");
 
   UserRecord changed = loaded;
-  SetUserPassword(changed, typed);
+  // A board whose setting is not known: the record shows whether a copy is kept.
+  SetUserPassword(changed, typed, PasswordRules{});
   const std::string after = EncodeUserRecord(changed);
   fuzz::Check(DifferOnlyIn(image, after, kPasswordCrcAt, 4) ||
                   DifferOnlyIn(image, after, kPasswordCrcAt, kKeptPasswordAt + 16 - kPasswordCrcAt),
@@ -65,11 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FollowDateCentury(dated, which, this_year);
   const std::string dated_image = EncodeUserRecord(dated);
   const size_t at = kCenturyAt[static_cast<int>(which)];
-  fuzz::Check(DifferOnlyIn(image, dated_image, at + 1, 2), "a date's century wrote elsewhere");
+  fuzz::Check(DifferOnlyIn(image, dated_image, at, 3), "a date's century wrote elsewhere");
+  auto two_digits_at = [&](size_t text) {
+    return image[text] == 2 && image[text + 1] >= '0' && image[text + 1] <= '9' &&
+           image[text + 2] >= '0' && image[text + 2] <= '9';
+  };
   if (dated_image != image) {
-    const bool two_digits = image[at] == 2 && image[at + 1] >= '0' && image[at + 1] <= '9' &&
-                            image[at + 2] >= '0' && image[at + 2] <= '9';
-    fuzz::Check(two_digits, "a century text not of the board's was changed");
+    // An empty text is started only where the record keeps century texts.
+    bool record_keeps = false;
+    for (const size_t text : kCenturyAt) record_keeps = record_keeps || two_digits_at(text);
+    fuzz::Check(two_digits_at(at) || (image[at] == 0 && record_keeps),
+                "a century text not of the board's was changed");
     const std::string text = dated_image.substr(at + 1, 2);
     fuzz::Check(text == "19" || text == "20", "a century text other than 19 or 20");
   }
