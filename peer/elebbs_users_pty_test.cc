@@ -322,9 +322,8 @@ TEST_F(ElebbsUsersTest, AUserRenamedByTheToolkitLogsOnByTheNewName) {
 // A board file kavuser makes where there was none must be the one the board
 // keeps: EleBBS on Linux reads and writes lower-case names (usersidx.bbs),
 // and an index made as USERSIDX.BBS beside it is one it never sees, left
-// stale by its next sign-up. Enabled once new board files follow the case of
-// the folder's own.
-TEST_F(ElebbsUsersTest, DISABLED_AnIndexKavuserMakesIsTheOneTheBoardKeepsUpToDate) {
+// stale by its next sign-up.
+TEST_F(ElebbsUsersTest, AnIndexKavuserMakesIsTheOneTheBoardKeepsUpToDate) {
   PeerBoard board;
   std::ofstream(board.Path("msgbase/users.bbs"), std::ios::binary);
   const ProgramRun repair = board.Kavuser({"check", "--repair-index"});
@@ -357,8 +356,8 @@ TEST_F(ElebbsUsersTest, AUserWithANationalLetterIsFoundAtTheLogOn) {
     board.StartEmptyUserFiles();
     const bool renamed = std::string(c.by) == "kav-edit's rename";
     const ProgramRun add =
-        board.Kavuser({"add", renamed ? "Anna Schmidt" : "J\u00FCrgen M\u00FCller",
-                       "Security=100", "Options1=8", "Language=1", "Sex=1"});
+        board.Kavuser({"add", renamed ? "Anna Schmidt" : "J\u00FCrgen M\u00FCller", "Security=100",
+                       "Options1=8", "Language=1", "Sex=1"});
     ASSERT_EQ(add.exit_code, 0) << add.output;
     // The sysop's console speaks UTF-8; the board's files hold CP437.
     if (renamed) {
