@@ -1,10 +1,15 @@
 // kav-edit as EleBBS's door: menu item D runs the board's kavdoor.sh, which
 // gives kav-edit EleBBS's line as COM1 and a console of its own. The caller
 // gets the door's screens on EleBBS's line, and EleBBS takes the call back
-// when the door ends.
+// when the door ends. Run as a Linux board runs its doors, on the caller's
+// own terminal with no console (the README's recipe), the door shows the
+// caller what a door with a console shows him, and nothing of the sysop's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "peer/testing/peer_board.h"
 #include "platform/local_console.h"
@@ -16,7 +21,10 @@ namespace {
 using testing::BoardCall;
 using testing::PeerBoard;
 using testing::ProgramRun;
+using testing::PtyRunner;
+using testing::PtyRunOptions;
 using testing::RowAt;
+using testing::TestBoard;
 
 class ElebbsDoorTest : public testing::PeerBoardTest {};
 
@@ -118,6 +126,103 @@ TEST_F(ElebbsDoorTest, TheDoorsScreensReachTheCallerAndTheBoardTakesTheCallBack)
   EXPECT_NE(log[1].find(" door: kav-edit ended, status 0"), std::string::npos) << log[1];
   EXPECT_NE(board.Read("kavdoor.console").find("Name: Anna Schmidt - Com Port: 1"),
             std::string::npos);
+}
+
+// Keys a wait of the board's that drops type-ahead may miss: typed again
+// until `text` comes.
+bool TypeUntil(BoardCall& call, std::string_view keys, std::string_view text) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    call.Type(keys);
+    if (call.Await(text, 1000)) return true;
+  }
+  return false;
+}
+
+// The main menu as a door with a console of its own shows it to the caller.
+Screen MainMenuOfADoorWithAConsole() {
+  TestBoard board;
+  board.WriteMinimalBoard();
+  PtyRunOptions options;
+  options.binary = KAV_EDIT_BINARY;
+  options.working_directory = board.Path("system");
+  options.environment = {{"KAVEDIT_DRIVE_C", board.Path("drive_c")}};
+  options.with_com1 = true;
+  PtyRunner run(options);
+  EXPECT_TRUE(run.WaitForCaller("Press Enter To Continue ..."));
+  run.TypeCaller("\r");
+  EXPECT_TRUE(run.WaitForCaller("[Q]uit to BBS"));
+  run.Pump(300);
+  const Screen menu = run.caller();
+  for (int attempt = 0; attempt < 10 && !run.WaitForCaller("Thanks for using", 1000); ++attempt) {
+    run.TypeCaller("q");
+  }
+  run.WaitForExit();
+  return menu;
+}
+
+TEST_F(ElebbsDoorTest, TheDoorOnTheCallersOwnTerminalShowsHimHisScreensAlone) {
+  PeerBoard board;
+  board.StartEmptyUserFiles();
+  std::ofstream(board.Path("msgbase/lastread.bbs"), std::ios::binary);
+  // A caller the board finds at log-on, with the answers it would ask for.
+  const ProgramRun add = board.Kavuser({"add", "Zoe Alden", "Security=100", "Sex=2", "Language=1"});
+  ASSERT_EQ(add.exit_code, 0) << add.output;
+  ASSERT_EQ(board.Kavuser({"passwd", "Zoe Alden"}, "SECRET\n").exit_code, 0);
+  // The README's recipe, in place of the board's own script.
+  {
+    std::ofstream door(board.Path("kavdoor.sh"));
+    door << "#!/bin/sh\n"
+            "BOARD=$(cd \"$(dirname \"$0\")\" && pwd)\n"
+            "export KAVEDIT_DRIVE_C=\"$BOARD\"\n"
+            "export KAVEDIT_COM1=$(tty)\n"
+            "cd \"$BOARD/kavedit\" && exec \"$KAV_BIN/kav-edit\"\n";
+  }
+  std::filesystem::permissions(board.Path("kavdoor.sh"), std::filesystem::perms::owner_all);
+
+  const Screen reference = MainMenuOfADoorWithAConsole();
+  BoardCall call(board);
+  ASSERT_TRUE(call.Answer("Please enter your full name", "Zoe Alden\r", 20'000)) << call.Tail();
+  ASSERT_TRUE(call.Answer("Password:", "SECRET\r")) << call.Tail();
+  ASSERT_TRUE(call.Await(kMenuPrompt)) << call.Tail();
+  const size_t door_from = call.read_up_to();
+  ASSERT_TRUE(TypeUntil(call, "D", "Turn ANSI on? (Y/N)")) << call.Tail();
+  ASSERT_TRUE(TypeUntil(call, "Y", "Press Enter To Continue ...")) << call.Tail();
+  call.run().Pump(100);
+  {
+    LocalConsole caller;
+    caller.Write(call.Since(door_from));
+    EXPECT_EQ(RowAt(caller.screen(), 1), "The KAVORITE User and Menu Editor For RemoteAccess 2.XX");
+    EXPECT_EQ(RowAt(caller.screen(), 2), "Kav-Edit version 1.0 for Linux");
+  }
+  call.Type("\r");
+  ASSERT_TRUE(call.Await("uit to BBS")) << call.Tail();
+  call.run().Pump(300);
+  {
+    LocalConsole caller;
+    caller.Write(call.Since(door_from));
+    const Screen& screen = caller.screen();
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      EXPECT_EQ(RowAt(screen, row), RowAt(reference, row)) << "row " << row;
+      for (int column = 1; column <= Screen::kColumns; ++column) {
+        if (reference.At(row, column).character == ' ') continue;
+        EXPECT_EQ(screen.At(row, column).attr, reference.At(row, column).attr)
+            << "row " << row << ", column " << column;
+      }
+    }
+  }
+  ASSERT_TRUE(TypeUntil(call, "q", kMenuPrompt)) << call.Tail();
+  const std::string door_bytes = call.Since(door_from);
+  EXPECT_NE(door_bytes.find("Thanks for using The Kavorite User & Menu Editor!"),
+            std::string::npos);
+  EXPECT_EQ(door_bytes.find("Com Port:"), std::string::npos) << "no status line";
+  EXPECT_EQ(door_bytes.find("\x1B[?1049h"), std::string::npos) << "no sysop screen";
+  call.Type("G");
+  EXPECT_TRUE(call.run().WaitForExit(20'000).has_value()) << call.Tail();
+
+  const std::string log = board.Read("kavedit/KAVED.LOG");
+  EXPECT_NE(log.find("ZOE ALDEN"), std::string::npos) << log;
+  EXPECT_NE(log.find("ANSI emulation required"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Ended:"), std::string::npos) << "left with Q: " << log;
 }
 
 }  // namespace

@@ -322,9 +322,8 @@ TEST_F(ElebbsUsersTest, AUserRenamedByTheToolkitLogsOnByTheNewName) {
 // A board file kavuser makes where there was none must be the one the board
 // keeps: EleBBS on Linux reads and writes lower-case names (usersidx.bbs),
 // and an index made as USERSIDX.BBS beside it is one it never sees, left
-// stale by its next sign-up. Enabled once new board files follow the case of
-// the folder's own.
-TEST_F(ElebbsUsersTest, DISABLED_AnIndexKavuserMakesIsTheOneTheBoardKeepsUpToDate) {
+// stale by its next sign-up.
+TEST_F(ElebbsUsersTest, AnIndexKavuserMakesIsTheOneTheBoardKeepsUpToDate) {
   PeerBoard board;
   std::ofstream(board.Path("msgbase/users.bbs"), std::ios::binary);
   const ProgramRun repair = board.Kavuser({"check", "--repair-index"});
@@ -357,8 +356,8 @@ TEST_F(ElebbsUsersTest, AUserWithANationalLetterIsFoundAtTheLogOn) {
     board.StartEmptyUserFiles();
     const bool renamed = std::string(c.by) == "kav-edit's rename";
     const ProgramRun add =
-        board.Kavuser({"add", renamed ? "Anna Schmidt" : "J\u00FCrgen M\u00FCller",
-                       "Security=100", "Options1=8", "Language=1", "Sex=1"});
+        board.Kavuser({"add", renamed ? "Anna Schmidt" : "J\u00FCrgen M\u00FCller", "Security=100",
+                       "Options1=8", "Language=1", "Sex=1"});
     ASSERT_EQ(add.exit_code, 0) << add.output;
     // The sysop's console speaks UTF-8; the board's files hold CP437.
     if (renamed) {
@@ -381,6 +380,36 @@ TEST_F(ElebbsUsersTest, AUserWithANationalLetterIsFoundAtTheLogOn) {
     const ProgramRun show = board.Kavuser({"show", "0"});
     EXPECT_EQ(ShownField(show, "NumberOfCalls"), "1") << show.output;
   }
+}
+
+// A user kavuser adds by a name with national letters, left to the board's
+// own rule (KAVEDIT_NAME_CASE unset, CONFIG.ELE beside CONFIG.RA), is
+// indexed by the key EleBBS computes, and logs on with a password with one,
+// as a caller the board has not yet asked for a language.
+TEST_F(ElebbsUsersTest, AUserKavuserAddsWithNationalLettersIsIndexedByTheBoardsKey) {
+  PeerBoard board;
+  board.StartEmptyUserFiles();
+  const ProgramRun add = board.Kavuser({"add", "J\u00FCrgen M\u00FCller", "Security=100"});
+  ASSERT_EQ(add.exit_code, 0) << add.output;
+  const ProgramRun password = board.Kavuser({"passwd", "0"}, "gr\u00FCn\n");
+  ASSERT_EQ(password.exit_code, 0) << password.output;
+  // The index record: the key of the name as the board upper-cases it (ü
+  // to Ü, 0x9A), then the all-ones word, both little-endian.
+  auto little_endian = [](uint32_t value) {
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(value >> shift);
+    return bytes;
+  };
+  EXPECT_EQ(board.Read("msgbase/usersidx.bbs"), little_endian(BoardCrc("J\x9A"
+                                                                       "RGEN M\x9A"
+                                                                       "LLER")) +
+                                                    little_endian(0xFFFFFFFFu));
+
+  BoardCall call(board);
+  ASSERT_TRUE(call.Answer(kNamePrompt, "J\x81rgen M\x81ller\r")) << call.Tail();
+  ASSERT_TRUE(call.Answer("Password: ", "gr\x81n\r")) << call.Tail();
+  EXPECT_TRUE(call.Await("Select your prefered language")) << call.Tail();
+  EXPECT_EQ(call.Since(0).find("not located"), std::string::npos) << call.Tail();
 }
 
 }  // namespace

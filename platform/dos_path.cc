@@ -12,6 +12,30 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Whether a folder's entries are all spelt in lower case: at least one name
+// has a letter and no name has a capital. The host's bytes are looked at, so
+// an entry without a CP437 form counts too (its letters a-z and A-Z are the
+// same bytes in UTF-8); "." and ".." have no letters.
+bool KeepsLowerCaseNames(const std::vector<std::string>& host_entries) {
+  bool any_letter = false;
+  for (const std::string& entry : host_entries) {
+    for (char c : entry) {
+      if (IsUpper(c)) return false;
+      if (IsLetter(c)) any_letter = true;
+    }
+  }
+  return any_letter;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (IsUpper(c)) c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 // Plain "*"/"?" matching; iterative with one backtrack point, so a long
 // name against many stars costs no more than their product.
 bool MatchWildcards(std::string_view pattern, std::string_view name) {
@@ -129,7 +153,8 @@ std::optional<std::string> ResolveDosName(std::string_view dos_name,
                                           const std::string& working_directory,
                                           const Environment& environment,
                                           const HostDirectoryLister& list_directory,
-                                          std::optional<CaseTwins>* twins) {
+                                          std::optional<CaseTwins>* twins,
+                                          NewNameCase new_name_case) {
   if (twins != nullptr) twins->reset();
   DosName name = SplitDosName(dos_name);
   std::string path;
@@ -157,6 +182,9 @@ std::optional<std::string> ResolveDosName(std::string_view dos_name,
         if (std::optional<std::string> other = OtherEntryNamed(part, entries, *entry)) {
           *twins = CaseTwins{JoinHostPath(path, *entry), JoinHostPath(path, *other)};
         }
+      }
+      if (!matching && new_name_case == NewNameCase::kFolders && KeepsLowerCaseNames(entries)) {
+        entry = LowerAscii(Cp437ToUtf8(part));
       }
     }
     path = JoinHostPath(path, entry ? *entry : Cp437ToUtf8(part));

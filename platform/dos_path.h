@@ -75,16 +75,30 @@ using HostDirectoryLister = std::function<std::vector<std::string>(const std::st
 // drive in the drive's host folder (rooted or not: a drive has no current
 // directory of its own here). Each part takes the spelling of the entry it
 // matches; the first part that matches nothing, and every part after it,
-// keeps the spelling given (in UTF-8), which is the name a new file gets.
+// keeps the spelling given (in UTF-8), which is the name a new file gets,
+// with one exception: a folder that keeps its names in lower case gets new
+// names in lower case. A board on a case-sensitive host looks only for the
+// spelling it writes (EleBBS on Linux keeps "usersidx.bbs"), so a
+// "USERSIDX.BBS" made beside its files would be a second file it never
+// reads. The rule: when the folder of the first part that matches nothing
+// holds a name with a letter and no name with a capital (A-Z) in it, that
+// part's letters A-Z are lower-cased (other bytes, national letters among
+// them, are kept); an empty folder, one of names without letters, and one
+// with any capital (all upper case, mixed) keep the spelling given. Parts
+// after it name folders that are not there and keep the spelling given.
+// With NewNameCase::kAsGiven (a file its user names from the shell, which
+// the board never looks for) the new part keeps the spelling given too.
 // "." and ".." pass through unchanged. nullopt when the drive is not mapped.
 // With `twins`, it also gets the first part (from the left) that matches more
 // than one entry of its folder, or nullopt when none does; the folders are
 // listed once either way.
+enum class NewNameCase { kFolders, kAsGiven };
 std::optional<std::string> ResolveDosName(std::string_view dos_name,
                                           const std::string& working_directory,
                                           const Environment& environment,
                                           const HostDirectoryLister& list_directory,
-                                          std::optional<CaseTwins>* twins = nullptr);
+                                          std::optional<CaseTwins>* twins = nullptr,
+                                          NewNameCase new_name_case = NewNameCase::kFolders);
 
 // `directory` + "/" + `name`, without doubling a "/" already there.
 std::string JoinHostPath(const std::string& directory, const std::string& name);

@@ -160,6 +160,69 @@ TEST_F(ResolveTest, AMissingPartKeepsItsSpellingAndEndsTheLookup) {
   EXPECT_THAT(listed_, ElementsAre("/mnt/c", "/mnt/c/RA"));
 }
 
+TEST_F(ResolveTest, ANewNameTakesTheCaseOfAFolderOfLowerCaseNames) {
+  env_.values["KAVEDIT_DRIVE_C"] = "/mnt/c";
+  // "Ä" in CP437 and as the host spells it.
+  const std::string kCapitalAUmlaut = "\x8E", kCapitalAUmlautUtf8 = "\xC3\x84";
+  struct Case {
+    const char* folder_kind;
+    std::vector<std::string> entries;  // of /mnt/c/RA
+    std::string name;
+    std::string host;
+  };
+  const Case cases[] = {
+      // A Linux board's folder: the new file is where the board looks.
+      {"all lower case",
+       {".", "..", "users.bbs", "msgbase", "lastread.bbs"},
+       "C:\\RA\\USERSIDX.BBS",
+       "/mnt/c/RA/usersidx.bbs"},
+      {"all lower case", {"users.bbs"}, "c:\\ra\\UsersIdx.Bbs", "/mnt/c/RA/usersidx.bbs"},
+      {"lower case and digits", {"users.bbs", "1.txt"}, "C:\\RA\\LOG2.TXT", "/mnt/c/RA/log2.txt"},
+      // Only letters A-Z are lower-cased; the marker's and national letters stay.
+      {"all lower case",
+       {"users.bbs"},
+       "C:\\RA\\" + kCapitalAUmlaut + "\xFE.BBS",
+       "/mnt/c/RA/" + kCapitalAUmlautUtf8 + kBlockUtf8 + ".bbs"},
+      {"all upper case",
+       {"USERS.BBS", "MSGBASE"},
+       "C:\\RA\\usersidx.bbs",
+       "/mnt/c/RA/usersidx.bbs"},
+      {"all upper case",
+       {"USERS.BBS", "MSGBASE"},
+       "C:\\RA\\USERSIDX.BBS",
+       "/mnt/c/RA/USERSIDX.BBS"},
+      {"mixed", {"users.bbs", "USERSIDX.BBS"}, "C:\\RA\\LASTREAD.BBS", "/mnt/c/RA/LASTREAD.BBS"},
+      {"one name of mixed case",
+       {"users.bbs", "Menus"},
+       "C:\\RA\\LASTREAD.BBS",
+       "/mnt/c/RA/LASTREAD.BBS"},
+      {"empty", {".", ".."}, "C:\\RA\\USERSIDX.BBS", "/mnt/c/RA/USERSIDX.BBS"},
+      {"empty", {".", ".."}, "C:\\RA\\usersidx.bbs", "/mnt/c/RA/usersidx.bbs"},
+      {"names without letters",
+       {"1", "2.000", "_"},
+       "C:\\RA\\USERSIDX.BBS",
+       "/mnt/c/RA/USERSIDX.BBS"},
+      // An existing file keeps its own spelling whatever the folder's.
+      {"all lower case but one",
+       {"users.bbs", "USERSIDX.BBS"},
+       "C:\\RA\\usersidx.bbs",
+       "/mnt/c/RA/USERSIDX.BBS"},
+      // A missing folder takes the rule; what is after it stays as given.
+      {"all lower case",
+       {"users.bbs"},
+       "C:\\RA\\MSGBASE\\USERS.BBS",
+       "/mnt/c/RA/msgbase/USERS.BBS"},
+  };
+  for (const Case& c : cases) {
+    tree_["/mnt/c/RA"] = c.entries;
+    EXPECT_EQ(Resolve(c.name), c.host) << c.folder_kind << ": " << c.name;
+  }
+  // Only the folder of the new name counts, not the folders above it.
+  tree_["/mnt/c"] = {"ra"};
+  tree_["/mnt/c/ra"] = {"USERS.BBS"};
+  EXPECT_EQ(Resolve("C:\\RA\\USERSIDX.BBS"), "/mnt/c/ra/USERSIDX.BBS");
+}
+
 TEST_F(ResolveTest, UnmappedDriveStandsForNothing) {
   EXPECT_EQ(Resolve("D:\\RA\\USERS.BBS"), std::nullopt);
   EXPECT_THAT(listed_, IsEmpty());

@@ -570,10 +570,11 @@ std::optional<CaseTwins> FileLayer::CaseTwinsOf(std::string_view dos_name) const
   return twins;
 }
 
-std::string FileLayer::ResolveForWriting(std::string_view dos_name, const char* operation) const {
+std::string FileLayer::ResolveForWriting(std::string_view dos_name, const char* operation,
+                                         NewNameCase new_name_case) const {
   std::optional<CaseTwins> twins;
-  std::optional<std::string> host =
-      ResolveDosName(dos_name, working_directory_, environment_, ListHostDirectory, &twins);
+  std::optional<std::string> host = ResolveDosName(dos_name, working_directory_, environment_,
+                                                   ListHostDirectory, &twins, new_name_case);
   if (!host) FailRuntime(ENOENT, What(operation, dos_name));
   if (twins) FailRuntime(kErrorAccessDenied, What(operation, dos_name));
   return *host;
@@ -858,7 +859,12 @@ void FileLayer::ReplaceWhole(std::string_view dos_name, std::string_view bytes) 
 void FileLayer::ReplaceStreamed(std::string_view dos_name,
                                 const std::function<void(ReplaceSink&)>& produce,
                                 NewFile new_file) {
-  std::string host = ResolveForWriting(dos_name, "create");
+  ReplaceStreamedAt(dos_name, ResolveForWriting(dos_name, "create"), produce, new_file);
+}
+
+void FileLayer::ReplaceStreamedAt(std::string_view dos_name, const std::string& host,
+                                  const std::function<void(ReplaceSink&)>& produce,
+                                  NewFile new_file) {
   RefuseToReplace(dos_name, host, "create");
   ReplaceVia(dos_name, host, host + ".kav-tmp-", produce, new_file);
 }
@@ -918,7 +924,9 @@ void FileLayer::RefuseToReplace(std::string_view dos_name, const std::string& ho
 void FileLayer::WriteOutputFile(std::string_view dos_name,
                                 const std::function<void(ReplaceSink&)>& produce,
                                 NewFile new_file) {
-  std::string host = ResolveForWriting(dos_name, "create");
+  // The name its user gave is the name the file gets, whatever the folder's
+  // other names look like.
+  std::string host = ResolveForWriting(dos_name, "create", NewNameCase::kAsGiven);
   const std::string what_create = What("create", dos_name);
   struct stat at_name, named;
   const bool something = lstat(host.c_str(), &at_name) == 0;
@@ -927,7 +935,7 @@ void FileLayer::WriteOutputFile(std::string_view dos_name,
   };
   const bool link = something && S_ISLNK(at_name.st_mode);
   if (!something || S_ISREG(at_name.st_mode)) {
-    return ReplaceStreamed(dos_name, produce, new_file);
+    return ReplaceStreamedAt(dos_name, host, produce, new_file);
   }
   if (!is_stream(at_name) && !(link && stat(host.c_str(), &named) == 0 && is_stream(named))) {
     FailRuntime(kErrorAccessDenied, what_create);

@@ -5,7 +5,9 @@
 // is in the working directory. Each part is matched against the host's
 // directory without regard to case (the host's UTF-8 names compared in their
 // CP437 form); a part that matches nothing keeps the spelling given, which is
-// the name a new file gets. A drive letter maps to the host folder named by
+// the name a new file gets, but in lower case when its folder keeps its
+// names in lower case (a Linux board's, which looks for no other spelling;
+// the rule is ResolveDosName's). A drive letter maps to the host folder named by
 // KAVEDIT_DRIVE_<letter>; a drive without a mapping does not exist. A rooted
 // name without a drive ("\RA\USERS.BBS") is rooted at the host's "/".
 //
@@ -73,8 +75,8 @@
 // RewriteUnderLock kOpen, kLock (once per try), kRead, then the steps of
 // ReplaceStreamed; WriteOutputFile into a FIFO or a device kOpen, kWrite
 // (once), kClose, else the steps of ReplaceStreamed; CreateIfMissing
-// kCreate, kClose (kCreate alone when a file is there); Erase kErase; OpenRecordFile kOpen (once more when it
-// falls back to reading only); OpenForReading kOpen; RecordFile
+// kCreate, kClose (kCreate alone when a file is there); Erase kErase; OpenRecordFile kOpen (once
+// more when it falls back to reading only); OpenForReading kOpen; RecordFile
 // Read/ReadBytes/ReadBytesInto/ReadBytesTo kRead, Write kLock, kWrite, Append
 // and TakeBackAppend kWrite; TryLockRange kOpen, kLock; TryLock kLock;
 // AppendRecord kOpen, kLock, kWrite, kClose; ReserveRoom and CutBack kOpen,
@@ -324,7 +326,8 @@ class FileLayer {
   // is replaced as ReplaceStreamed replaces. A link that names a regular
   // file is refused (error 5 at create, nothing written: the link's owner
   // may not be the file's), as is anything else (a folder, a socket, a
-  // block device).
+  // block device). A new file keeps the spelling its user gave, in any
+  // folder.
   void WriteOutputFile(std::string_view dos_name, const std::function<void(ReplaceSink&)>& produce,
                        NewFile new_file = NewFile::kUmask);
   // Appends to an existing file; a missing file is run-time error 2, a link
@@ -372,7 +375,11 @@ class FileLayer {
                        const char* operation) const;
   // ResolveOrFail for an operation that writes: names with case twins are
   // refused.
-  std::string ResolveForWriting(std::string_view dos_name, const char* operation) const;
+  std::string ResolveForWriting(std::string_view dos_name, const char* operation,
+                                NewNameCase new_name_case = NewNameCase::kFolders) const;
+  // ReplaceStreamed of the file at `host`, which `dos_name` resolved to.
+  void ReplaceStreamedAt(std::string_view dos_name, const std::string& host,
+                         const std::function<void(ReplaceSink&)>& produce, NewFile new_file);
   // Opens an existing file to write it in place: a file without any write
   // permission bit is refused (error 5 at open) whoever runs the program,
   // and with O_NOFOLLOW in `flags` a link too.

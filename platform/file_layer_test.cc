@@ -418,6 +418,68 @@ TEST_F(FileLayerTest, InjectedFaultsFailEachOperationWithTheirErrno) {
   EXPECT_EQ(Get("work/KAVED.LOG"), "line\r\n");
 }
 
+// A board on Linux keeps lower-case names and looks for no other spelling:
+// a file made new beside them is made in lower case, by every operation
+// that makes one but the output its user names.
+TEST_F(FileLayerTest, ANewFileTakesTheLowerCaseOfItsFolder) {
+  struct Operation {
+    const char* name;
+    std::function<void(FileLayer&, const std::string&)> make;
+    std::string bytes;
+    bool follows_the_folder;
+  };
+  const Operation operations[] = {
+      {"ReplaceWhole", [](FileLayer& f, const std::string& n) { f.ReplaceWhole(n, "new"); }, "new",
+       true},
+      {"ReplaceStreamed",
+       [](FileLayer& f, const std::string& n) {
+         f.ReplaceStreamed(n, [](ReplaceSink& sink) { sink.Write("new"); });
+       },
+       "new", true},
+      {"CreateIfMissing", [](FileLayer& f, const std::string& n) { f.CreateIfMissing(n); }, "",
+       true},
+      {"WriteOutputFile",
+       [](FileLayer& f, const std::string& n) {
+         f.WriteOutputFile(n, [](ReplaceSink& sink) { sink.Write("new"); });
+       },
+       "new", false},
+  };
+  struct Folder {
+    const char* kind;
+    std::vector<std::string> files;
+    bool lower_case;
+  };
+  const Folder folders[] = {
+      {"all lower case", {"users.bbs", "lastread.bbs"}, true},
+      {"all upper case", {"USERS.BBS", "LASTREAD.BBS"}, false},
+      {"mixed", {"users.bbs", "LASTREAD.BBS"}, false},
+      {"empty", {}, false},
+      {"names without letters", {"1", "2.000"}, false},
+  };
+  for (const Operation& op : operations) {
+    for (const Folder& folder : folders) {
+      SCOPED_TRACE(std::string(op.name) + " in a folder " + folder.kind);
+      std::filesystem::remove_all(root_ + "/cdrive/msgbase");
+      std::filesystem::create_directories(root_ + "/cdrive/msgbase");
+      for (const std::string& file : folder.files) Put("cdrive/msgbase/" + file, "old");
+      op.make(*files_, "C:\\MSGBASE\\UsersIdx.BBS");
+      const std::string made =
+          folder.lower_case && op.follows_the_folder ? "usersidx.bbs" : "UsersIdx.BBS";
+      std::vector<std::string> expected = folder.files;
+      expected.push_back(made);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(Listing("cdrive/msgbase"), expected) << "no temporary is left either";
+      EXPECT_EQ(Get("cdrive/msgbase/" + made), op.bytes);
+      EXPECT_TRUE(files_->Exists("C:\\MSGBASE\\USERSIDX.BBS"));
+      // Once made, the file is the one the name stands for, and a replace
+      // keeps its spelling.
+      files_->ReplaceWhole("c:\\msgbase\\USERSIDX.BBS", "again");
+      EXPECT_EQ(Get("cdrive/msgbase/" + made), "again");
+      EXPECT_EQ(Listing("cdrive/msgbase"), expected);
+    }
+  }
+}
+
 TEST_F(FileLayerTest, AppendAndWriteAtNeedAnExistingFile) {
   EXPECT_EQ(EndingOf([&] { files_->Append("KAVED.LOG", "x"); }),
             "Runtime error 2 at open KAVED.LOG");

@@ -44,11 +44,12 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-// Runs `argv` in `folder` with `environment` added, `input` on its standard
-// input; standard output and error are one pipe, read to the end.
+// Runs `argv` in `folder` with `environment` added and `unset` taken away,
+// `input` on its standard input; standard output and error are one pipe,
+// read to the end.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& folder,
                       const std::vector<std::pair<std::string, std::string>>& environment,
-                      const std::string& input) {
+                      const std::string& input, const std::vector<std::string>& unset = {}) {
   int to_child[2];
   int from_child[2];
   if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) {
@@ -66,6 +67,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& f
     dup2(from_child[1], 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : unset) unsetenv(name.c_str());
     execv(pointers[0], pointers.data());
     _exit(127);
   }
@@ -157,7 +159,9 @@ ProgramRun PeerBoard::Kavuser(const std::vector<std::string>& arguments,
                               const std::string& input) const {
   std::vector<std::string> argv = {KAVUSER_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return RunProgram(argv, Path("kavedit"), {{"KAVEDIT_DRIVE_C", folder_}}, input);
+  // The board's own name rule, whatever the shell the tests run from says.
+  return RunProgram(argv, Path("kavedit"), {{"KAVEDIT_DRIVE_C", folder_}}, input,
+                    {"KAVEDIT_NAME_CASE"});
 }
 
 PtyRunOptions PeerBoard::SysopConsole(const std::vector<std::string>& arguments) const {

@@ -63,7 +63,7 @@ class PeerBoard {
   void StartEmptyUserFiles() const;
 
   // kavuser run from the toolkit's folder of the board, `input` on its
-  // standard input.
+  // standard input, with the board's own name rule (KAVEDIT_NAME_CASE unset).
   ProgramRun Kavuser(const std::vector<std::string>& arguments,
                      const std::string& input = "") const;
 
