@@ -1,6 +1,6 @@
 // The board's users shared with EleBBS: a user kavuser writes is found at
 // EleBBS's log-on with the password kavuser gave, and a caller EleBBS signs
-// up is read by kavuser as EleBBS wrote him.
+// up is read by kavuser as EleBBS wrote him, his date format included.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -28,9 +28,10 @@ constexpr char kNamePrompt[] = "Please enter your full name: ";
 constexpr char kNoMail[] = "You have no new mail in your mail-box.";
 constexpr char kMenuPrompt[] = "Select: D)oor  G)oodbye: ";
 // USERS.BBS: a record is 1016 bytes; the name a Pascal string of 35 at 0,
-// the security a little-endian word at 450.
+// the security a little-endian word at 450, the date format a byte at 916.
 constexpr size_t kUserRecordSize = 1016;
 constexpr size_t kSecurityOffset = 450;
+constexpr size_t kDateFormatOffset = 916;
 
 // The value of `field` in kavuser's `show` ("" when it is not there).
 std::string ShownField(const ProgramRun& show, const std::string& field) {
@@ -193,6 +194,22 @@ TEST_F(ElebbsUsersTest, ACallerTheBoardSignsUpIsReadByKavuserAsTheBoardWroteHim)
   const ProgramRun check = board.Kavuser({"check"});
   EXPECT_EQ(check.exit_code, 0) << check.output;
   EXPECT_EQ(check.output, "no problems: 1 users\n");
+
+  // EleBBS gives its sign-ups its fifth date format, DD-MM-YYYY, beside a
+  // CONFIG.RA that says 2.50: kavuser chooses him by it and takes the
+  // board's formats.
+  const int date_format = static_cast<unsigned char>(users[kDateFormatOffset]);
+  EXPECT_EQ(date_format, 5);
+  const std::string format = "DateFormat=" + std::to_string(date_format);
+  const ProgramRun chosen = board.Kavuser({"list", "--where", format});
+  EXPECT_EQ(chosen.exit_code, 0) << chosen.output;
+  EXPECT_NE(chosen.output.find("Test Caller"), std::string::npos) << chosen.output;
+  const ProgramRun kept = board.Kavuser({"set", "0", format});
+  EXPECT_EQ(kept.exit_code, 0) << kept.output;
+  EXPECT_EQ(kept.output, "set 0 Test Caller: no change\n");
+  const ProgramRun eighth = board.Kavuser({"set", "0", "DateFormat=8"});
+  EXPECT_EQ(eighth.exit_code, 0) << eighth.output;
+  EXPECT_EQ(static_cast<unsigned char>(board.Read("msgbase/users.bbs")[kDateFormatOffset]), 8);
 }
 
 // Users added from both sides stay in step: EleBBS signs a caller up, kavuser

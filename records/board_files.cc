@@ -24,11 +24,27 @@ BoardFile BoardLogFile(const ConfigRecord& config) {
       "Line 29 of KAV-EDIT.CFG names the board log: set it with kav-edit /C (item R) or kavsetup."};
 }
 
-BoardRelease BoardReleaseIn(FileLayer& files, const std::string& config_path) {
-  const std::string name = config_path + kBoardConfigFile.opened_as;
+std::optional<std::string> BoardConfigFolder(FileLayer& files,
+                                             const std::vector<std::string>& config_paths) {
+  for (const std::string& folder : config_paths) {
+    if (files.Exists(folder + kBoardConfigFile.opened_as)) return folder;
+  }
+  return std::nullopt;
+}
+
+bool KeepsEleBbsConfig(FileLayer& files, const std::string& config_path) {
+  return files.Exists(config_path + kEleBbsConfigFileName);
+}
+
+BoardRelease BoardReleaseIn(FileLayer& files, const std::vector<std::string>& config_paths) {
+  const std::optional<std::string> folder = BoardConfigFolder(files, config_paths);
+  if (!folder) return BoardRelease::k250;
+  const std::string name = *folder + kBoardConfigFile.opened_as;
   const std::optional<int64_t> size = files.SizeOf(name);
-  if (!size || *size < static_cast<int64_t>(kConfigRaVersionOffset + 2)) return BoardRelease::k250;
-  return BoardReleaseOf(files.ReadAt(name, kConfigRaVersionOffset, 2));
+  const std::string version = size && *size >= static_cast<int64_t>(kConfigRaVersionOffset + 2)
+                                  ? files.ReadAt(name, 0, kConfigRaVersionOffset + 2)
+                                  : std::string();
+  return BoardReleaseOf(version, KeepsEleBbsConfig(files, *folder));
 }
 
 const std::string& FolderOf(const ConfigRecord& config, const BoardFile& file) {

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_layer.h"
 #include "records/board_records.h"
@@ -77,10 +79,22 @@ inline const BoardFile kSysInfoFile{"SYSINFO.BBS", "SYSINFO.BBS", kSysInfoSize, 
 // line empty it has no name to open (`opened_as` empty) and its hint says so.
 BoardFile BoardLogFile(const ConfigRecord& config);
 
-// The board's release (BoardReleaseOf) from the CONFIG.RA in `config_path`
-// (a folder ending in "\"), for the programs that do not require the file:
-// 2.50 when it is missing or shorter than its VersionID.
-BoardRelease BoardReleaseIn(FileLayer& files, const std::string& config_path);
+// EleBBS's own configuration, which it keeps beside CONFIG.RA.
+inline constexpr char kEleBbsConfigFileName[] = "CONFIG.ELE";
+
+// The first of `config_paths` (folders, each ending in a separator) that
+// holds CONFIG.RA; nullopt when none does.
+std::optional<std::string> BoardConfigFolder(FileLayer& files,
+                                             const std::vector<std::string>& config_paths);
+// Whether the folder of CONFIG.RA, `config_path`, keeps EleBBS's CONFIG.ELE
+// too: EleBBS runs the board.
+bool KeepsEleBbsConfig(FileLayer& files, const std::string& config_path);
+
+// The board's release (BoardReleaseOf) from the CONFIG.RA in the first of
+// `config_paths` that holds one and from the CONFIG.ELE beside it, for the
+// programs that do not require the file: 2.50 when there is none (or it is
+// shorter than its VersionID) and no CONFIG.ELE beside it.
+BoardRelease BoardReleaseIn(FileLayer& files, const std::vector<std::string>& config_paths);
 
 // The folder `config` names for `file` (as loaded, ending in "\").
 const std::string& FolderOf(const ConfigRecord& config, const BoardFile& file);

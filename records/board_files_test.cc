@@ -41,26 +41,40 @@ TEST(BoardFilesTest, EachFileIsFoundInTheFolderItsLineOfTheConfigurationNames) {
 }
 
 // The release read where the companions read it: a CONFIG.RA of any
-// length, or none.
-TEST(BoardFilesTest, TheBoardsReleaseIsReadFromItsConfigRa) {
+// length, or none, in the first of the folders that holds one, and EleBBS's
+// CONFIG.ELE beside it.
+TEST(BoardFilesTest, TheBoardsReleaseIsReadFromItsConfigRaAndTheFilesBesideIt) {
   struct Case {
     const char* what;
-    std::optional<std::string> config_ra;
+    std::optional<std::string> config_ra;  // in drive_c/RA/
+    bool config_ele;                       // drive_c/RA/CONFIG.ELE
+    std::optional<std::string> below;      // a CONFIG.RA in drive_c/RA/MSGBASE/
     BoardRelease release;
   };
+  const std::string v250 = MakeConfigRa("C:\\RA", 0x250);
+  const std::string v262 = MakeConfigRa("C:\\RA", 0x262);
   const Case cases[] = {
-      {"2.62", MakeConfigRa("C:\\RA", 0x262), BoardRelease::k26x},
-      {"2.50", MakeConfigRa("C:\\RA", 0x250), BoardRelease::k250},
-      {"only its VersionID", std::string("\x61\x02", 2), BoardRelease::k26x},
-      {"one byte", std::string("\x61", 1), BoardRelease::k250},
-      {"empty", std::string(), BoardRelease::k250},
-      {"missing", std::nullopt, BoardRelease::k250},
+      {"2.62", v262, false, std::nullopt, BoardRelease::k26x},
+      {"2.50", v250, false, std::nullopt, BoardRelease::k250},
+      {"only its VersionID", std::string("\x61\x02", 2), false, std::nullopt, BoardRelease::k26x},
+      {"one byte", std::string("\x61", 1), false, std::nullopt, BoardRelease::k250},
+      {"empty", std::string(), false, std::nullopt, BoardRelease::k250},
+      {"missing", std::nullopt, false, std::nullopt, BoardRelease::k250},
+      {"2.50 and CONFIG.ELE", v250, true, std::nullopt, BoardRelease::kEleBbs},
+      {"2.62 and CONFIG.ELE", v262, true, std::nullopt, BoardRelease::k26x},
+      {"empty and CONFIG.ELE", std::string(), true, std::nullopt, BoardRelease::kEleBbs},
+      {"CONFIG.ELE alone", std::nullopt, true, std::nullopt, BoardRelease::k250},
+      {"the first folder's 2.50", v262, true, v250, BoardRelease::k250},
+      {"the first folder's 2.62", v250, false, v262, BoardRelease::k26x},
   };
   for (const Case& c : cases) {
     testing::TestBoard board;
     testing::Session session(board);
     if (c.config_ra) board.Write("drive_c/RA/config.ra", *c.config_ra);
-    EXPECT_EQ(BoardReleaseIn(session.files(), "C:\\RA\\"), c.release) << c.what;
+    if (c.config_ele) board.Write("drive_c/RA/config.ele", "");
+    if (c.below) board.Write("drive_c/RA/MSGBASE/CONFIG.RA", *c.below);
+    EXPECT_EQ(BoardReleaseIn(session.files(), {"C:\\RA\\MSGBASE\\", "C:\\RA\\"}), c.release)
+        << c.what;
   }
 }
 

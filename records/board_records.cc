@@ -78,14 +78,16 @@ std::string MakeConfigRa(std::string_view directory, uint16_t version_id) {
   return image;
 }
 
-BoardRelease BoardReleaseOf(std::string_view config_ra_image) {
-  if (config_ra_image.size() < kConfigRaVersionOffset + 2) return BoardRelease::k250;
-  const uint16_t version = GetU16(config_ra_image, kConfigRaVersionOffset);
-  return version >= 0x260 && version <= 0x2FF ? BoardRelease::k26x : BoardRelease::k250;
+BoardRelease BoardReleaseOf(std::string_view config_ra_image, bool keeps_elebbs_config) {
+  if (config_ra_image.size() >= kConfigRaVersionOffset + 2) {
+    const uint16_t version = GetU16(config_ra_image, kConfigRaVersionOffset);
+    if (version >= 0x260 && version <= 0x2FF) return BoardRelease::k26x;
+  }
+  return keeps_elebbs_config ? BoardRelease::kEleBbs : BoardRelease::k250;
 }
 
 uint8_t LastDateFormat(BoardRelease release) {
-  return release == BoardRelease::k26x ? kDateDdMmmYyyy : kDateDdMmmYy;
+  return release == BoardRelease::k250 ? kDateDdMmmYy : kDateDdMmmYyyy;
 }
 
 std::string ConfigRaDirectory(std::string_view image) {

@@ -68,17 +68,24 @@ std::string ConfigRaDirectory(std::string_view image);
 
 // The release of the board that keeps the files, as far as the toolkit
 // tells them apart: 2.60 and later add four date formats (5 to 8) and the
-// century texts of the user record.
-enum class BoardRelease { k250, k26x };
+// century texts of the user record. EleBBS writes a 2.50 CONFIG.RA, yet its
+// users take the eight formats: its user editor steps DateFormat from 1 to
+// 8, its log-on question offers the eight, its language names 5 to 8
+// DD-MM-YYYY, MM-DD-YYYY, YYYY-MM-DD and DD-Mmm-YYYY, and its sign-ups get
+// 5 unless the sysop chooses otherwise.
+enum class BoardRelease { k250, k26x, kEleBbs };
 
-// From CONFIG.RA's VersionID: 0x260 to 0x2FF is a 2.6x board; any other
-// value (2.50 writes 0x250, a CONFIG.RA laid by hand may hold 0) counts as
-// 2.50. `image` holds at least the first two bytes of the record.
-BoardRelease BoardReleaseOf(std::string_view config_ra_image);
+// The one rule: from CONFIG.RA's VersionID, 0x260 to 0x2FF is a 2.6x board;
+// any other value (2.50 writes 0x250, a CONFIG.RA laid by hand may hold 0)
+// is 2.50, or EleBBS when `keeps_elebbs_config` (CONFIG.ELE stands beside
+// CONFIG.RA, records/board_files.h). `image` holds at least the first two
+// bytes of the record; a shorter one names no version.
+BoardRelease BoardReleaseOf(std::string_view config_ra_image, bool keeps_elebbs_config = false);
 // A CONFIG.RA record of zeros holding `directory` and the VersionID.
 std::string MakeConfigRa(std::string_view directory, uint16_t version_id);
 
-// The highest date format (DateFormat) the board knows: 4 on 2.50, 8 on 2.6x.
+// The highest date format (DateFormat) the board knows: 4 on 2.50, 8 on 2.6x
+// and EleBBS.
 uint8_t LastDateFormat(BoardRelease release);
 
 // An EXITINFO.BBS record of zeros carrying `caller` and its record number.

@@ -78,7 +78,8 @@ TEST(ConfigRaTest, DirectoryAtItsOffset) {
 }
 
 // The board's release from CONFIG.RA's VersionID, its first word (low
-// byte first): 0x260 to 0x2FF is 2.6x, anything else 2.50.
+// byte first): 0x260 to 0x2FF is 2.6x, anything else 2.50, or EleBBS when
+// its CONFIG.ELE stands beside; the date formats each takes.
 TEST(ConfigRaTest, TheVersionIdSaysTheBoardsRelease) {
   const std::pair<uint16_t, BoardRelease> cases[] = {
       {0x0250, BoardRelease::k250}, {0x0000, BoardRelease::k250}, {0x025F, BoardRelease::k250},
@@ -92,8 +93,22 @@ TEST(ConfigRaTest, TheVersionIdSaysTheBoardsRelease) {
   }
   EXPECT_EQ(MakeConfigRa("C:\\RA", 0x262).substr(0, 3), std::string("\x62\x02\x00", 3));
   EXPECT_EQ(BoardReleaseOf(std::string("\x62", 1)), BoardRelease::k250) << "too short";
+  struct BesideEleBbs {
+    std::string image;
+    BoardRelease release;
+  };
+  const BesideEleBbs beside[] = {
+      {MakeConfigRa("C:\\RA", 0x250), BoardRelease::kEleBbs},
+      {MakeConfigRa("C:\\RA", 0x000), BoardRelease::kEleBbs},
+      {MakeConfigRa("C:\\RA", 0x262), BoardRelease::k26x},
+      {std::string(), BoardRelease::kEleBbs},
+  };
+  for (const BesideEleBbs& c : beside) {
+    EXPECT_EQ(BoardReleaseOf(c.image, true), c.release) << "with CONFIG.ELE, " << c.image.size();
+  }
   EXPECT_EQ(LastDateFormat(BoardRelease::k250), 4);
   EXPECT_EQ(LastDateFormat(BoardRelease::k26x), 8);
+  EXPECT_EQ(LastDateFormat(BoardRelease::kEleBbs), 8);
 }
 
 TEST(ExitInfoTest, CallerRecordAndNumber) {

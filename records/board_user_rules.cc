@@ -89,16 +89,14 @@ BoardUserRules::BoardUserRules(FileLayer& files, const Environment& environment,
   if (std::optional<std::string> value = environment.Get(kNameCaseVariable)) {
     setting_ = NameCaseNamed(*value);
   }
-  for (const std::string& folder : folders.config_paths) {
-    const std::string config_name = folder + kBoardConfigFile.opened_as;
-    if (!files.Exists(config_name)) continue;
-    board_files_say_cp437_ = files.Exists(folder + kEleBbsConfigFileName);
+  if (const std::optional<std::string> folder = BoardConfigFolder(files, folders.config_paths)) {
+    const std::string config_name = *folder + kBoardConfigFile.opened_as;
+    board_files_say_cp437_ = KeepsEleBbsConfig(files, *folder);
     const std::optional<int64_t> size = files.SizeOf(config_name);
     if (size && *size >= static_cast<int64_t>(kConfigRaSize)) {
       kept_ = files.ReadAt(config_name, kSavePasswordsOffset, 1)[0] != 0 ? KeptPasswords::kKept
                                                                          : KeptPasswords::kNotKept;
     }
-    break;
   }
 }
 

@@ -11,7 +11,8 @@
 //      a board that upper-cases a to z alone never writes one, while an
 //      older toolkit (or a tool of another board) wrote a-z-only keys on
 //      any board;
-//   3. the board's own files: EleBBS keeps CONFIG.ELE beside CONFIG.RA;
+//   3. the board's own files: EleBBS keeps CONFIG.ELE beside CONFIG.RA
+//      (KeepsEleBbsConfig, records/board_files.h);
 //   4. otherwise a to z only.
 // Step 2 reads USERS.BBS and USERSIDX.BBS (in blocks, up to the first entry
 // of the code page rule), so it is taken only when a text the rules
@@ -40,8 +41,6 @@ class Environment;
 class FileLayer;
 
 inline constexpr char kNameCaseVariable[] = "KAVEDIT_NAME_CASE";
-// EleBBS's own configuration, beside CONFIG.RA.
-inline constexpr char kEleBbsConfigFileName[] = "CONFIG.ELE";
 inline constexpr size_t kSavePasswordsOffset = 5752;
 
 enum class KeptPasswords : uint8_t {

@@ -365,6 +365,20 @@ std::optional<std::string> CheckNamedFieldEntry(const NamedUserField& field, std
   return std::nullopt;
 }
 
+std::optional<std::string> CheckNamedFieldValue(const NamedUserField& field,
+                                                std::string_view text) {
+  if (field.kind != NamedFieldKind::kNumber) return CheckNamedFieldEntry(field, text);
+  const int bits = static_cast<int>(8 * field.size);
+  const int64_t minimum = field.is_signed ? -(int64_t{1} << (bits - 1)) : 0;
+  const int64_t maximum = (int64_t{1} << (field.is_signed ? bits - 1 : bits)) - 1;
+  const std::optional<int64_t> value = ParseDecimal(text);
+  if (!value || *value < minimum || *value > maximum) {
+    return std::string(field.name) + ": a number from " + std::to_string(minimum) + " to " +
+           std::to_string(maximum);
+  }
+  return std::nullopt;
+}
+
 std::string StoredFormOf(const NamedUserField& field, std::string_view entry) {
   switch (field.kind) {
     case NamedFieldKind::kText:

@@ -30,7 +30,7 @@
 //   number    a decimal within the field's type (Options1 and Options2,
 //             PasswordCrc included); Sex 0 (unknown), 1 (male) or 2
 //             (female), as the board sets it; DateFormat 1 to 4, or 1 to 8
-//             on a 2.6x board
+//             on a 2.6x board and on EleBBS (records/board_records.h)
 //   flags     eight characters, each "X" or "-"
 //   date      MM-DD-YY (month 01-12, day 01-31), or empty for no date
 //   time      HH:MM (00:00 to 23:59), or empty for no time
@@ -155,6 +155,12 @@ inline int64_t NamedFieldNumberIn(std::string_view image, const NamedUserField& 
 // board's release decides DateFormat's range; without one, 2.50's.
 std::optional<std::string> CheckNamedFieldEntry(const NamedUserField& field, std::string_view entry,
                                                 BoardRelease release = BoardRelease::k250);
+// Why `text` is no value the field can hold, as CheckNamedFieldEntry says
+// it, or nullopt when it is one: what a question about the records (a rule
+// of kavuser's --where) may compare with. A number is any decimal of the
+// field's type, also one that no entry may give (Sex 3, DateFormat 5 on a
+// 2.50 board): a record may hold it. The other kinds as an entry.
+std::optional<std::string> CheckNamedFieldValue(const NamedUserField& field, std::string_view text);
 // Stores an entry that CheckNamedFieldEntry accepted. A text keeps the bytes
 // behind its new length, as every change of a text does.
 void SetNamedField(UserRecord& record, const NamedUserField& field, std::string_view entry);

@@ -794,14 +794,16 @@ TEST_F(UserEditScreenTest, DateFormatRisesByOneAsAByte) {
   }
 }
 
-// The date formats are the board's: CONFIG.RA's VersionID says which. Each
-// of the eight is shown by name; Q steps through 1 to 8 on a 2.6x board
-// and 1 to 4 on 2.50, and once a long name could stand on the row, every
-// name takes eleven cells so that nothing of a longer one is left.
+// The date formats are the board's: CONFIG.RA's VersionID says which, and
+// EleBBS's CONFIG.ELE beside a 2.50 CONFIG.RA gives the eight. Each of the
+// eight is shown by name; Q steps through 1 to 8 on a 2.6x board and on
+// EleBBS, 1 to 4 on 2.50, and once a long name could stand on the row,
+// every name takes eleven cells so that nothing of a longer one is left.
 TEST_F(UserEditScreenTest, TheDateFormatsAreTheBoardsAndEachIsShownByName) {
   struct Case {
     const char* board;
     uint16_t version_id;
+    bool elebbs;  // CONFIG.ELE beside CONFIG.RA
     uint8_t before;
     const char* shown_before;  // 11 cells at row 19, column 30
     const char* presses;
@@ -809,23 +811,33 @@ TEST_F(UserEditScreenTest, TheDateFormatsAreTheBoardsAndEachIsShownByName) {
     uint8_t stored;
   };
   const Case cases[] = {
-      {"2.62", 0x262, 4, "DD-Mmm-YY  ", "Q", "DD-MM-YYYY ", 5},
-      {"2.62", 0x262, 5, "DD-MM-YYYY ", "Q", "MM-DD-YYYY ", 6},
-      {"2.62", 0x262, 6, "MM-DD-YYYY ", "Q", "YYYY-MM-DD ", 7},
-      {"2.60", 0x260, 7, "YYYY-MM-DD ", "Q", "DD-Mmm-YYYY", 8},
-      {"2.62", 0x262, 8, "DD-Mmm-YYYY", "Q", "DD-MM-YY   ", 1},
-      {"2.62", 0x262, 1, "DD-MM-YY   ", "QQQQQQQQ", "DD-MM-YY   ", 1},
-      {"2.50", 0x250, 4, "DD-Mmm-YY  ", "Q", "DD-MM-YY   ", 1},
-      {"2.50", 0x250, 3, "YY-MM-DD   ", "QQ", "DD-MM-YY   ", 1},
+      {"2.62", 0x262, false, 4, "DD-Mmm-YY  ", "Q", "DD-MM-YYYY ", 5},
+      {"2.62", 0x262, false, 5, "DD-MM-YYYY ", "Q", "MM-DD-YYYY ", 6},
+      {"2.62", 0x262, false, 6, "MM-DD-YYYY ", "Q", "YYYY-MM-DD ", 7},
+      {"2.60", 0x260, false, 7, "YYYY-MM-DD ", "Q", "DD-Mmm-YYYY", 8},
+      {"2.62", 0x262, false, 8, "DD-Mmm-YYYY", "Q", "DD-MM-YY   ", 1},
+      {"2.62", 0x262, false, 1, "DD-MM-YY   ", "QQQQQQQQ", "DD-MM-YY   ", 1},
+      {"2.50", 0x250, false, 4, "DD-Mmm-YY  ", "Q", "DD-MM-YY   ", 1},
+      {"2.50", 0x250, false, 3, "YY-MM-DD   ", "QQ", "DD-MM-YY   ", 1},
       // A 2.50 board's record holding a later format: shown by name, and
       // the next press leaves no part of it.
-      {"2.50", 0x250, 8, "DD-Mmm-YYYY", "Q", "DD-MM-YY   ", 1},
-      {"no version", 0, 6, "MM-DD-YYYY ", "Q", "DD-MM-YY   ", 1},
-      {"3.00", 0x300, 4, "DD-Mmm-YY  ", "Q", "DD-MM-YY   ", 1},
+      {"2.50", 0x250, false, 8, "DD-Mmm-YYYY", "Q", "DD-MM-YY   ", 1},
+      {"no version", 0, false, 6, "MM-DD-YYYY ", "Q", "DD-MM-YY   ", 1},
+      {"3.00", 0x300, false, 4, "DD-Mmm-YY  ", "Q", "DD-MM-YY   ", 1},
+      // EleBBS: its 2.50 CONFIG.RA, yet the eight formats.
+      {"EleBBS", 0x250, true, 4, "DD-Mmm-YY  ", "Q", "DD-MM-YYYY ", 5},
+      {"EleBBS", 0x250, true, 5, "DD-MM-YYYY ", "QQQ", "DD-Mmm-YYYY", 8},
+      {"EleBBS", 0x250, true, 8, "DD-Mmm-YYYY", "Q", "DD-MM-YY   ", 1},
+      {"EleBBS", 0x250, true, 1, "DD-MM-YY   ", "QQQQQQQQ", "DD-MM-YY   ", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.board) + " from " + std::to_string(c.before));
     board_.Write("drive_c/RA/CONFIG.RA", MakeConfigRa("C:\\RA", c.version_id));
+    if (c.elebbs) {
+      board_.Write("drive_c/RA/CONFIG.ELE", "");
+    } else if (board_.Has("drive_c/RA/CONFIG.ELE")) {
+      board_.Remove("drive_c/RA/CONFIG.ELE");
+    }
     users_[0].DateFormat = c.before;
     WriteUsers();
     ScreenRig rig(board_);

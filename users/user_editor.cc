@@ -23,7 +23,8 @@ namespace {
 constexpr size_t kNameWidth = 35;
 
 // Entry's check of the board's configuration: its presence and a whole
-// first record; the release it names is the editor's.
+// first record; the release it names, with the CONFIG.ELE beside it, is the
+// editor's.
 BoardRelease CheckBoardConfig(ProgramContext& context, const std::string& config_path) {
   Terminal& terminal = context.terminal;
   RequireBoardFile(terminal.platform(), config_path, kBoardConfigFile, [&] {
@@ -31,7 +32,8 @@ BoardRelease CheckBoardConfig(ProgramContext& context, const std::string& config
     terminal.WriteLineBoth("Config.RA missing ...");
     context.log.LogLine("Config.RA missing");
   });
-  return BoardReleaseOf(ReadFirstRecord(terminal.platform(), config_path, kBoardConfigFile));
+  return BoardReleaseOf(ReadFirstRecord(terminal.platform(), config_path, kBoardConfigFile),
+                        KeepsEleBbsConfig(context.files, config_path));
 }
 
 void Unlocked(ProgramContext& context) {

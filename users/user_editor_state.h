@@ -50,7 +50,7 @@ struct UserEditorState {
   int64_t last_number = -1;
   bool modified = false;
   bool locked = false;
-  // The board's release, from CONFIG.RA at the editor's entry: the date
+  // The board's release, from CONFIG.RA (and CONFIG.ELE) at the editor's entry: the date
   // formats the yes/no settings step through.
   BoardRelease release = BoardRelease::k250;
 };

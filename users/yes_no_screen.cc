@@ -71,7 +71,7 @@ void DrawScreen(ProgramContext& context) {
 // stand there, in eleven (see the header).
 class DateFormatValue {
  public:
-  explicit DateFormatValue(BoardRelease release) : wide_(release == BoardRelease::k26x) {}
+  explicit DateFormatValue(BoardRelease release) : wide_(LastDateFormat(release) > kDateDdMmmYy) {}
 
   std::string Text(uint8_t format) {
     const char* label = DateFormatLabel(format);

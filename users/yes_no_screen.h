@@ -5,12 +5,13 @@
 // (no echomail in the mailbox scan) is clear. Esc returns; the caller draws
 // its own screen again.
 //
-// The date formats are the board's: 1 to 4 on 2.50, 1 to 8 on 2.6x (the
-// release from CONFIG.RA, records/board_records.h). Every one of the eight
-// is shown by name, also on a 2.50 board whose record holds one of 5 to 8;
-// Q steps within the board's. The names of 1 to 4 take nine cells, those of
-// 5 to 8 up to eleven: once a longer name could have stood on the row (a
-// 2.6x board, or a long name shown), every name is written in eleven cells.
+// The date formats are the board's: 1 to 4 on 2.50, 1 to 8 on 2.6x and on
+// EleBBS (the release from CONFIG.RA and the CONFIG.ELE beside it,
+// records/board_records.h). Every one of the eight is shown by name, also on
+// a 2.50 board whose record holds one of 5 to 8; Q steps within the board's.
+// The names of 1 to 4 take nine cells, those of 5 to 8 up to eleven: once a
+// longer name could have stood on the row (a board of eight formats, or a
+// long name shown), every name is written in eleven cells.
 #pragma once
 
 #include "records/board_records.h"

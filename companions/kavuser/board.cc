@@ -18,7 +18,6 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
     if (folder.back() != '/') folder += '/';
     board.users_path = folder;
     board.main_path = folder;
-    board.release = BoardReleaseIn(platform.files, folder);
     board.config_paths = {folder, ParentFolder(folder)};
   } else {
     if (!platform.files.Exists(kConfigFileName)) {
@@ -31,9 +30,9 @@ Board FindBoard(Platform& platform, ShellIo& io, const Options& options) {
     }
     board.users_path = config.UsersPath;
     board.main_path = config.MainPath;
-    board.release = BoardReleaseIn(platform.files, config.ConfigPath);
     board.config_paths = {config.ConfigPath};
   }
+  board.release = BoardReleaseIn(platform.files, board.config_paths);
   if (!platform.files.Exists(board.users_path + kUsersFileName)) {
     Refuse(io, Shown(board.users_path) + kUsersFileName + " does not exist");
   }

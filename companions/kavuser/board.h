@@ -21,13 +21,13 @@ struct Options;
 struct Board {
   std::string users_path;  // DOS directory, ending in a separator
   std::string main_path;   // where USERON.BBS is
-  // From CONFIG.RA (in the users folder given, or ConfigPath): the date
-  // formats an entry may take.
-  BoardRelease release = BoardRelease::k250;
   // Where CONFIG.RA may be: KAV-EDIT.CFG's line 6, or beside or above the
   // folder given with --users (a board keeps its message base, USERS.BBS
   // included, in a folder below its own).
   std::vector<std::string> config_paths;
+  // From the first CONFIG.RA of those folders and the CONFIG.ELE beside it
+  // (BoardReleaseIn): the date formats an entry may take.
+  BoardRelease release = BoardRelease::k250;
 };
 
 // The board of the options; refused when there is no configuration, it

@@ -135,37 +135,91 @@ TEST_F(KavuserTest, EachChangeWritesOnlyItsFieldsAndTheIndexFollowsTheNames) {
   }
 }
 
-// DateFormat takes the formats of the board's release, as CONFIG.RA's
-// VersionID says it (no CONFIG.RA: 2.50's), in set and in --where.
-TEST_F(KavuserTest, DateFormatTakesTheFormatsOfTheBoardsRelease) {
+// DateFormat takes the formats of the board: CONFIG.RA's VersionID says
+// which, and EleBBS's CONFIG.ELE beside a 2.50 CONFIG.RA gives the eight
+// (no CONFIG.RA: 2.50's). With --users, CONFIG.RA is looked for beside and
+// above the folder, as EleBBS keeps its users below it. --where asks what
+// the records hold: it takes any format on any board.
+TEST_F(KavuserTest, DateFormatTakesTheFormatsOfTheBoard) {
   struct Case {
     std::optional<uint16_t> version_id;  // nullopt: no CONFIG.RA
-    const char* format;
-    int code;
-    std::string refusal;  // the start of standard error
+    bool elebbs;                         // CONFIG.ELE beside CONFIG.RA
+    bool users_below;                    // the users in MSGBASE below it, with --users
+    uint8_t format;
+    std::string refusal;  // of set; empty: stored
   };
+  const std::string from_1_to_4 = "kavuser: DateFormat: a number from 1 to 4\n";
+  const std::string from_1_to_8 = "kavuser: DateFormat: a number from 1 to 8\n";
   const Case cases[] = {
-      {0x262, "8", 0, ""},
-      {0x262, "9", 2, "kavuser: DateFormat: a number from 1 to 8"},
-      {0x250, "4", 0, ""},
-      {0x250, "5", 2, "kavuser: DateFormat: a number from 1 to 4"},
-      {std::nullopt, "5", 2, "kavuser: DateFormat: a number from 1 to 4"},
+      {0x262, false, false, 8, ""},
+      {0x262, false, false, 9, from_1_to_8},
+      {0x250, false, false, 4, ""},
+      {0x250, false, false, 5, from_1_to_4},
+      {std::nullopt, false, false, 5, from_1_to_4},
+      {0x250, true, false, 5, ""},
+      {0x250, true, false, 8, ""},
+      {0x250, true, false, 9, from_1_to_8},
+      {0x262, true, false, 8, ""},
+      {0x250, true, true, 5, ""},
+      {0x262, false, true, 7, ""},
+      {0x250, false, true, 5, from_1_to_4},
+      // CONFIG.ELE alone stands beside no CONFIG.RA.
+      {std::nullopt, true, false, 5, from_1_to_4},
+      // Outside every board's formats, a record may still hold it.
+      {0x262, false, false, 0, from_1_to_8},
+      {0x250, false, false, 255, from_1_to_4},
   };
+  const std::string config_ra = "drive_c/RA/CONFIG.RA";
+  const std::string config_ele = "drive_c/RA/CONFIG.ELE";
+  const std::string below = "drive_c/RA/MSGBASE/";
+  const std::vector<UserRecord> original = users_;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("DateFormat=") + c.format);
-    board_.Remove("drive_c/RA/CONFIG.RA");
-    if (c.version_id) board_.Write("drive_c/RA/CONFIG.RA", MakeConfigRa("C:\\RA", *c.version_id));
-    WriteBoard();
-    const Result set = Run({"set", "1", std::string("DateFormat=") + c.format});
-    EXPECT_EQ(set.code, c.code);
-    EXPECT_EQ(set.err, c.refusal.empty() ? "" : c.refusal + "\n");
-    const Result list = Run({"list", "--where", std::string("DateFormat=") + c.format});
-    EXPECT_EQ(list.code, c.code);
-    EXPECT_EQ(list.err.substr(0, c.refusal.size()), c.refusal);
-    EXPECT_EQ(list.err.empty(), c.refusal.empty());
+    const std::string assignment = "DateFormat=" + std::to_string(c.format);
+    SCOPED_TRACE(assignment + (c.elebbs ? " with CONFIG.ELE" : "") +
+                 (c.users_below ? " below" : ""));
+    board_.Remove(config_ra);
+    board_.Remove(config_ele);
+    board_.Remove(below + "USERS.BBS");
+    board_.Remove(below + "USERSIDX.BBS");
+    if (c.version_id) board_.Write(config_ra, MakeConfigRa("C:\\RA", *c.version_id));
+    if (c.elebbs) board_.Write(config_ele, "");
+    users_ = original;
+    users_[2].DateFormat = c.format;  // the one record that holds it
+    std::vector<std::string> users_option;
+    std::string users_file = kUsersFile;
+    if (c.users_below) {
+      users_file = below + "USERS.BBS";
+      board_.Write(users_file, EncodeUsers(users_));
+      board_.Write(below + "USERSIDX.BBS", IndexOf(users_));
+      users_option = {"--users", board_.Path(below)};
+    } else {
+      WriteBoard();
+    }
+    auto run = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), users_option.begin(), users_option.end());
+      return Run(arguments);
+    };
+    const Result set = run({"set", "1", assignment});
+    EXPECT_EQ(set.code, c.refusal.empty() ? 0 : 2);
+    EXPECT_EQ(set.err, c.refusal);
     std::vector<UserRecord> expected = users_;
-    if (c.code == 0) expected[1].DateFormat = static_cast<uint8_t>(c.format[0] - '0');
-    ExpectBoard(expected);
+    if (c.refusal.empty()) expected[1].DateFormat = c.format;
+    EXPECT_EQ(board_.Read(users_file), EncodeUsers(expected));
+
+    const Result list = run({"list", "--json", "--where", assignment});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.err, "");
+    std::vector<int> chosen;
+    for (const auto& user : nlohmann::json::parse(list.out)) chosen.push_back(user["record"]);
+    const std::vector<int> holding =
+        c.refusal.empty() ? std::vector<int>{1, 2} : std::vector<int>{2};
+    EXPECT_EQ(chosen, holding);
+
+    // The users chosen by it are brought back to the first format.
+    const Result mend = run({"set", "--where", assignment, "DateFormat=1"});
+    EXPECT_EQ(mend.code, 0) << mend.err;
+    for (int record : chosen) expected[static_cast<size_t>(record)].DateFormat = 1;
+    EXPECT_EQ(board_.Read(users_file), EncodeUsers(expected));
   }
 }
 

@@ -56,8 +56,7 @@ std::string ListLine(const std::vector<std::string>& cells, const std::vector<si
 }  // namespace
 
 int ListCommand(CommandRun& run) {
-  const std::vector<Filter> rules =
-      ParseFilters(run.io, run.options.where, run.ThisYear(), run.board.release);
+  const std::vector<Filter> rules = ParseFilters(run.io, run.options.where, run.ThisYear());
   const bool only_deleted = run.options.deleted;
   const size_t options1 = UserFieldOffset(&UserRecord::Options1);
   auto chosen = [&](std::string_view image) {

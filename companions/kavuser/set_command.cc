@@ -15,8 +15,8 @@
 #include "companions/kavuser/where_filter.h"
 #include "platform/platform.h"
 #include "platform/text.h"
-#include "records/user_field_names.h"
 #include "records/name_case.h"
+#include "records/user_field_names.h"
 
 namespace kav::kavuser {
 namespace {
@@ -35,8 +35,7 @@ bool ChangesName(const Assignments& assignments) {
 // The records the rules choose, each changed as one `set` changes it;
 // refusals of single records are named and the others go on.
 int SetChosen(CommandRun& run) {
-  const std::vector<Filter> filters =
-      ParseFilters(run.io, run.options.where, run.ThisYear(), run.board.release);
+  const std::vector<Filter> filters = ParseFilters(run.io, run.options.where, run.ThisYear());
   const Assignments assignments = run.ReadAssignments(0);
   const bool dry_run = run.options.dry_run;
   if (ChangesName(assignments)) {
@@ -81,8 +80,7 @@ int SetChosen(CommandRun& run) {
       one.changes = ChangesBetween(one.read, image, one.changed, one.image);
       if (one.changes.empty()) continue;
       one.reason = run.writer.OnLineReasonOfMany(number, one.read);
-      if (one.reason.empty() &&
-          !SameName(one.changed.Name.view(), one.read.Name.view())) {
+      if (one.reason.empty() && !SameName(one.changed.Name.view(), one.read.Name.view())) {
         for (int64_t other : RecordsNamed(*run.scan, one.changed.Name.view())) {
           if (other != number) {
             one.reason = "record " + std::to_string(other) + " is named " +

@@ -139,8 +139,8 @@ std::optional<Filter> BitRule(std::string_view rule) {
 
 }  // namespace
 
-std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wheres, int this_year,
-                                 BoardRelease release) {
+std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wheres,
+                                 int this_year) {
   std::vector<Filter> filters;
   for (const std::string& where : wheres) {
     if (std::optional<Filter> bit = BitRule(where)) {
@@ -184,7 +184,7 @@ std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wh
     const std::string field_name = field->name;
     if (filter.op == WhereOperator::kContains) {
       if (field->kind == NamedFieldKind::kNumber) {
-        if (std::optional<std::string> why = CheckNamedFieldEntry(*field, *text, release)) {
+        if (std::optional<std::string> why = CheckNamedFieldValue(*field, *text)) {
           UsageError(io, Shown(*why));
         }
         filter.text = StoredFormOf(*field, *text);
@@ -232,7 +232,7 @@ std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wh
         [[fallthrough]];
       case NamedFieldKind::kTime:
       case NamedFieldKind::kProtocol:
-        if (std::optional<std::string> why = CheckNamedFieldEntry(*field, *text, release)) {
+        if (std::optional<std::string> why = CheckNamedFieldValue(*field, *text)) {
           UsageError(io, Shown(*why));
         }
         filter.text = UpperString(StoredFormOf(*field, *text));

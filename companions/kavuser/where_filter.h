@@ -32,7 +32,6 @@
 #include <string_view>
 #include <vector>
 
-#include "records/board_records.h"
 #include "records/user_change_rules.h"
 
 namespace kav {
@@ -67,9 +66,11 @@ struct Filter {
 };
 
 // The rules of the --where values, `this_year` the current year's two
-// digits; a usage error names the first bad one.
-std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wheres, int this_year,
-                                 BoardRelease release);
+// digits; a usage error names the first bad one. A rule asks what records
+// hold, so it compares with any value of the field's type
+// (CheckNamedFieldValue): DateFormat=5 or Sex=3 on any board.
+std::vector<Filter> ParseFilters(ShellIo& io, const std::vector<std::string>& wheres,
+                                 int this_year);
 
 // Whether the record whose image (kUserRecordSize bytes) is `image` keeps
 // every rule.

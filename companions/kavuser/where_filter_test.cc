@@ -26,6 +26,9 @@ class WhereRulesTest : public KavuserTest {
     users_[0].FlagsA = 0x01;         // A1
     users_[1].FlagsD = 0x80;         // D8
     users_[3].Options1 = kOptDeleted;
+    // Values no entry gives on this board (2.50, no CONFIG.ELE).
+    users_[1].DateFormat = 5;
+    users_[2].Sex = 3;
     WriteBoard();
   }
 
@@ -74,6 +77,12 @@ TEST_F(WhereRulesTest, EachRuleChoosesTheUsersItSays) {
       {{"Security!=10"}, {0, 2, 3}},
       {{"Security>99999"}, {}},
       {{"Security>-1"}, {0, 1, 2, 3}},
+      // Any value the field's type holds, also one no entry may give.
+      {{"DateFormat=5"}, {1}},
+      {{"DateFormat=1"}, {0, 2, 3}},
+      {{"Sex=3"}, {2}},
+      {{"Sex!=3"}, {0, 1, 3}},
+      {{"DateFormat=0"}, {}},
       // Dates as dates: 1999, 1905 (its century text), 1998 (the window).
       {{"LastDate>12-31-98"}, {0}},
       {{"LastDate<01-01-1950"}, {1}},
@@ -131,6 +140,10 @@ TEST_F(WhereRulesTest, ARuleThatIsNoneIsAUsageError) {
        "FIELD<=VALUE, FIELD>VALUE, FIELD>=VALUE or a flag (A1, !D8), not Security "
        "(see kavuser --help)\n"},
       {"Security=>100", "kavuser: Security: a number from 0 to 65535 (see kavuser --help)\n"},
+      {"Sex=male", "kavuser: Sex: a number from 0 to 255 (see kavuser --help)\n"},
+      {"DateFormat=256", "kavuser: DateFormat: a number from 0 to 255 (see kavuser --help)\n"},
+      {"Credit=2147483648",
+       "kavuser: Credit: a number from -2147483648 to 2147483647 (see kavuser --help)\n"},
   };
   for (const Case& test : cases) {
     const Result result = Run({"list", "--where", test.rule});
