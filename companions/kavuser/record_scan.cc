@@ -10,37 +10,46 @@
 
 namespace kav::kavuser {
 
-void ForEachRecord(RecordFile& file,
-                   const std::function<bool(int64_t number, std::string_view image)>& take) {
+namespace {
+
+// The whole records of `file` a block at a time, read into one block placed
+// in memory as in the file's pages (the kernel's copy is much faster so, see
+// platform/file_block.h), until `take` says to stop or the file ends.
+void WalkBlocks(RecordFile& file,
+                const std::function<bool(int64_t first, std::string_view images)>& take) {
   const int64_t count = file.RecordCount();
-  // Placed in memory as in the file's pages: the kernel's copy is much
-  // faster so (see platform/file_block.h).
   FileBlock block;
   for (int64_t first = 0; first < count; first += kRecordsPerBlock) {
     const int64_t wanted = std::min(kRecordsPerBlock, count - first);
     block.Read(file, first * kRecordSize, static_cast<size_t>(wanted * kRecordSize));
     const int64_t in_block = static_cast<int64_t>(block.size()) / kRecordSize;
-    for (int64_t i = 0; i < in_block; ++i) {
-      const std::string_view image(block.data() + i * kRecordSize, kUserRecordSize);
-      if (!take(first + i, image)) return;
+    if (in_block > 0 &&
+        !take(first, std::string_view(block.data(), static_cast<size_t>(in_block * kRecordSize)))) {
+      return;
     }
     if (in_block < wanted) return;
   }
 }
 
+}  // namespace
+
+void ForEachRecord(RecordFile& file,
+                   const std::function<bool(int64_t number, std::string_view image)>& take) {
+  WalkBlocks(file, [&](int64_t first, std::string_view images) {
+    for (size_t at = 0; at < images.size(); at += kUserRecordSize) {
+      const int64_t number = first + static_cast<int64_t>(at / kUserRecordSize);
+      if (!take(number, images.substr(at, kUserRecordSize))) return false;
+    }
+    return true;
+  });
+}
+
 void ForEachBlock(RecordFile& file,
                   const std::function<void(int64_t first, std::string_view images)>& take) {
-  const int64_t count = file.RecordCount();
-  FileBlock block;
-  for (int64_t first = 0; first < count; first += kRecordsPerBlock) {
-    const int64_t wanted = std::min(kRecordsPerBlock, count - first);
-    block.Read(file, first * kRecordSize, static_cast<size_t>(wanted * kRecordSize));
-    const int64_t in_block = static_cast<int64_t>(block.size()) / kRecordSize;
-    if (in_block > 0) {
-      take(first, std::string_view(block.data(), static_cast<size_t>(in_block * kRecordSize)));
-    }
-    if (in_block < wanted) return;
-  }
+  WalkBlocks(file, [&](int64_t first, std::string_view images) {
+    take(first, images);
+    return true;
+  });
 }
 
 uint64_t BytesHash(std::string_view bytes) {
