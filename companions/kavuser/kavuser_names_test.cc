@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "companions/kavuser/fake_shell_io_test.h"
 #include "companions/kavuser/kavuser.h"
 #include "companions/kavuser/shell_io.h"
 #include "platform/file_layer.h"
@@ -42,16 +43,6 @@ constexpr char kBoardFolder[] = "C:\\RA\\";
 // "Jürgen Müller" as the shell types it and as the board stores it.
 const std::string kJurgenUtf8 = "J\xC3\xBCrgen M\xC3\xBCller";
 const std::string kJurgen = "J\x81rgen M\x81ller";
-
-class FakeShellIo : public ShellIo {
- public:
-  void Out(std::string_view text) override { out += text; }
-  void Err(std::string_view text) override { err += text; }
-  std::optional<std::string> ReadSecretLine(std::string_view) override { return input; }
-  std::string out;
-  std::string err;
-  std::optional<std::string> input;
-};
 
 struct Result {
   int code = -1;

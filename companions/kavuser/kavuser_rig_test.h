@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "companions/kavuser/fake_shell_io_test.h"
 #include "companions/kavuser/kavuser.h"
 #include "companions/kavuser/shell_io.h"
 #include "records/user_record.h"
@@ -36,20 +37,6 @@ using testing::TestUser;
 
 inline const std::string kLogFile = "system/KAVED.LOG";
 inline const std::string kOnlineFile = "drive_c/RA/USERON.BBS";
-
-class FakeShellIo : public ShellIo {
- public:
-  void Out(std::string_view text) override { out += text; }
-  void Err(std::string_view text) override { err += text; }
-  std::optional<std::string> ReadSecretLine(std::string_view shown) override {
-    prompt = shown;
-    return input;
-  }
-  std::string out;
-  std::string err;
-  std::string prompt;
-  std::optional<std::string> input;
-};
 
 struct Result {
   int code = -1;
