@@ -12,6 +12,7 @@
 #include "companions/kavuser/kavuser.h"
 #include "companions/kavuser/shell_io.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/kavuser_board.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 
@@ -35,28 +36,12 @@ class CheckedShell : public kav::ShellIo {
   }
 };
 
-struct Board {
-  Board() {
-    kav::testing::WriteEditorConfig(board);
-    for (const kav::UserRecord& user :
-         {kav::testing::TestUser(1, "Sysop Sam"), kav::testing::TestUser(2, "Ann Lee"),
-          kav::testing::TestUser(3, "Bob Ray"), kav::testing::TestUser(4, "Cy Dee")}) {
-      records += kav::EncodeUserRecord(user);
-      index += kav::EncodeIndexRecord(kav::IndexRecordFor(user));
-    }
-  }
-  kav::testing::TestBoard board;
-  std::string records;
-  std::string index;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kav;
-  static Board* fixture = new Board();
-  fixture->board.Write(testing::kUsersFile, fixture->records);
-  fixture->board.Write(testing::kIndexFile, fixture->index);
+  static fuzz::KavuserBoard* fixture = new fuzz::KavuserBoard();
+  fixture->LayDown();
   std::vector<std::string> arguments;
   std::string_view rest = fuzz::Bytes(data, size);
   while (!rest.empty() && arguments.size() < 16) {

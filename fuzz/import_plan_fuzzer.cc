@@ -10,6 +10,7 @@
 #include "companions/kavuser/kavuser.h"
 #include "companions/kavuser/shell_io.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/kavuser_board.h"
 #include "testing/session.h"
 #include "testing/user_board.h"
 
@@ -22,30 +23,13 @@ class QuietShell : public kav::ShellIo {
   std::optional<std::string> ReadSecretLine(std::string_view) override { return "secret"; }
 };
 
-struct Board {
-  Board() {
-    kav::testing::WriteEditorConfig(board);
-    std::vector<kav::UserRecord> users = {
-        kav::testing::TestUser(1, "Sysop Sam"), kav::testing::TestUser(2, "Ann Lee"),
-        kav::testing::TestUser(3, "Bob Ray"), kav::testing::TestUser(4, "Cy Dee")};
-    for (const kav::UserRecord& user : users) {
-      records += kav::EncodeUserRecord(user);
-      index += kav::EncodeIndexRecord(kav::IndexRecordFor(user));
-    }
-  }
-  kav::testing::TestBoard board;
-  std::string records;
-  std::string index;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kav;
-  static Board* fixture = new Board();
+  static fuzz::KavuserBoard* fixture = new fuzz::KavuserBoard();
   testing::TestBoard& board = fixture->board;
-  board.Write(testing::kUsersFile, fixture->records);
-  board.Write(testing::kIndexFile, fixture->index);
+  fixture->LayDown();
   board.Write("system/doc.json", std::string(fuzz::Bytes(data, size)));
   const bool apply = size > 0 && (data[0] & 1) != 0;
   std::vector<std::string> arguments = {"import", "doc.json"};
