@@ -18,25 +18,36 @@
 namespace kav {
 namespace {
 
-TEST(MenuEditorPtyTest, LocalMenuEditorCopiesALine) {
-  testing::TestBoard board;
+// A board of one language, English, whose menus are in C:\RA\MENUS, with
+// `menu` as its MAIN.MNU.
+void WriteMenuBoard(testing::TestBoard& board, const MenuFile& menu) {
   board.WriteMinimalBoard();
   LanguageRecord english;
   english.Name.Set("English");
   english.MenuDirectory.Set("C:\\RA\\MENUS");
   board.Write("drive_c/RA/LANGUAGE.RA", EncodeLanguageRecord(english));
-  MenuFile menu = NewMenuFile();
-  menu.lines[0].Display.Set("[Q]uit to the board");
-  menu.lines[0].HotKey.Set("Q");
-  menu.lines[0].ActionType = 9;
   board.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu));
+}
 
+// kav-edit /L /MENU on `board`.
+testing::PtyRunOptions MenuEditorRun(testing::TestBoard& board) {
   testing::PtyRunOptions options;
   options.binary = KAV_EDIT_BINARY;
   options.arguments = {"/L", "/MENU"};
   options.working_directory = board.Path("system");
   options.environment = {{"KAVEDIT_DRIVE_C", board.Path("drive_c")}};
-  testing::PtyRunner run(options);
+  return options;
+}
+
+TEST(MenuEditorPtyTest, LocalMenuEditorCopiesALine) {
+  testing::TestBoard board;
+  MenuFile menu = NewMenuFile();
+  menu.lines[0].Display.Set("[Q]uit to the board");
+  menu.lines[0].HotKey.Set("Q");
+  menu.lines[0].ActionType = 9;
+  WriteMenuBoard(board, menu);
+
+  testing::PtyRunner run(MenuEditorRun(board));
   ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
   run.TypeLocal("\r");
   ASSERT_TRUE(run.WaitForConsole("Select A Language Number:")) << run.console().Dump();
@@ -73,24 +84,14 @@ TEST(MenuEditorPtyTest, ALineSavedAfterItsMenuWasReplacedOrErased) {
   for (const bool replaced : {true, false}) {
     SCOPED_TRACE(replaced ? "a copy renamed over it" : "erased");
     testing::TestBoard board;
-    board.WriteMinimalBoard();
-    LanguageRecord english;
-    english.Name.Set("English");
-    english.MenuDirectory.Set("C:\\RA\\MENUS");
-    board.Write("drive_c/RA/LANGUAGE.RA", EncodeLanguageRecord(english));
     MenuFile menu = NewMenuFile();
     menu.lines[0].Display.Set("[Q]uit to the board");
-    board.Write("drive_c/RA/MENUS/MAIN.MNU", EncodeMenuFile(menu));
+    WriteMenuBoard(board, menu);
     const std::string path = board.Path("drive_c/RA/MENUS/MAIN.MNU");
     const std::string before = board.Read("drive_c/RA/MENUS/MAIN.MNU");
     std::filesystem::create_hard_link(path, board.Path("held.mnu"));
 
-    testing::PtyRunOptions options;
-    options.binary = KAV_EDIT_BINARY;
-    options.arguments = {"/L", "/MENU"};
-    options.working_directory = board.Path("system");
-    options.environment = {{"KAVEDIT_DRIVE_C", board.Path("drive_c")}};
-    testing::PtyRunner run(options);
+    testing::PtyRunner run(MenuEditorRun(board));
     ASSERT_TRUE(run.WaitForConsole("Press Enter To Continue ...")) << run.console().Dump();
     run.TypeLocal("\r");
     ASSERT_TRUE(run.WaitForConsole("Select A Language Number:")) << run.console().Dump();
